@@ -1,0 +1,74 @@
+// Host-side cost of the protocol on the simulated bench with instant time-outs: what the
+// configurator itself spends per exchange, per device read-out and per bus scan, apart
+// from the time the USB link takes (about 2 ms per write-and-reply round trip).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "kit/kit_backend.h"
+#include "kit/sim/sim_backend.h"
+#include "protocol/register_commands.h"
+#include "protocol/transfer.h"
+
+namespace {
+
+ViakitHandle OpenBench(std::uint16_t product) {
+  qdr::sim::BenchConfig config;
+  config.instantTimeouts = true;
+  qdr::sim::ModuleConfig module;
+  module.product = product;
+  qdr::sim::DriverState driver;
+  driver.address = 0x20;
+  driver.serial = 0x12345678;
+  driver.firmware = 0x1100;
+  module.drivers.push_back(driver);
+  config.modules.push_back(module);
+  qdr::kit::UseBackend(std::make_unique<qdr::sim::SimBackend>(config));
+  ViakitHandle handle = ViakitOpen();
+  qdr::SetI2cMode(handle, 1);
+  return handle;
+}
+
+void RegisterExchange(benchmark::State& state) {
+  ViakitHandle handle = OpenBench(static_cast<std::uint16_t>(state.range(0)));
+  std::uint8_t value = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(qdr::WriteRegister(handle, 0x40, 0x0B, value++ & 0x3F));
+  state.SetItemsProcessed(state.iterations());
+  qdr::kit::UseBackend(nullptr);
+}
+BENCHMARK(RegisterExchange)->Arg(0x1501)->Arg(0x1503);
+
+// the reads of a device read-out after selection, in their order
+void DeviceReadOut(benchmark::State& state) {
+  ViakitHandle handle = OpenBench(static_cast<std::uint16_t>(state.range(0)));
+  for (auto _ : state) {
+    std::array<std::uint8_t, 64> block{};
+    benchmark::DoNotOptimize(qdr::ReadInfoBlock(handle, 0x40, block));
+    const std::uint8_t mode = qdr::ReadRegister(handle, 0x40, 0x0B);
+    (void)qdr::WriteRegister(handle, 0x40, 0x0B, mode & 0x3F);
+    for (std::uint8_t reg = 0x06; reg <= 0x09; ++reg)
+      benchmark::DoNotOptimize(qdr::ReadRegisterWord(handle, 0x40, reg));
+    benchmark::DoNotOptimize(qdr::ReadRegister(handle, 0x40, 0x0C));
+    benchmark::DoNotOptimize(qdr::ReadDmxStartSlot(handle, 0x40));
+    qdr::ChannelCodes codes{};
+    benchmark::DoNotOptimize(qdr::ReadChannelCurrents(handle, 0x40, codes));
+    benchmark::DoNotOptimize(qdr::ReadChannelConfig(handle, 0x40));
+  }
+  qdr::kit::UseBackend(nullptr);
+}
+BENCHMARK(DeviceReadOut)->Arg(0x1501)->Arg(0x1503);
+
+// the 127 probes of a bus scan, without the pauses between them
+void BusScan(benchmark::State& state) {
+  ViakitHandle handle = OpenBench(0x1501);
+  for (auto _ : state) {
+    int found = 0;
+    for (int address = 1; address <= 127; ++address)
+      found += qdr::ProbeAddress(handle, static_cast<std::uint8_t>(address * 2 + 1));
+    benchmark::DoNotOptimize(found);
+  }
+  qdr::kit::UseBackend(nullptr);
+}
+BENCHMARK(BusScan);
+
+}  // namespace

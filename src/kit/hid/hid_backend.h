@@ -1,0 +1,126 @@
+#pragma once
+// The interface kit over real Viaport modules on USB, through a HidLibrary.
+//
+// A module is one USB device; each of its HID interfaces is a pipe, numbered by the USB
+// interface number. Every interface of a module is opened at Open, so a missing udev rule
+// shows up (in LastError and on the debug channel) before anything is written. A module
+// is listed when at least one of its interfaces opened; a pipe whose interface could not
+// be opened acts as a pipe that does not exist.
+//
+// Reports go through as they stand: byte 0 is the report id, nothing is added or removed.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/hid/hid_library.h"
+#include "kit/kit_backend.h"
+
+namespace qdr::hid {
+
+// The environment variable holding the modules' USB vendor id, in hex ("1234", "0x1234").
+inline constexpr const char* kVendorIdVariable = "VIAKIT_VENDOR_ID";
+
+class HidBackend final : public kit::Backend {
+ public:
+  static constexpr unsigned kDefaultTimeoutMs = 1000;
+
+  // library: the HID calls to use. vendorIdSetting: the raw value of VIAKIT_VENDOR_ID,
+  // nullopt when it is not set. An unset or malformed value is not an error here: Open
+  // then finds nothing and LastError says why.
+  HidBackend(std::unique_ptr<HidLibrary> library, std::optional<std::string> vendorIdSetting);
+
+  // Closes whatever is still open.
+  ~HidBackend() override;
+
+  HidBackend(const HidBackend&) = delete;
+  HidBackend& operator=(const HidBackend&) = delete;
+
+  // Starts the HID library (once until Close), lists the attached modules of the vendor
+  // id whose product id is a known Viaport, and opens all their interfaces. Modules come
+  // in the order of (product id, serial number, USB device path).
+  // Returns the number of modules listed. 0 when the vendor id is unset or malformed, the
+  // library did not start, or none is attached; LastError then says why. Interfaces that
+  // could not be opened (for lack of permission above all) are named in LastError even
+  // when other modules were listed. Every LastError text also goes to the debug channel.
+  // Opening again while open keeps the modules still attached, with their handles,
+  // time-outs and open interfaces; an interface that failed since is opened anew.
+  unsigned Open() override;
+
+  // Handle of module index (1 .. count), or null for an index out of range.
+  ViakitHandle Handle(unsigned index) const override;
+
+  // The module's USB product id, or 0 for a handle that is not a listed module.
+  unsigned ProductId(ViakitHandle handle) const override;
+
+  // The module's USB serial number, or empty for a handle that is not a listed module
+  // (and for a module that reports none).
+  std::wstring Serial(ViakitHandle handle) const override;
+
+  // Sets the read time-out of the module in milliseconds (kDefaultTimeoutMs until set).
+  // Returns true, or false for a handle that is not a listed module.
+  bool SetTimeout(ViakitHandle handle, unsigned milliseconds) override;
+
+  // Writes one report of size bytes on pipe.
+  // Returns the number of bytes the library wrote (size on success). -1 when the handle
+  // is not a listed module, the module has no open interface numbered pipe, buffer is
+  // null, size is not the product's report size, or the write failed (its reason then
+  // goes to the debug channel).
+  int Write(ViakitHandle handle, int pipe, const std::uint8_t* buffer, int size) override;
+
+  // Reads one report of up to size bytes from pipe, waiting up to the module's time-out.
+  // Returns size when a full report arrived, the count when fewer bytes arrived, 0 on a
+  // time-out, -1 when the handle is not a listed module, the module has no open interface
+  // numbered pipe, buffer is null, size is not positive, or the read failed (its reason
+  // then goes to the debug channel).
+  int Read(ViakitHandle handle, int pipe, std::uint8_t* buffer, int size) override;
+
+  // Closes every interface, forgets every module (their handles become unknown) and
+  // stops the HID library. Closing when nothing is open does nothing.
+  void Close() override;
+
+  // Why the last Open found nothing or could not open an interface; empty when all went
+  // well. Several reasons are separated by line ends.
+  std::string LastError() const override;
+
+ private:
+  struct Interface {
+    int number = -1;
+    std::string path;
+    DeviceRef device = nullptr;
+    bool failed = false;  // a write or read failed: reopen at the next Open
+  };
+  struct Module {
+    std::string devicePath;  // the interfaces' path without their interface part
+    std::uint16_t productId = 0;
+    int reportSize = 0;
+    std::wstring serial;
+    unsigned timeoutMs = kDefaultTimeoutMs;
+    std::vector<Interface> interfaces;  // the open ones
+  };
+
+  Module* Find(ViakitHandle handle) const;
+  static Interface* FindInterface(Module& module, int pipe);
+  std::unique_ptr<Module> TakeModule(const std::string& devicePath, std::uint16_t productId);
+  void OpenInterfaces(Module& module, const std::vector<DeviceEntry>& entries,
+                      std::vector<std::string>& problems);
+  std::string OpenProblem(const Module& module, const DeviceEntry& entry);
+  std::string DeviceNode(const std::string& path);
+  void CloseModule(Module& module);
+  void Report(std::string reason);
+  void ReportTransferError(const Module& module, Interface& interface, const char* what);
+
+  std::unique_ptr<HidLibrary> library_;
+  std::optional<std::uint16_t> vendorId_;
+  std::string vendorIdProblem_;  // why vendorId_ is missing
+  bool started_ = false;         // Init succeeded and Exit is due
+  std::vector<std::unique_ptr<Module>> modules_;
+  std::string lastError_;
+};
+
+// The backend for real modules: hidapi's libusb flavour and the vendor id from the
+// environment variable VIAKIT_VENDOR_ID.
+std::unique_ptr<kit::Backend> MakeHidBackend();
+
+}  // namespace qdr::hid

@@ -1,0 +1,73 @@
+// HidLibrary over hidapi's libusb flavour: each call hands straight through.
+#include <hidapi/hidapi.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+
+#include "kit/hid/hid_library.h"
+
+namespace qdr::hid {
+namespace {
+
+hid_device* Native(DeviceRef device) { return static_cast<hid_device*>(device); }
+
+class HidapiLibrary final : public HidLibrary {
+ public:
+  int Init() override { return hid_init() == 0 ? 0 : -1; }
+
+  void Exit() override { hid_exit(); }
+
+  std::vector<DeviceEntry> Enumerate(std::uint16_t vendorId) override {
+    std::vector<DeviceEntry> entries;
+    hid_device_info* const list = hid_enumerate(vendorId, 0);
+    for (const hid_device_info* info = list; info != nullptr; info = info->next) {
+      DeviceEntry entry;
+      entry.path = info->path != nullptr ? info->path : "";
+      entry.vendorId = info->vendor_id;
+      entry.productId = info->product_id;
+      if (info->serial_number != nullptr) entry.serial = info->serial_number;
+      entry.interfaceNumber = info->interface_number;
+      entries.push_back(std::move(entry));
+    }
+    hid_free_enumeration(list);
+    return entries;
+  }
+
+  DeviceRef OpenPath(const std::string& path) override { return hid_open_path(path.c_str()); }
+
+  int Write(DeviceRef device, const std::uint8_t* data, std::size_t length) override {
+    return hid_write(Native(device), data, length);
+  }
+
+  int ReadTimeout(DeviceRef device, std::uint8_t* data, std::size_t length,
+                  int milliseconds) override {
+    return hid_read_timeout(Native(device), data, length, milliseconds);
+  }
+
+  void Close(DeviceRef device) override { hid_close(Native(device)); }
+
+  std::wstring Error(DeviceRef device) override {
+    const wchar_t* const text = hid_error(Native(device));
+    return text != nullptr ? std::wstring(text) : std::wstring();
+  }
+
+  bool CanAccess(const std::string& devNode, int& err) override {
+    if (access(devNode.c_str(), R_OK | W_OK) == 0) return true;
+    err = errno;
+    return false;
+  }
+
+  std::string ReadTextFile(const std::string& file) override {
+    std::ifstream in(file);
+    std::string line;
+    if (!in || !std::getline(in, line)) return {};
+    return line;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<HidLibrary> MakeHidapiLibrary() { return std::make_unique<HidapiLibrary>(); }
+
+}  // namespace qdr::hid

@@ -1,0 +1,44 @@
+#pragma once
+// The two kinds of kit behind the Viakit functions, and the choice between them.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "kit/viakit.h"
+
+namespace qdr::kit {
+
+// A source of interface modules. Handles are opaque; a backend answers a handle it does
+// not know like no interface.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual unsigned Open() = 0;  // number of modules found
+  virtual ViakitHandle Handle(unsigned index) const = 0;  // 1-based; null out of range
+  virtual unsigned ProductId(ViakitHandle handle) const = 0;
+  virtual std::wstring Serial(ViakitHandle handle) const = 0;
+  virtual bool SetTimeout(ViakitHandle handle, unsigned milliseconds) = 0;
+  virtual int Write(ViakitHandle handle, int pipe, const std::uint8_t* buffer, int size) = 0;
+  virtual int Read(ViakitHandle handle, int pipe, std::uint8_t* buffer, int size) = 0;
+  virtual void Close() = 0;
+  // Why the last Open found nothing or failed, for the front ends; empty when all went well.
+  virtual std::string LastError() const = 0;
+};
+
+// Installs the backend the Viakit functions use from now on (closing any previous one
+// that is still open). Null removes it: the kit then finds no module.
+void UseBackend(std::unique_ptr<Backend> backend);
+
+// The installed backend, or null.
+Backend* CurrentBackend();
+
+// Why the kit found nothing or failed, in words for the user; empty when all went well.
+std::string LastError();
+
+// Receives one line per report written or read (see exchange_log.h for the format), for
+// the front ends' --trace. Empty: no trace.
+void SetTraceSink(std::function<void(std::string_view line)> sink);
+
+}  // namespace qdr::kit

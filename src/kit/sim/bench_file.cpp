@@ -1,0 +1,748 @@
+#include "kit/sim/bench_file.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "common/atomic_file.h"
+#include "protocol/product_table.h"
+
+namespace qdr::sim {
+namespace {
+
+// Objects are read with their keys sorted (lookups stay cheap on hostile input), so of
+// several faults in one object the one under the first key in sorted order is reported.
+// The written file keeps the documented key order.
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+constexpr std::size_t kShownLength = 40;     // longest value quoted after "got"
+constexpr std::size_t kSyntaxLength = 160;   // longest syntax-error detail
+constexpr std::uint64_t kMaxLatencyUs = 1000000;
+constexpr const char* kSettableList = "0x02..0x09, 0x0B, 0x0C, 0x0D and 0x11";
+constexpr const char* kBenchKeys = "timeouts, report_latency_us, interfaces";
+constexpr const char* kInterfaceKeys = "product, serial, unplug_after, mute_after, devices";
+constexpr const char* kDeviceKeys =
+    "address, serial, firmware, registers, stored, test_result, transfer_error, sequence";
+
+// ---- text
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "0x" and at least `digits` upper-case hex digits.
+std::string Hex(std::uint64_t value, std::size_t digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  do {
+    text.insert(text.begin(), kDigits[value & 0xF]);
+    value >>= 4;
+  } while (value != 0);
+  if (text.size() < digits) text.insert(0, digits - text.size(), '0');
+  return "0x" + text;
+}
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Cuts text to at most max bytes, at a character boundary, marking the cut with "...".
+std::string Shorten(std::string text, std::size_t max) {
+  if (text.size() <= max) return text;
+  std::size_t cut = max - 3;
+  while (cut > 0 && IsContinuationByte(text[cut])) --cut;
+  text.resize(cut);
+  return text + "...";
+}
+
+// Keeps error text valid UTF-8: a byte that does not belong to a well-formed sequence
+// becomes "<0xNN>" (syntax errors quote the raw input, which may be anything).
+std::string CleanUtf8(const std::string& text) {
+  std::string clean;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    if (lead < 0x80) length = 1;
+    else if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+    bool whole = length > 0 && i + length <= text.size();
+    for (std::size_t k = 1; whole && k < length; ++k) whole = IsContinuationByte(text[i + k]);
+    if (whole) {
+      clean.append(text, i, length);
+      i += length;
+    } else {
+      clean += "<" + Hex(lead, 2) + ">";
+      ++i;
+    }
+  }
+  return clean;
+}
+
+std::size_t CharacterCount(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
+}
+
+std::string Quote(const std::string& text) {
+  return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// How a value is shown after "got": containers by kind only, anything else as written.
+std::string Shown(const Json& value) {
+  if (value.is_object()) return "an object";
+  if (value.is_array()) return "an array";
+  return Shorten(value.dump(-1, ' ', false, Json::error_handler_t::replace), kShownLength);
+}
+
+bool IsPlainKey(const std::string& key) {
+  return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           c == '_';
+  });
+}
+
+// Key paths as in "interfaces[0].devices[1].address"; odd keys appear quoted, ["a b"].
+std::string Member(const std::string& path, const std::string& key) {
+  if (!IsPlainKey(key)) return path + "[" + Shorten(Quote(key), kShownLength) + "]";
+  return path.empty() ? key : path + "." + key;
+}
+
+std::string Element(const std::string& path, std::size_t index) {
+  return path + "[" + std::to_string(index) + "]";
+}
+
+// A "0x" string's value; nullopt when it is not "0x"/"0X" and hex digits only, or when
+// the value does not fit in 64 bits.
+std::optional<std::uint64_t> HexValue(std::string_view text) {
+  if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return {};
+  std::uint64_t value = 0;
+  for (const char c : text.substr(2)) {
+    const int digit = HexDigit(c);
+    if (digit < 0 || value > (std::numeric_limits<std::uint64_t>::max() >> 4)) return {};
+    value = value << 4 | static_cast<std::uint64_t>(digit);
+  }
+  return value;
+}
+
+// A number as the file may write it: a non-negative JSON integer or a "0x" string.
+std::optional<std::uint64_t> NumberValue(const Json& value) {
+  if (value.is_number_unsigned()) return value.get<std::uint64_t>();
+  if (value.is_number_integer()) {  // only "-0" reaches here non-negative
+    const auto signedValue = value.get<std::int64_t>();
+    if (signedValue >= 0) return static_cast<std::uint64_t>(signedValue);
+    return {};
+  }
+  if (value.is_string()) return HexValue(value.get_ref<const std::string&>());
+  return {};
+}
+
+bool IsDecimalText(const Json& value) {
+  if (!value.is_string()) return false;
+  const auto& text = value.get_ref<const std::string&>();
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// ---- JSON syntax
+
+// Builds the document from the parser's events like nlohmann's own DOM parser, but stops
+// at a key given twice in one object, and keeps the byte position of a syntax error.
+class DocumentBuilder {
+ public:
+  Json root;
+  bool duplicate = false;       // stopped at a repeated key: duplicatePath, duplicateKey
+  std::string duplicatePath;
+  std::string duplicateKey;
+  bool syntaxError = false;     // stopped at a syntax error: errorPosition, errorText
+  std::size_t errorPosition = 0;  // bytes read, the last one included
+  std::string errorText;
+
+  bool null() { return Put(Json(nullptr)); }
+  bool boolean(bool value) { return Put(Json(value)); }
+  bool number_integer(Json::number_integer_t value) { return Put(Json(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) { return Put(Json(value)); }
+  bool number_float(Json::number_float_t value, const Json::string_t&) {
+    return Put(Json(value));
+  }
+  bool string(Json::string_t& value) { return Put(Json(std::move(value))); }
+  bool binary(Json::binary_t& value) { return Put(Json::binary(std::move(value))); }
+
+  bool start_object(std::size_t) { return Open(Json::object()); }
+  bool start_array(std::size_t) { return Open(Json::array()); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+
+  bool key(Json::string_t& key) {
+    Container& container = open_.back();
+    if (container.value->contains(key)) {
+      duplicate = true;
+      duplicatePath = PathOfInnermost();
+      duplicateKey = key;
+      return false;
+    }
+    container.key = std::move(key);
+    return true;
+  }
+
+  bool parse_error(std::size_t position, const std::string&, const Json::exception& error) {
+    syntaxError = true;
+    errorPosition = position;
+    errorText = error.what();
+    return false;
+  }
+
+ private:
+  struct Container {
+    Json* value;
+    std::string key;  // objects: the key whose value is being read
+  };
+  std::vector<Container> open_;  // root first; each one's latest child is the next
+
+  Json* Place(Json&& value) {
+    if (open_.empty()) {
+      root = std::move(value);
+      return &root;
+    }
+    Container& container = open_.back();
+    if (container.value->is_array()) {
+      container.value->push_back(std::move(value));
+      return &container.value->back();
+    }
+    Json& slot = (*container.value)[container.key];
+    slot = std::move(value);
+    return &slot;
+  }
+  bool Put(Json&& value) {
+    Place(std::move(value));
+    return true;
+  }
+  bool Open(Json&& value) {
+    open_.push_back({Place(std::move(value)), {}});
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+
+  std::string PathOfInnermost() const {
+    std::string path;
+    for (std::size_t i = 0; i + 1 < open_.size(); ++i) {
+      const Container& container = open_[i];
+      path = container.value->is_array() ? Element(path, container.value->size() - 1)
+                                          : Member(path, container.key);
+    }
+    return path;
+  }
+};
+
+// Line and column (1-based, columns in characters) of the byte at index `at`.
+void LineAndColumn(std::string_view text, std::size_t at, std::size_t& line,
+                   std::size_t& column) {
+  at = std::min(at, text.size());
+  line = 1;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < at; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  }
+  column = 1 + CharacterCount(text.substr(lineStart, at - lineStart));
+}
+
+bool IsNumberCharacter(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+}
+
+// The parser stops on the last byte of the token it did not expect ("syntax error:
+// unexpected string literal"); the error is shown where that token starts. A token the
+// lexer gave up on ("invalid literal") is shown where it gave up, at `last`.
+std::size_t TokenStart(std::string_view text, std::size_t last, std::string_view detail) {
+  constexpr std::string_view kUnexpected = "syntax error: unexpected ";
+  if (last >= text.size() || detail.substr(0, kUnexpected.size()) != kUnexpected) return last;
+  const std::string_view token = detail.substr(kUnexpected.size());
+  std::size_t start = last;
+  if (token.substr(0, 14) == "string literal") {
+    // the opening quote is the nearest one before with an even run of backslashes
+    while (start > 0) {
+      --start;
+      if (text[start] != '"') continue;
+      std::size_t backslashes = 0;
+      while (backslashes < start && text[start - 1 - backslashes] == '\\') ++backslashes;
+      if (backslashes % 2 == 0) return start;
+    }
+    return last;
+  }
+  if (token.substr(0, 14) == "number literal") {
+    while (start > 0 && IsNumberCharacter(text[start - 1])) --start;
+  } else if (token.substr(0, 12) == "true literal" || token.substr(0, 13) == "false literal" ||
+             token.substr(0, 12) == "null literal") {
+    while (start > 0 && text[start - 1] >= 'a' && text[start - 1] <= 'z') --start;
+  }
+  return start;
+}
+
+// nlohmann's text without its own prefix and position: "[json.exception.parse_error.101]
+// parse error at line 1, column 2: syntax error while parsing value - invalid literal"
+// becomes "syntax error: invalid literal".
+std::string SyntaxDetail(std::string text) {
+  if (!text.empty() && text.front() == '[') {
+    const auto close = text.find("] ");
+    if (close != std::string::npos) text.erase(0, close + 2);
+  }
+  if (text.rfind("parse error", 0) == 0) {
+    const auto colon = text.find(": ");
+    if (colon != std::string::npos) text.erase(0, colon + 2);
+  }
+  if (text.rfind("syntax error", 0) == 0) {
+    const auto dash = text.find("- ");
+    if (dash != std::string::npos) text = "syntax error: " + text.substr(dash + 2);
+  }
+  return Shorten(CleanUtf8(text), kSyntaxLength);
+}
+
+// ---- content
+
+class BenchReader {
+ public:
+  explicit BenchReader(const std::string& fileName) : fileName_(fileName) {}
+
+  const std::string& error() const { return error_; }
+
+  bool Fail(const std::string& path, const std::string& message) {
+    error_ = fileName_ + ": " + (path.empty() ? "" : path + ": ") + message;
+    return false;
+  }
+
+  bool ReadBench(const Json& root, BenchConfig& bench) {
+    if (!root.is_object())
+      return Fail("", "expected the bench as a JSON object, got " + Shown(root));
+    bool haveInterfaces = false;
+    for (const auto& item : root.items()) {
+      const std::string& key = item.key();
+      const Json& value = item.value();
+      const std::string at = Member("", key);
+      if (key == "timeouts") {
+        if (value == "real") bench.instantTimeouts = false;
+        else if (value == "instant") bench.instantTimeouts = true;
+        else return Expected(at, "\"real\" or \"instant\"", value);
+      } else if (key == "report_latency_us") {
+        if (!Number(value, at, 0, kMaxLatencyUs, "microseconds 0..1000000",
+                    bench.reportLatencyUs))
+          return false;
+      } else if (key == "interfaces") {
+        haveInterfaces = true;
+        if (!value.is_array()) return Expected(at, "an array", value);
+        for (std::size_t i = 0; i < value.size(); ++i) {
+          ModuleConfig module;
+          if (!ReadModule(value[i], Element(at, i), module)) return false;
+          bench.modules.push_back(std::move(module));
+        }
+      } else {
+        return Unknown("", key, kBenchKeys);
+      }
+    }
+    if (!haveInterfaces) return Fail("", "missing key \"interfaces\"");
+    return true;
+  }
+
+ private:
+  const std::string& fileName_;
+  std::string error_;
+
+  bool Expected(const std::string& path, const std::string& what, const Json& got) {
+    return Fail(path, "expected " + what + ", got " + Shown(got));
+  }
+
+  bool Unknown(const std::string& path, const std::string& key, const char* known) {
+    return Fail(path, "unknown key " + Shorten(Quote(key), kShownLength) +
+                          " (known keys: " + known + ")");
+  }
+
+  template <typename T>
+  bool Number(const Json& value, const std::string& path, std::uint64_t min,
+              std::uint64_t max, const std::string& what, T& out) {
+    const auto number = NumberValue(value);
+    if (!number || *number < min || *number > max) {
+      std::string message = "expected " + what + ", got " + Shown(value);
+      if (IsDecimalText(value)) message += " (numbers in quotes are hex and start with 0x)";
+      return Fail(path, message);
+    }
+    out = static_cast<T>(*number);
+    return true;
+  }
+
+  bool ReadModule(const Json& object, const std::string& path, ModuleConfig& module) {
+    if (!object.is_object()) return Expected(path, "an object", object);
+    bool haveProduct = false;
+    bool haveSerial = false;
+    for (const auto& item : object.items()) {
+      const std::string& key = item.key();
+      const Json& value = item.value();
+      const std::string at = Member(path, key);
+      if (key == "product") {
+        haveProduct = true;
+        const auto number = NumberValue(value);
+        if (!number || *number > 0xFFFF || !FindProduct(static_cast<std::uint16_t>(*number)))
+          return Expected(at, "one of 0x1500, 0x1501, 0x158A, 0x1503, 0x1504", value);
+        module.product = static_cast<std::uint16_t>(*number);
+      } else if (key == "serial") {
+        haveSerial = true;
+        if (!IsModuleSerial(value))
+          return Expected(at, "1 to 9 printable ASCII characters", value);
+        module.serial = value.get<std::string>();
+      } else if (key == "unplug_after" || key == "mute_after") {
+        unsigned& count = key == "unplug_after" ? module.unplugAfter : module.muteAfter;
+        if (!Number(value, at, 0, std::numeric_limits<unsigned>::max(),
+                    "a report number 0..4294967295 (0: never)", count))
+          return false;
+      } else if (key == "devices") {
+        if (!value.is_array()) return Expected(at, "an array", value);
+        if (!ReadDevices(value, at, module.drivers)) return false;
+      } else {
+        return Unknown(path, key, kInterfaceKeys);
+      }
+    }
+    if (!haveProduct) return Fail(path, "missing key \"product\"");
+    if (!haveSerial) return Fail(path, "missing key \"serial\"");
+    return true;
+  }
+
+  static bool IsModuleSerial(const Json& value) {
+    if (!value.is_string()) return false;
+    const auto& text = value.get_ref<const std::string&>();
+    return !text.empty() && text.size() <= 9 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+  }
+
+  bool ReadDevices(const Json& array, const std::string& path,
+                   std::vector<DriverState>& drivers) {
+    std::array<std::size_t, 0x80> firstAt{};  // device index + 1 per address; 0 unused
+    for (std::size_t i = 0; i < array.size(); ++i) {
+      const std::string at = Element(path, i);
+      DriverState driver;
+      if (!ReadDevice(array[i], at, driver)) return false;
+      std::size_t& first = firstAt[driver.address];
+      if (first != 0)
+        return Fail(Member(at, "address"), Hex(driver.address, 2) + " is already used by " +
+                                               Element(path, first - 1));
+      first = i + 1;
+      drivers.push_back(driver);
+    }
+    return true;
+  }
+
+  bool ReadDevice(const Json& object, const std::string& path, DriverState& driver) {
+    if (!object.is_object()) return Expected(path, "an object", object);
+    bool haveAddress = false;
+    bool haveSerial = false;
+    bool haveFirmware = false;
+    bool haveRegisters = false;
+    bool haveStored = false;
+    for (const auto& item : object.items()) {
+      const std::string& key = item.key();
+      const Json& value = item.value();
+      const std::string at = Member(path, key);
+      bool good = true;
+      if (key == "address") {
+        haveAddress = true;
+        good = Number(value, at, 0x01, 0x7F, "a 7-bit address 0x01..0x7F", driver.address);
+      } else if (key == "serial") {
+        haveSerial = true;
+        good = Number(value, at, 0, 0xFFFFFFFF, "a 32-bit serial number 0x00000000..0xFFFFFFFF",
+                      driver.serial);
+      } else if (key == "firmware") {
+        haveFirmware = true;
+        good = Number(value, at, 0, 0xFFFF, "a 16-bit firmware version 0x0000..0xFFFF",
+                      driver.firmware);
+      } else if (key == "registers") {
+        haveRegisters = true;
+        good = ReadRegisters(value, at, driver.registers);
+      } else if (key == "stored") {
+        haveStored = true;
+        good = ReadRegisters(value, at, driver.stored);
+      } else if (key == "sequence") {
+        good = ReadSequence(value, at, driver.sequence);
+      } else if (key == "test_result") {
+        good = Number(value, at, 0, 0xFF, "a byte 0x00..0xFF", driver.testResult);
+      } else if (key == "transfer_error") {
+        good = Number(value, at, 0, 0xFF, "an error code 0..255", driver.transferError);
+      } else {
+        return Unknown(path, key, kDeviceKeys);
+      }
+      if (!good) return false;
+    }
+    if (!haveAddress) return Fail(path, "missing key \"address\"");
+    if (!haveSerial) return Fail(path, "missing key \"serial\"");
+    if (!haveFirmware) return Fail(path, "missing key \"firmware\"");
+    if (!haveRegisters) return Fail(path, "missing key \"registers\"");
+    if (!haveStored) driver.stored = driver.registers;
+    return true;
+  }
+
+  bool ReadRegisters(const Json& object, const std::string& path,
+                     std::array<std::uint16_t, kRegisterCount>& registers) {
+    if (!object.is_object())
+      return Expected(path, "an object of register values such as {\"0x0B\": \"0x0F\"}",
+                      object);
+    registers.fill(0);
+    std::array<bool, kRegisterCount> seen{};
+    for (const auto& item : object.items()) {
+      const std::string& key = item.key();
+      const std::string at = Member(path, key);
+      const auto reg = HexValue(key);
+      if (!reg) return Fail(at, "expected a register number such as \"0x0B\" as key");
+      if (*reg >= kRegisterCount || !IsSettableRegister(*reg))
+        return Fail(at, "register " + Hex(*reg, 2) + " cannot be set; settable registers are " +
+                            kSettableList);
+      if (seen[*reg]) return Fail(at, "register " + Hex(*reg, 2) + " is given twice");
+      seen[*reg] = true;
+      const bool good = IsWordRegister(*reg)
+                            ? Number(item.value(), at, 0, 0xFFF, "a 12-bit value 0x000..0xFFF",
+                                     registers[*reg])
+                            : Number(item.value(), at, 0, 0xFF, "a byte 0x00..0xFF",
+                                     registers[*reg]);
+      if (!good) return false;
+    }
+    return true;
+  }
+
+  bool ReadSequence(const Json& value, const std::string& path,
+                    std::array<std::uint8_t, kSequenceLength>& sequence) {
+    const std::string what = "a string of " + std::to_string(2 * kSequenceLength) + " hex digits";
+    if (!value.is_string()) return Expected(path, what, value);
+    const auto& text = value.get_ref<const std::string&>();
+    if (text.size() != 2 * kSequenceLength)
+      return Fail(path, "expected " + what + ", got " + std::to_string(CharacterCount(text)) +
+                            " characters");
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (HexDigit(text[i]) < 0)
+        return Fail(path, "expected " + what + ", character " + std::to_string(i + 1) +
+                              " is not a hex digit");
+    }
+    for (std::size_t i = 0; i < kSequenceLength; ++i)
+      sequence[i] = static_cast<std::uint8_t>(HexDigit(text[2 * i]) * 16 + HexDigit(text[2 * i + 1]));
+    return true;
+  }
+};
+
+// ---- writing
+
+OrderedJson RegisterObject(const std::array<std::uint16_t, kRegisterCount>& registers) {
+  OrderedJson object = OrderedJson::object();
+  for (std::size_t reg = 0; reg < kRegisterCount; ++reg) {
+    if (IsSettableRegister(reg))
+      object[Hex(reg, 2)] = Hex(registers[reg], IsWordRegister(reg) ? 3 : 2);
+  }
+  return object;
+}
+
+std::string SequenceText(const std::array<std::uint8_t, kSequenceLength>& sequence) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(2 * kSequenceLength);
+  for (const std::uint8_t byte : sequence) {
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 0xF];
+  }
+  return text;
+}
+
+// ---- folders
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// mkdir -p with mode 0700 for each folder it creates. Returns "" or the reason.
+std::string MakeFolders(const std::string& folder) {
+  for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+    const std::string part = folder.substr(0, end);
+    if (!part.empty() && part.back() != '/' && ::mkdir(part.c_str(), 0700) != 0 &&
+        errno != EEXIST)
+      return part + ": " + std::strerror(errno);
+    if (end == std::string::npos) return {};
+  }
+}
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && found->pw_dir != nullptr)
+    return found->pw_dir;
+  return {};
+}
+
+}  // namespace
+
+bool ParseBench(std::string_view text, const std::string& fileName, BenchConfig& out,
+                std::string& error) {
+  try {
+    DocumentBuilder builder;
+    const bool parsed = Json::sax_parse(text.data(), text.data() + text.size(), &builder);
+    if (!parsed || builder.syntaxError || builder.duplicate) {
+      if (builder.duplicate) {
+        BenchReader reader(fileName);
+        reader.Fail(builder.duplicatePath,
+                    "key " + Shorten(Quote(builder.duplicateKey), kShownLength) +
+                        " is given twice");
+        error = reader.error();
+      } else {
+        const std::string detail = SyntaxDetail(builder.errorText);
+        const std::size_t last = builder.errorPosition == 0 ? 0 : builder.errorPosition - 1;
+        std::size_t line = 0;
+        std::size_t column = 0;
+        LineAndColumn(text, TokenStart(text, last, detail), line, column);
+        error = fileName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+                detail;
+      }
+      return false;
+    }
+    BenchReader reader(fileName);
+    BenchConfig bench;
+    if (!reader.ReadBench(builder.root, bench)) {
+      error = reader.error();
+      return false;
+    }
+    out = std::move(bench);
+    return true;
+  } catch (const std::exception& e) {
+    error = fileName + ": " + e.what();
+    return false;
+  }
+}
+
+std::string SerializeBench(const BenchConfig& config) {
+  OrderedJson root = OrderedJson::object();
+  root["timeouts"] = config.instantTimeouts ? "instant" : "real";
+  root["report_latency_us"] = config.reportLatencyUs;
+  OrderedJson interfaces = OrderedJson::array();
+  for (const ModuleConfig& module : config.modules) {
+    OrderedJson object = OrderedJson::object();
+    object["product"] = Hex(module.product, 4);
+    object["serial"] = module.serial;
+    object["unplug_after"] = module.unplugAfter;
+    object["mute_after"] = module.muteAfter;
+    OrderedJson devices = OrderedJson::array();
+    for (const DriverState& driver : module.drivers) {
+      OrderedJson device = OrderedJson::object();
+      device["address"] = Hex(driver.address, 2);
+      device["serial"] = Hex(driver.serial, 8);
+      device["firmware"] = Hex(driver.firmware, 4);
+      device["registers"] = RegisterObject(driver.registers);
+      device["stored"] = RegisterObject(driver.stored);
+      device["test_result"] = Hex(driver.testResult, 2);
+      device["transfer_error"] = driver.transferError;
+      device["sequence"] = SequenceText(driver.sequence);
+      devices.push_back(std::move(device));
+    }
+    object["devices"] = std::move(devices);
+    interfaces.push_back(std::move(object));
+  }
+  root["interfaces"] = std::move(interfaces);
+  return root.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
+}
+
+bool LoadBenchFile(const std::string& path, BenchConfig& out, std::string& error) {
+  try {
+    std::string text;
+    if (!ReadWholeFile(path, text, error)) return false;
+    return ParseBench(text, path, out, error);
+  } catch (const std::exception& e) {
+    error = path + ": " + e.what();
+    return false;
+  }
+}
+
+std::string SaveBenchFile(const std::string& path, const BenchConfig& config) {
+  try {
+    return WriteFileAtomically(path, SerializeBench(config));
+  } catch (const std::exception& e) {
+    return path + ": " + e.what();
+  }
+}
+
+std::string DefaultBenchPath() {
+  std::string base;
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') {
+    base = state;
+  } else {
+    const std::string home = HomeFolder();
+    base = home.empty() ? ".local/state" : home + "/.local/state";
+  }
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  if (base == "/") base.clear();
+  return base + "/quadrel-configurator/bench.json";
+}
+
+BenchConfig DefaultBench() {
+  DriverState driver;
+  driver.address = 0x20;
+  driver.serial = 0x12345678;
+  driver.firmware = 0x1100;
+  driver.registers[0x0B] = 0x0F;  // I2C control, all four channels on
+  for (std::size_t reg = 0x02; reg <= 0x05; ++reg) driver.registers[reg] = 70;  // 350 mA
+  for (std::size_t reg = 0x06; reg <= 0x09; ++reg) driver.registers[reg] = 0x800;  // levels
+  driver.registers[0x0C] = 0x40;  // linear output curve
+  driver.registers[0x0D] = 1;     // DMX start slot
+  driver.registers[0x11] = 0x04;  // four channels
+  driver.stored = driver.registers;
+
+  ModuleConfig module;
+  module.product = 0x1501;
+  module.serial = "00001234";
+  module.drivers.push_back(driver);
+
+  BenchConfig bench;
+  bench.modules.push_back(std::move(module));
+  return bench;
+}
+
+bool EnsureBenchFile(const std::string& path, BenchConfig& out, std::string& error) {
+  try {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return LoadBenchFile(path, out, error);
+    if (errno != ENOENT) {
+      error = path + ": " + std::strerror(errno);
+      return false;
+    }
+    std::string failure = MakeFolders(FolderOf(path));
+    const BenchConfig bench = DefaultBench();
+    if (failure.empty()) failure = SaveBenchFile(path, bench);
+    if (!failure.empty()) {
+      error = failure;
+      return false;
+    }
+    out = bench;
+    return true;
+  } catch (const std::exception& e) {
+    error = path + ": " + e.what();
+    return false;
+  }
+}
+
+}  // namespace qdr::sim

@@ -1,0 +1,103 @@
+#pragma once
+// The bench file: the JSON text that describes the simulated bench, and that the bench
+// writes back when the kit closes (the drivers stay powered between runs, so their whole
+// state is kept).
+//
+//   {
+//     "timeouts": "real",             optional: "real" (default) or "instant"
+//     "report_latency_us": 0,         optional: 0 .. 1000000, default 0
+//     "interfaces": [                 required, may be empty
+//       {
+//         "product": "0x1501",        required: 0x1500, 0x1501, 0x158A, 0x1503 or 0x1504
+//         "serial": "00001234",       required: 1 to 9 printable ASCII characters
+//         "unplug_after": 0,          optional: report number, 0 (default) never
+//         "mute_after": 0,            optional: report number, 0 (default) never
+//         "devices": [                optional, default none
+//           {
+//             "address": "0x20",      required: 0x01 .. 0x7F, not used twice on the bus
+//             "serial": "0x12345678", required: 32 bits
+//             "firmware": "0x1100",   required: 16 bits, high byte 0x11, low byte 0x00
+//             "registers": {          required: what the driver runs with
+//               "0x0B": "0x0F", "0x02": "0x64", "0x0D": "0x12C" },
+//             "stored": { ... },      optional: the non-volatile copy, same form
+//             "test_result": "0x00",  optional: byte, default 0
+//             "transfer_error": 0,    optional: 0 .. 255, default 0
+//             "sequence": "00..00"    optional: the 255 stored sequence bytes as 510 hex
+//           }                                   digits, any case; default all 0
+//         ] } ] }
+//
+// Numbers are written either as a non-negative JSON integer (32) or as a string of hex
+// digits after "0x" or "0X" ("0x20", "0X2f"); floats, negative numbers, empty strings,
+// decimal digits in quotes and anything after the digits are refused.
+//
+// Registers: the key is the register number as a hex string, one of 0x02 .. 0x09, 0x0B,
+// 0x0C, 0x0D and 0x11 (see IsSettableRegister). The 12-bit ones (0x06 .. 0x09, 0x0D) take
+// 0 .. 0xFFF, the others 0 .. 0xFF. Registers not given are 0. Without "stored", each value
+// in "registers" is the stored value as well; with "stored", the stored copy comes from
+// there alone.
+//
+// Unknown keys and keys given twice in one object are errors, so a misspelt key never
+// goes unnoticed.
+//
+// Written form (SerializeBench): two-space indent, keys in the order above, every
+// settable register in both "registers" and "stored" in ascending order, numbers as
+// upper-case hex strings with a fixed width: addresses, bytes and byte registers 2 digits
+// ("0x20", "0x0F"), 12-bit registers 3 digits ("0x064", "0x12C"), firmware and product
+// 4 digits ("0x1100"), driver serial 8 digits ("0x12345678"); report_latency_us,
+// unplug_after, mute_after and transfer_error as plain decimal integers; the sequence
+// always, in upper case.
+#include <string>
+#include <string_view>
+
+#include "kit/sim/bench_config.h"
+
+namespace qdr::sim {
+
+// Reads bench text. fileName only names the text in error messages.
+//
+// Returns true and sets out on success. Returns false on any fault, leaving out as it
+// was, and sets error to one line naming fileName and where the fault is:
+//   - JSON syntax: line and column (1-based, the column counting characters) of the first
+//     fault, "bench.json:3:14: syntax error: unexpected '}'; expected string literal";
+//   - content: the key path, "bench.json: interfaces[0].devices[1].address: expected a
+//     7-bit address 0x01..0x7F, got \"0x80\"".
+// Throws nothing.
+bool ParseBench(std::string_view text, const std::string& fileName, BenchConfig& out,
+                std::string& error);
+
+// The text of a bench file for config, in the written form described above, ending with
+// a newline. For any config ParseBench can produce (values within the ranges above,
+// distinct addresses on each module, 0 in registers that cannot be set) ParseBench gives
+// the same config back. Values outside those ranges are written as they are, and the
+// file then does not load; registers that cannot be set are not written.
+std::string SerializeBench(const BenchConfig& config);
+
+// Reads and parses the bench file at path. Returns true and sets out on success. Returns
+// false and sets error when the file cannot be read ("<path>: No such file or directory")
+// or is not a valid bench (as ParseBench, naming path); out is then left as it was.
+bool LoadBenchFile(const std::string& path, BenchConfig& out, std::string& error);
+
+// Writes config to path with WriteFileAtomically (a reader sees the old file or the new
+// one, never a part). Returns "" on success, else the reason naming path. The folder must
+// exist.
+std::string SaveBenchFile(const std::string& path, const BenchConfig& config);
+
+// Where the bench file lives: $XDG_STATE_HOME/quadrel-configurator/bench.json when
+// XDG_STATE_HOME is set to an absolute path, else
+// $HOME/.local/state/quadrel-configurator/bench.json (HOME unset or empty: the home
+// folder from the user database).
+std::string DefaultBenchPath();
+
+// A bench to start with: one 0x1501 module, serial "00001234", with one driver at 0x20
+// (serial 0x12345678, firmware 0x1100) set up for I2C control of four channels at 350 mA,
+// half level, linear output curve, DMX start slot 1; stored copy equal to the registers.
+BenchConfig DefaultBench();
+
+// Loads the bench file at path; when there is no file yet, first creates its folder
+// (and any missing parents, mode 0700) and writes DefaultBench() there. Returns true and
+// sets out on success. Returns false and sets error when the folder or file cannot be
+// created or the file cannot be read or is not a valid bench; an existing file is never
+// replaced, however broken.
+bool EnsureBenchFile(const std::string& path, BenchConfig& out, std::string& error);
+
+}  // namespace qdr::sim

@@ -1,0 +1,137 @@
+#include "kit/sim/sim_backend.h"
+
+#include <algorithm>
+
+#include "common/debug_output.h"
+#include "kit/sim/bench_file.h"
+
+namespace qdr::sim {
+
+SimBackend::SimBackend(BenchConfig config, std::string path)
+    : config_(std::move(config)), path_(std::move(path)) {}
+
+SimBackend::~SimBackend() { Close(); }
+
+unsigned SimBackend::Open() {
+  lastError_.clear();
+  if (modules_.empty()) {
+    const Timing timing{config_.instantTimeouts, config_.reportLatencyUs};
+    for (const auto& module : config_.modules)
+      modules_.push_back(std::make_unique<SimModule>(module, timing));
+  }
+  if (modules_.empty()) lastError_ = "the simulated bench has no interface module";
+  return static_cast<unsigned>(modules_.size());
+}
+
+SimModule* SimBackend::ModuleOf(ViakitHandle handle) const {
+  for (const auto& module : modules_)
+    if (module.get() == handle) return module.get();
+  return nullptr;
+}
+
+unsigned SimBackend::IndexOf(const SimModule* module) const {
+  for (std::size_t i = 0; i < modules_.size(); ++i)
+    if (modules_[i].get() == module) return static_cast<unsigned>(i);
+  return 0;
+}
+
+ViakitHandle SimBackend::Handle(unsigned index) const {
+  if (index < 1 || index > modules_.size()) return nullptr;
+  return modules_[index - 1].get();
+}
+
+unsigned SimBackend::ProductId(ViakitHandle handle) const {
+  const SimModule* module = ModuleOf(handle);
+  return module ? module->Product() : 0;
+}
+
+std::wstring SimBackend::Serial(ViakitHandle handle) const {
+  const SimModule* module = ModuleOf(handle);
+  if (!module) return {};
+  return std::wstring(module->Serial().begin(), module->Serial().end());
+}
+
+bool SimBackend::SetTimeout(ViakitHandle handle, unsigned milliseconds) {
+  SimModule* module = ModuleOf(handle);
+  if (!module) return false;
+  module->SetTimeout(milliseconds);
+  return true;
+}
+
+int SimBackend::Write(ViakitHandle handle, int pipe, const std::uint8_t* buffer, int size) {
+  SimModule* module = ModuleOf(handle);
+  if (!module) return -1;
+  const int result = module->Write(pipe, buffer, size);
+  kit::ExchangeRecord record;
+  record.direction = kit::ExchangeRecord::Direction::Written;
+  record.module = IndexOf(module);
+  record.pipe = pipe;
+  record.bytes.assign(buffer, buffer + size);
+  record.result = result;
+  record.size = size;
+  log_.Add(std::move(record));
+  return result;
+}
+
+int SimBackend::Read(ViakitHandle handle, int pipe, std::uint8_t* buffer, int size) {
+  SimModule* module = ModuleOf(handle);
+  if (!module) return -1;
+  const int result = module->Read(pipe, buffer, size);
+  kit::ExchangeRecord record;
+  record.direction = kit::ExchangeRecord::Direction::Read;
+  record.module = IndexOf(module);
+  record.pipe = pipe;
+  if (result > 0) record.bytes.assign(buffer, buffer + result);
+  record.result = result;
+  record.size = size;
+  log_.Add(std::move(record));
+  return result;
+}
+
+SimDriver* SimBackend::Driver(std::size_t module, std::uint8_t address7) {
+  if (module >= modules_.size()) return nullptr;
+  for (auto& driver : modules_[module]->Drivers())
+    if (driver.State().address == address7) return &driver;
+  return nullptr;
+}
+
+BenchConfig SimBackend::Snapshot() const {
+  if (modules_.empty()) return config_;
+  BenchConfig config = config_;
+  config.modules.clear();
+  for (const auto& module : modules_) config.modules.push_back(module->Snapshot());
+  return config;
+}
+
+void SimBackend::PowerCycle() {
+  if (modules_.empty()) {
+    for (auto& module : config_.modules)
+      for (auto& driver : module.drivers) driver.registers = driver.stored;
+    return;
+  }
+  for (auto& module : modules_)
+    for (auto& driver : module->Drivers()) driver.PowerCycle();
+}
+
+void SimBackend::Close() {
+  if (modules_.empty()) return;
+  config_ = Snapshot();
+  modules_.clear();
+  if (path_.empty()) return;
+  lastError_ = SaveBenchFile(path_, config_);
+  if (!lastError_.empty()) DebugOutput("bench not saved: " + lastError_ + "\n");
+}
+
+std::unique_ptr<SimBackend> MakeSimulatedBench(const std::string& path, std::string& error) {
+  BenchConfig config;
+  std::string file = path;
+  if (file.empty()) {
+    file = DefaultBenchPath();
+    if (!EnsureBenchFile(file, config, error)) return nullptr;
+  } else if (!LoadBenchFile(file, config, error)) {
+    return nullptr;
+  }
+  return std::make_unique<SimBackend>(std::move(config), file);
+}
+
+}  // namespace qdr::sim

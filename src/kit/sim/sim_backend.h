@@ -1,0 +1,64 @@
+#pragma once
+// The simulated bench as a kit backend: modules and drivers from a bench file, an exchange
+// log of every report, faults, time-outs, and the drivers' state written back to the file
+// when the kit closes (they stay powered between runs).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/exchange_log.h"
+#include "kit/kit_backend.h"
+#include "kit/sim/bench_config.h"
+#include "kit/sim/sim_module.h"
+
+namespace qdr::sim {
+
+class SimBackend : public kit::Backend {
+ public:
+  // A bench held in memory; with a path, its state goes back to that file at every close.
+  explicit SimBackend(BenchConfig config, std::string path = {});
+  ~SimBackend() override;
+
+  unsigned Open() override;
+  ViakitHandle Handle(unsigned index) const override;
+  unsigned ProductId(ViakitHandle handle) const override;
+  std::wstring Serial(ViakitHandle handle) const override;
+  bool SetTimeout(ViakitHandle handle, unsigned milliseconds) override;
+  int Write(ViakitHandle handle, int pipe, const std::uint8_t* buffer, int size) override;
+  int Read(ViakitHandle handle, int pipe, std::uint8_t* buffer, int size) override;
+  void Close() override;
+  std::string LastError() const override { return lastError_; }
+
+  const kit::ExchangeLog& Log() const { return log_; }
+  kit::ExchangeLog& Log() { return log_; }
+
+  // The modules while the kit is open, in kit order; empty while closed.
+  std::vector<std::unique_ptr<SimModule>>& Modules() { return modules_; }
+  // The driver at 7-bit address on module index (0-based), or null.
+  SimDriver* Driver(std::size_t module, std::uint8_t address7);
+
+  // The bench as it stands: the modules' present state while open, else the last state.
+  BenchConfig Snapshot() const;
+
+  // Every driver loses what it did not store.
+  void PowerCycle();
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  SimModule* ModuleOf(ViakitHandle handle) const;
+  unsigned IndexOf(const SimModule* module) const;
+
+  BenchConfig config_;
+  std::string path_;
+  std::vector<std::unique_ptr<SimModule>> modules_;
+  kit::ExchangeLog log_;
+  std::string lastError_;
+};
+
+// The bench of the file at path; with an empty path the default bench in the user's state
+// folder, created on first use. Returns null and sets error (naming the file and the key or
+// line) when the file cannot be read or is not a valid bench; the file is then left as is.
+std::unique_ptr<SimBackend> MakeSimulatedBench(const std::string& path, std::string& error);
+
+}  // namespace qdr::sim

@@ -1,0 +1,130 @@
+#include "kit/sim/sim_module.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "protocol/report_layout.h"
+
+namespace qdr::sim {
+
+SimModule::SimModule(const ModuleConfig& config, Timing timing)
+    : config_(config), product_(FindProduct(config.product)), timing_(timing) {
+  for (const auto& state : config.drivers) drivers_.emplace_back(state);
+  // a module that takes no switch report has its I2C function on from the start
+  i2cOn_ = product_ && !product_->sendsSwitchReport;
+}
+
+ModuleConfig SimModule::Snapshot() const {
+  ModuleConfig config = config_;
+  config.drivers.clear();
+  for (const auto& driver : drivers_) config.drivers.push_back(driver.State());
+  return config;
+}
+
+bool SimModule::Valid(int pipe, int size) const {
+  return product_ && pipe == product_->i2cPipe && size == product_->reportSize;
+}
+
+void SimModule::Pause() const {
+  if (timing_.reportLatencyUs > 0)
+    std::this_thread::sleep_for(std::chrono::microseconds(timing_.reportLatencyUs));
+}
+
+int SimModule::Write(int pipe, const std::uint8_t* buffer, int size) {
+  ++reports_;
+  Pause();
+  if (Unplugged() || !Valid(pipe, size)) return -1;
+  if (!Mute()) Run(buffer);
+  return size;
+}
+
+int SimModule::Read(int pipe, std::uint8_t* buffer, int size) {
+  ++reports_;
+  Pause();
+  if (Unplugged() || !Valid(pipe, size)) return -1;
+  if (Mute() || replies_.empty()) {
+    if (!timing_.instantTimeouts)
+      std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs_));
+    return 0;
+  }
+  const auto& reply = replies_.front();
+  std::copy(reply.begin(), reply.end(), buffer);
+  replies_.pop_front();
+  return size;
+}
+
+void SimModule::Run(const std::uint8_t* report) {
+  switch (report[0]) {
+    case report::kSwitchId:
+      if (product_->sendsSwitchReport) i2cOn_ = report[report::kSwitchState] != 0;
+      return;  // the switch report has no reply
+    case report::kWriteId:
+      RunWrite(report);
+      return;
+    case report::kReadId:
+      RunRead(report);
+      return;
+    default:
+      return;  // reports of other functions of the module do not concern the bus
+  }
+}
+
+void SimModule::QueueReply(std::uint8_t id, std::span<const std::uint8_t> data) {
+  std::vector<std::uint8_t> reply(static_cast<std::size_t>(ReportSize()), 0);
+  reply[0] = id;
+  reply[report::kReplyCount] = static_cast<std::uint8_t>(data.size());
+  std::copy(data.begin(), data.end(), reply.begin() + report::kReplyData);
+  replies_.push_back(std::move(reply));
+}
+
+void SimModule::RunWrite(const std::uint8_t* report) {
+  const int count = report[report::kCount] - report::kWriteCountBase;  // address + register + data
+  const std::uint8_t address7 = report[report::kAddress] >> 1;
+  bool acknowledged = false;
+  if (i2cOn_ && count >= 1 && count <= ReportSize() - 2) {
+    const std::span<const std::uint8_t> bytes(report + report::kRegister,
+                                              static_cast<std::size_t>(count - 1));
+    for (auto& driver : drivers_) {
+      if (address7 == report::kGeneralCall) {
+        driver.GeneralCall(bytes);
+        acknowledged = true;
+      } else if (driver.State().address == address7) {
+        driver.Write(bytes);
+        acknowledged = true;
+      }
+    }
+  }
+  const std::uint8_t written = acknowledged ? static_cast<std::uint8_t>(count) : 0;
+  QueueReply(report::kWriteId, {});
+  replies_.back()[report::kReplyCount] = written;
+}
+
+void SimModule::RunRead(const std::uint8_t* report) {
+  const std::size_t count = report[report::kCount];
+  if (count == 0) return;  // nothing to read, nothing to reply
+  const std::uint8_t address7 = report[report::kAddress] >> 1;
+  // drivers sharing an address answer together; the open-drain bus ANDs their bytes
+  std::vector<std::uint8_t> data;
+  bool answered = false;
+  if (i2cOn_ && address7 != report::kGeneralCall) {
+    data.assign(count, 0xFF);
+    for (auto& driver : drivers_) {
+      if (driver.State().address != address7) continue;
+      const auto bytes = driver.Read(count);
+      for (std::size_t i = 0; i < count; ++i) data[i] &= bytes[i];
+      answered = true;
+    }
+  }
+  if (!answered) {
+    QueueReply(report::kReadId, {});
+    return;
+  }
+  const std::size_t room = report::ReplyDataRoom(static_cast<std::size_t>(ReportSize()));
+  for (std::size_t offset = 0; offset < count; offset += room) {
+    const std::size_t length = std::min(room, count - offset);
+    QueueReply(report::kReadId, std::span<const std::uint8_t>(data).subspan(offset, length));
+  }
+}
+
+}  // namespace qdr::sim

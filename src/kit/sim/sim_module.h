@@ -1,0 +1,63 @@
+#pragma once
+// A simulated interface module: takes reports on its I2C pipe, runs them on its bus of
+// simulated drivers and queues the reply reports, as a module of its product does.
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "kit/sim/bench_config.h"
+#include "kit/sim/sim_driver.h"
+#include "protocol/product_table.h"
+
+namespace qdr::sim {
+
+struct Timing {
+  bool instantTimeouts = false;
+  unsigned reportLatencyUs = 0;
+};
+
+class SimModule {
+ public:
+  SimModule(const ModuleConfig& config, Timing timing);
+
+  std::uint16_t Product() const { return config_.product; }
+  const std::string& Serial() const { return config_.serial; }
+  int ReportSize() const { return product_ ? product_->reportSize : 0; }
+  void SetTimeout(unsigned milliseconds) { timeoutMs_ = milliseconds; }
+
+  // Returns size when the report was taken; -1 when the module is unplugged, the pipe is
+  // not its I2C pipe or size is not its report size. A mute module takes reports and
+  // does nothing with them.
+  int Write(int pipe, const std::uint8_t* buffer, int size);
+
+  // Returns size with the next reply; 0 after the time-out when no reply is queued (at once
+  // with instant time-outs) and always on a mute module; -1 when unplugged or not valid.
+  int Read(int pipe, std::uint8_t* buffer, int size);
+
+  std::vector<SimDriver>& Drivers() { return drivers_; }
+  const std::vector<SimDriver>& Drivers() const { return drivers_; }
+
+  // The module's configuration with its drivers' present state.
+  ModuleConfig Snapshot() const;
+
+ private:
+  bool Valid(int pipe, int size) const;
+  bool Unplugged() const { return config_.unplugAfter != 0 && reports_ >= config_.unplugAfter; }
+  bool Mute() const { return config_.muteAfter != 0 && reports_ >= config_.muteAfter; }
+  void Run(const std::uint8_t* report);
+  void RunWrite(const std::uint8_t* report);
+  void RunRead(const std::uint8_t* report);
+  void QueueReply(std::uint8_t id, std::span<const std::uint8_t> data);
+  void Pause() const;
+
+  ModuleConfig config_;
+  std::optional<ProductInfo> product_;
+  Timing timing_;
+  std::vector<SimDriver> drivers_;
+  std::deque<std::vector<std::uint8_t>> replies_;
+  unsigned reports_ = 0;  // reports written or read since the kit opened
+  unsigned timeoutMs_ = 1000;
+  bool i2cOn_ = false;
+};
+
+}  // namespace qdr::sim

@@ -1,0 +1,135 @@
+// The Viakit functions: argument checks, the trace, and dispatch to the chosen backend.
+#include "kit/viakit.h"
+
+#include <algorithm>
+#include <cwchar>
+
+#include "kit/exchange_log.h"
+#include "kit/kit_backend.h"
+
+namespace qdr::kit {
+namespace {
+
+struct KitState {
+  std::unique_ptr<Backend> backend;
+  std::function<void(std::string_view)> trace;
+  std::vector<ViakitHandle> modules;  // in kit order, as listed by the last open
+};
+
+// Never destroyed: the backend closes (and the bench saves) only through ViakitClose or
+// UseBackend, not in the middle of static destruction.
+KitState& State() {
+  static auto* state = new KitState;
+  return *state;
+}
+
+// index of handle among the modules of the last open, or -1
+int ModuleIndex(ViakitHandle handle) {
+  if (handle == nullptr) return -1;
+  const auto& modules = State().modules;
+  const auto it = std::find(modules.begin(), modules.end(), handle);
+  return it == modules.end() ? -1 : static_cast<int>(it - modules.begin());
+}
+
+void Trace(ExchangeRecord::Direction direction, int module, int pipe,
+           const std::uint8_t* buffer, int size, int result) {
+  const auto& trace = State().trace;
+  if (!trace) return;
+  ExchangeRecord record;
+  record.direction = direction;
+  record.module = static_cast<unsigned>(module);
+  record.pipe = pipe;
+  record.size = size;
+  record.result = result;
+  const int shown = direction == ExchangeRecord::Direction::Written ? size : result;
+  if (buffer != nullptr && shown > 0) record.bytes.assign(buffer, buffer + shown);
+  trace(FormatExchange(record));
+}
+
+}  // namespace
+
+void UseBackend(std::unique_ptr<Backend> backend) {
+  auto& state = State();
+  if (state.backend) state.backend->Close();
+  state.modules.clear();
+  state.backend = std::move(backend);
+}
+
+Backend* CurrentBackend() { return State().backend.get(); }
+
+std::string LastError() {
+  const auto& backend = State().backend;
+  if (!backend) return "no interface kit was chosen";
+  return backend->LastError();
+}
+
+void SetTraceSink(std::function<void(std::string_view line)> sink) {
+  State().trace = std::move(sink);
+}
+
+}  // namespace qdr::kit
+
+using qdr::kit::ExchangeRecord;
+using qdr::kit::ModuleIndex;
+using qdr::kit::State;
+
+ViakitHandle ViakitOpen() {
+  auto& state = State();
+  state.modules.clear();
+  if (!state.backend) return nullptr;
+  const unsigned count = state.backend->Open();
+  for (unsigned i = 1; i <= count; ++i) state.modules.push_back(state.backend->Handle(i));
+  return state.modules.empty() ? nullptr : state.modules.front();
+}
+
+unsigned ViakitGetDeviceCount() { return static_cast<unsigned>(State().modules.size()); }
+
+ViakitHandle ViakitGetDeviceHandle(unsigned index) {
+  const auto& modules = State().modules;
+  if (index < 1 || index > modules.size()) return nullptr;
+  return modules[index - 1];
+}
+
+unsigned ViakitGetProductId(ViakitHandle handle) {
+  if (ModuleIndex(handle) < 0) return 0;
+  return State().backend->ProductId(handle);
+}
+
+bool ViakitGetSerialNumber(ViakitHandle handle, wchar_t* buffer) {
+  if (buffer == nullptr) return false;
+  buffer[0] = L'\0';
+  if (ModuleIndex(handle) < 0) return false;
+  const std::wstring serial = State().backend->Serial(handle);
+  const std::size_t length = std::min<std::size_t>(serial.size(), 9);
+  std::wmemcpy(buffer, serial.data(), length);
+  buffer[length] = L'\0';
+  return true;
+}
+
+bool ViakitSetTimeout(ViakitHandle handle, unsigned milliseconds) {
+  if (ModuleIndex(handle) < 0) return false;
+  return State().backend->SetTimeout(handle, milliseconds);
+}
+
+int ViakitWrite(ViakitHandle handle, int pipe, const std::uint8_t* buffer, int size) {
+  const int module = ModuleIndex(handle);
+  if (module < 0 || buffer == nullptr || size <= 0) return -1;
+  const int result = State().backend->Write(handle, pipe, buffer, size);
+  qdr::kit::Trace(ExchangeRecord::Direction::Written, module, pipe, buffer, size, result);
+  return result;
+}
+
+int ViakitRead(ViakitHandle handle, int pipe, std::uint8_t* buffer, int size) {
+  const int module = ModuleIndex(handle);
+  if (module < 0 || buffer == nullptr || size <= 0) return -1;
+  const int result = State().backend->Read(handle, pipe, buffer, size);
+  qdr::kit::Trace(ExchangeRecord::Direction::Read, module, pipe, buffer, size, result);
+  return result;
+}
+
+void ViakitClose(ViakitHandle handle) {
+  auto& state = State();
+  if (handle == nullptr || !state.backend || ModuleIndex(handle) < 0) return;
+  state.backend->Close();
+  state.modules.clear();
+}

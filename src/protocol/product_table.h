@@ -1,0 +1,31 @@
+#pragma once
+// What each interface module's product id means for its reports.
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace qdr {
+
+struct ProductInfo {
+  std::uint16_t productId;
+  int reportSize;          // bytes per report, 8 or 64
+  int i2cPipe;             // pipe of every I2C report and of the switch report
+  bool sendsSwitchReport;  // whether the I2C function is switched on and off by report
+  const char* listFormat;  // interface-list text, %s standing for the serial number
+};
+
+inline constexpr ProductInfo kProducts[] = {
+    {0x1500, 8, 1, true, "Viaport-B SN: %s"},
+    {0x1501, 8, 1, true, "Viaport-A SN: %s"},
+    {0x158A, 8, 1, false, "Viaport-A SN: %s"},
+    {0x1503, 64, 1, true, "Viaport-C SN: %s"},
+    {0x1504, 64, 2, true, "Viaport-D SN: %s"},
+};
+
+constexpr std::optional<ProductInfo> FindProduct(std::uint16_t productId) {
+  for (const auto& product : kProducts)
+    if (product.productId == productId) return product;
+  return std::nullopt;
+}
+
+}  // namespace qdr

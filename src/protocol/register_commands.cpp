@@ -1,0 +1,113 @@
+#include "protocol/register_commands.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "protocol/register_map.h"
+#include "protocol/transfer.h"
+
+namespace qdr {
+namespace {
+
+// one write request: the register, then its data bytes
+TransferStatus WriteBytes(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg,
+                          std::initializer_list<std::uint8_t> data) {
+  Report report(handle);
+  report.bytes[0] = report::kWriteId;
+  report.bytes[report::kCount] = static_cast<std::uint8_t>(report::kWriteCountBase + 2 + data.size());
+  report.bytes[report::kAddress] = address8;
+  report.bytes[report::kRegister] = reg;
+  std::copy(data.begin(), data.end(), report.bytes.begin() + report::kWriteData);
+  return Exchange(handle, report);
+}
+
+// points at reg and reads count bytes; the reply stays in report
+TransferStatus ReadBytes(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg,
+                         std::uint8_t count, Report& report) {
+  (void)SetRegisterPointer(handle, address8, reg);
+  report.Clear();
+  report.bytes[0] = report::kReadId;
+  report.bytes[report::kCount] = count;
+  report.bytes[report::kAddress] = address8 | report::kReadBit;
+  return Exchange(handle, report);
+}
+
+std::uint8_t ReadByte(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg,
+                      std::uint8_t count) {
+  Report report(handle);
+  if (ReadBytes(handle, address8, reg, count, report) != TransferDone) return 0;
+  return report.bytes[report::kReplyData];
+}
+
+}  // namespace
+
+TransferStatus WriteRegister(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg,
+                             std::uint8_t value) {
+  return WriteBytes(handle, address8, reg, {value});
+}
+
+TransferStatus WriteRegisterWord(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg,
+                                 int value) {
+  return WriteBytes(handle, address8, reg,
+                    {static_cast<std::uint8_t>(value & 0xFF),
+                     static_cast<std::uint8_t>((value >> 8) & 0x0F)});
+}
+
+TransferStatus WriteChannelCurrents(ViakitHandle handle, std::uint8_t address8,
+                                    const ChannelCodes& currents) {
+  return WriteBytes(handle, address8, reg::kCurrent1,
+                    {currents[0], currents[1], currents[2], currents[3]});
+}
+
+TransferStatus WriteControlBit7(ViakitHandle handle, std::uint8_t address8, std::uint8_t value) {
+  return WriteRegister(handle, address8, reg::kControl, value | reg::kCurrentsFollow);
+}
+
+TransferStatus WriteDmxStartSlot(ViakitHandle handle, std::uint8_t address8, int value) {
+  return WriteRegisterWord(handle, address8, reg::kDmxStartSlot, value);
+}
+
+TransferStatus WriteCommand(ViakitHandle handle, std::uint8_t address8, std::uint8_t value) {
+  return WriteRegister(handle, address8, reg::kCommand, value);
+}
+
+TransferStatus WriteChannelConfig(ViakitHandle handle, std::uint8_t address8, std::uint8_t value) {
+  return WriteRegister(handle, address8, reg::kChannelConfig, value);
+}
+
+TransferStatus BroadcastMode(ViakitHandle handle, std::uint8_t modeBits) {
+  return WriteRegister(handle, report::kGeneralCall, reg::kControl, modeBits | reg::kChannelBits);
+}
+
+std::uint8_t ReadRegister(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg) {
+  return ReadByte(handle, address8, reg, 1);
+}
+
+std::uint8_t ReadTestResult(ViakitHandle handle, std::uint8_t address8) {
+  return ReadByte(handle, address8, reg::kTestResult, 1);
+}
+
+std::uint8_t ReadChannelConfig(ViakitHandle handle, std::uint8_t address8) {
+  return ReadByte(handle, address8, reg::kChannelConfig, 2);
+}
+
+std::uint16_t ReadRegisterWord(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg) {
+  Report report(handle);
+  if (ReadBytes(handle, address8, reg, 2, report) != TransferDone) return 0;
+  return static_cast<std::uint16_t>(report.bytes[report::kReplyData] +
+                                    256 * report.bytes[report::kReplyData + 1]);
+}
+
+std::uint16_t ReadDmxStartSlot(ViakitHandle handle, std::uint8_t address8) {
+  return ReadRegisterWord(handle, address8, reg::kDmxStartSlot);
+}
+
+TransferStatus ReadChannelCurrents(ViakitHandle handle, std::uint8_t address8, ChannelCodes& out) {
+  Report report(handle);
+  const TransferStatus status = ReadBytes(handle, address8, reg::kCurrent1, 6, report);
+  if (status == TransferDone)
+    std::copy_n(report.bytes.begin() + report::kReplyData, out.size(), out.begin());
+  return status;
+}
+
+}  // namespace qdr

@@ -1,0 +1,117 @@
+#include "protocol/transfer.h"
+
+#include <algorithm>
+
+#include "protocol/product_table.h"
+
+namespace qdr {
+namespace {
+
+std::optional<ProductInfo> ProductOf(ViakitHandle handle) {
+  if (handle == nullptr) return std::nullopt;
+  return FindProduct(static_cast<std::uint16_t>(ViakitGetProductId(handle)));
+}
+
+void BuildReadRequest(Report& report, std::uint8_t count, std::uint8_t addressByte) {
+  report.Clear();
+  report.bytes[0] = report::kReadId;
+  report.bytes[report::kCount] = count;
+  report.bytes[report::kAddress] = addressByte;
+}
+
+}  // namespace
+
+int GetReportSize(ViakitHandle handle) {
+  const auto product = ProductOf(handle);
+  return product ? product->reportSize : 0;
+}
+
+int GetReportPipe(ViakitHandle handle) {
+  const auto product = ProductOf(handle);
+  return product ? product->i2cPipe : 1;
+}
+
+Report::Report(ViakitHandle handle) : size(GetReportSize(handle)), pipe(GetReportPipe(handle)) {}
+
+bool WriteReport(ViakitHandle handle, const Report& report) {
+  if (report.size == 0) return false;
+  return ViakitWrite(handle, report.pipe, report.bytes.data(), report.size) == report.size;
+}
+
+bool ReadReport(ViakitHandle handle, Report& report) {
+  if (report.size == 0) return false;
+  report.Clear();
+  return ViakitRead(handle, report.pipe, report.bytes.data(), report.size) == report.size;
+}
+
+TransferStatus Exchange(ViakitHandle handle, Report& report) {
+  if (!WriteReport(handle, report)) return TransferRequestFailed;
+  if (!ReadReport(handle, report)) return TransferReplyFailed;
+  return TransferDone;
+}
+
+void SetI2cMode(ViakitHandle handle, int on) {
+  const auto product = ProductOf(handle);
+  if (!product || !product->sendsSwitchReport) return;
+  Report report(handle);
+  report.bytes[0] = report::kSwitchId;
+  report.bytes[report::kSwitchState] = static_cast<std::uint8_t>(on);
+  (void)WriteReport(handle, report);
+}
+
+int ProbeAddress(ViakitHandle handle, std::uint8_t addressByte) {
+  Report report(handle);
+  if (report.size == 0) return 0;
+  BuildReadRequest(report, 2, addressByte);
+  if (Exchange(handle, report) != TransferDone) return 0;
+  const std::uint8_t answered = report.bytes[report::kReplyCount];
+  if (ViakitGetProductId(handle) == 0x1504) return answered != 0 ? 1 : 0;
+  return answered == 2 ? 1 : 0;
+}
+
+TransferStatus SetRegisterPointer(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg) {
+  Report report(handle);
+  report.bytes[0] = report::kWriteId;
+  report.bytes[report::kCount] = report::kWriteCountBase + 2;
+  report.bytes[report::kAddress] = address8;
+  report.bytes[report::kRegister] = reg;
+  return Exchange(handle, report);
+}
+
+TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
+                             std::array<std::uint8_t, 64>& out) {
+  constexpr std::uint8_t kInfoRegister = 0x01;
+  const std::uint8_t readAddress = address8 | report::kReadBit;
+
+  (void)SetRegisterPointer(handle, address8, kInfoRegister);
+  Report report(handle);
+  BuildReadRequest(report, 1, readAddress);
+  const TransferStatus lengthStatus = Exchange(handle, report);
+  if (lengthStatus != TransferDone) return lengthStatus;
+  const std::size_t blockLength = report.bytes[report::kReplyData];
+  const std::size_t chunks = (blockLength + 5) / 6;
+
+  (void)SetRegisterPointer(handle, address8, kInfoRegister);
+  BuildReadRequest(report, static_cast<std::uint8_t>(blockLength), readAddress);
+  if (!WriteReport(handle, report)) return TransferRequestFailed;
+
+  const std::size_t room = report::ReplyDataRoom(static_cast<std::size_t>(report.size));
+  std::size_t carried = 0;  // block bytes the replies brought, the length byte included
+  std::size_t taken = 0;    // bytes stored in out
+  for (std::size_t k = 0; k < chunks && carried < blockLength; ++k) {
+    if (!ReadReport(handle, report)) continue;
+    // a reply cannot carry more than its report has room for, whatever byte 1 claims
+    const std::size_t count = std::min<std::size_t>(report.bytes[report::kReplyCount], room);
+    carried += count;
+    const std::size_t skip = k == 0 ? 2 : 1;  // the first reply starts with the length byte
+    if (count < skip) continue;
+    const std::size_t first = report::kReplyCount + skip;
+    const std::size_t length = std::min(count - skip + 1, out.size() - taken);
+    std::copy_n(report.bytes.begin() + static_cast<std::ptrdiff_t>(first), length,
+                out.begin() + static_cast<std::ptrdiff_t>(taken));
+    taken += length;
+  }
+  return TransferDone;
+}
+
+}  // namespace qdr

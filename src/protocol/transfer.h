@@ -1,0 +1,68 @@
+#pragma once
+// The I2C transfer layer: reports of the interface's size on its I2C pipe, one request
+// and one reply per exchange. Every function here is synchronous and shows nothing to the
+// user; the callers decide what a status means.
+#include <array>
+#include <cstdint>
+
+#include "kit/viakit.h"
+#include "protocol/report_layout.h"
+#include "protocol/transfer_status.h"
+
+namespace qdr {
+
+// Report size by the module's product id: 8 or 64, and 0 for no interface or a product
+// the configurator does not know.
+int GetReportSize(ViakitHandle handle);
+
+// Pipe of the I2C reports: 2 for product 0x1504, else 1 (also for no interface).
+int GetReportPipe(ViakitHandle handle);
+
+// Sends the I2C switch report (on = 1 switches the I2C function on, 0 off) where the
+// product takes one; sends nothing for product 0x158A, an unknown product or no interface.
+// Reads no reply and reports nothing.
+void SetI2cMode(ViakitHandle handle, int on);
+
+// Probes one bus address with a two-byte read request; addressByte goes into the request
+// unchanged (the scan passes the read form, 7-bit address * 2 + 1). Returns 1 when a
+// device answered (reply byte 1 is 2; for product 0x1504 any non-zero value), else 0 -
+// also for no interface and for any failed write or read.
+int ProbeAddress(ViakitHandle handle, std::uint8_t addressByte);
+
+// A report buffer of the interface's size, zeroed, ready to be built.
+struct Report {
+  std::array<std::uint8_t, report::kMaxSize> bytes{};
+  int size = 0;
+  int pipe = 1;
+
+  explicit Report(ViakitHandle handle);
+  void Clear() { bytes.fill(0); }
+};
+
+// Writes report and reads the reply into the same buffer. TransferDone when both went
+// through in full; TransferRequestFailed when the write failed or the report size is 0
+// (no interface, unknown product: the kit is then not called); TransferReplyFailed when
+// the write went through and the reply did not.
+TransferStatus Exchange(ViakitHandle handle, Report& report);
+
+// Writes report without reading a reply. True when it was written in full; false also for
+// a report size of 0, without calling the kit.
+bool WriteReport(ViakitHandle handle, const Report& report);
+
+// Reads one reply report into report (zeroed first). True when a full report arrived.
+bool ReadReport(ViakitHandle handle, Report& report);
+
+// Points the device's register pointer at reg: write request [02 C2 address8 reg].
+TransferStatus SetRegisterPointer(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg);
+
+// The information block of register 0x01: its first byte is its length N (this byte
+// included); out receives the N - 1 bytes that follow, at most 64, each reply's bytes
+// after the ones already taken. Returns TransferRequestFailed or TransferReplyFailed when
+// the length read fails, TransferRequestFailed when the block request cannot be written,
+// else TransferDone - also when block replies did not come (their bytes are then missing).
+// Stops reading replies once they have carried the whole block, so a module that sends it
+// in one report costs no time-outs.
+TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
+                             std::array<std::uint8_t, 64>& out);
+
+}  // namespace qdr

@@ -1,0 +1,399 @@
+// The real-module backend against a scripted HID library: what a caller of the backend
+// (and of the Viakit functions) sees for each thing the library does.
+#include "kit/hid/hid_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/debug_output.h"
+#include "kit/kit_backend.h"
+#include "kit/viakit.h"
+
+namespace qdr::hid {
+namespace {
+
+// What the scripted library was told to do and what it saw. Shared with the test, since
+// the backend owns the library.
+struct Script {
+  std::vector<DeviceEntry> entries;
+  int initResult = 0;
+  std::set<std::string> failOpen;       // paths whose open fails
+  std::map<std::string, int> noAccess;  // device node -> errno of the access check
+  std::map<std::string, std::string> files;
+  std::optional<int> writeResult;  // unset: the whole report is written
+  std::optional<int> readResult;   // unset: reply is read in full
+  std::vector<std::uint8_t> reply;
+
+  int initCalls = 0;
+  int exitCalls = 0;
+  std::vector<std::string> opened;
+  std::vector<std::string> closed;
+  std::map<std::string, std::vector<std::uint8_t>> written;  // path -> last report
+  std::string readPath;
+  int readTimeout = -1;
+};
+
+class FakeHid final : public HidLibrary {
+ public:
+  explicit FakeHid(std::shared_ptr<Script> script) : s_(std::move(script)) {}
+
+  int Init() override {
+    ++s_->initCalls;
+    return s_->initResult;
+  }
+  void Exit() override { ++s_->exitCalls; }
+  std::vector<DeviceEntry> Enumerate(std::uint16_t) override { return s_->entries; }
+  DeviceRef OpenPath(const std::string& path) override {
+    if (s_->failOpen.count(path)) return nullptr;
+    s_->opened.push_back(path);
+    devices_.push_back(std::make_unique<std::string>(path));
+    return devices_.back().get();
+  }
+  int Write(DeviceRef device, const std::uint8_t* data, std::size_t length) override {
+    s_->written[Path(device)].assign(data, data + length);
+    return s_->writeResult.value_or(static_cast<int>(length));
+  }
+  int ReadTimeout(DeviceRef device, std::uint8_t* data, std::size_t length,
+                  int milliseconds) override {
+    s_->readPath = Path(device);
+    s_->readTimeout = milliseconds;
+    if (s_->readResult) return *s_->readResult;
+    const std::size_t n = std::min(length, s_->reply.size());
+    std::copy_n(s_->reply.begin(), n, data);
+    return static_cast<int>(n);
+  }
+  void Close(DeviceRef device) override { s_->closed.push_back(Path(device)); }
+  std::wstring Error(DeviceRef device) override {
+    return device == nullptr ? L"open failed: busy" : L"transfer failed: pipe error";
+  }
+  bool CanAccess(const std::string& node, int& err) override {
+    const auto it = s_->noAccess.find(node);
+    if (it == s_->noAccess.end()) return true;
+    err = it->second;
+    return false;
+  }
+  std::string ReadTextFile(const std::string& file) override {
+    const auto it = s_->files.find(file);
+    return it == s_->files.end() ? std::string() : it->second;
+  }
+
+ private:
+  static const std::string& Path(DeviceRef device) { return *static_cast<std::string*>(device); }
+  std::shared_ptr<Script> s_;
+  std::vector<std::unique_ptr<std::string>> devices_;
+};
+
+DeviceEntry Entry(std::string path, std::uint16_t product, std::wstring serial, int iface,
+                  std::uint16_t vendor = 0x1234) {
+  return DeviceEntry{std::move(path), vendor, product, std::move(serial), iface};
+}
+
+class HidBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDebugSink([this](std::string_view text) { debug += text; });
+  }
+  void TearDown() override {
+    kit::UseBackend(nullptr);
+    SetDebugSink({});
+  }
+
+  std::unique_ptr<HidBackend> MakeBackend(std::optional<std::string> vendor = "1234") {
+    return std::make_unique<HidBackend>(std::make_unique<FakeHid>(script), std::move(vendor));
+  }
+
+  std::shared_ptr<Script> script = std::make_shared<Script>();
+  std::string debug;
+};
+
+TEST_F(HidBackendTest, VendorIdSetting) {
+  struct Case {
+    std::optional<std::string> setting;
+    unsigned modules;
+    std::string error;  // what LastError starts with
+  };
+  const Case cases[] = {
+      {std::nullopt, 0,
+       "VIAKIT_VENDOR_ID is not set: the vendor id of the interface modules is needed to "
+       "find them"},
+      {"xyz", 0, "VIAKIT_VENDOR_ID \"xyz\" is not a 16-bit hex number"},
+      {"0x12345", 0, "VIAKIT_VENDOR_ID \"0x12345\" is not a 16-bit hex number"},
+      {"", 0, "VIAKIT_VENDOR_ID \"\" is not a 16-bit hex number"},
+      {"0x", 0, "VIAKIT_VENDOR_ID \"0x\" is not a 16-bit hex number"},
+      {"-12", 0, "VIAKIT_VENDOR_ID \"-12\" is not a 16-bit hex number"},
+      {"1234", 1, ""},
+      {"0x1234", 1, ""},
+      {"0X1234", 1, ""},
+      {" 1234\n", 1, ""},
+      {"4321", 0, "no Viaport module with vendor id 4321 is attached"},  // a foreign vendor
+  };
+  script->entries = {Entry("0001:0005:01", 0x1501, L"00001234", 1)};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting.value_or("(unset)"));
+    debug.clear();
+    auto backend = MakeBackend(c.setting);
+    EXPECT_EQ(backend->Open(), c.modules);
+    EXPECT_EQ(backend->LastError().rfind(c.error, 0), 0u) << backend->LastError();
+    EXPECT_EQ(debug, c.modules ? "" : backend->LastError() + "\n");
+  }
+}
+
+TEST_F(HidBackendTest, ListsOnlyKnownProductsOfTheVendorGroupedAndOrdered) {
+  script->entries = {
+      Entry("0001:0009:01", 0x1501, L"Z", 1),
+      Entry("0001:0007:02", 0x1504, L"B", 2),
+      Entry("0001:0008:01", 0x1501, L"A", 1),
+      Entry("0001:0007:00", 0x1504, L"B", 0),
+      Entry("0001:0002:01", 0x1501, L"A", 1),
+      Entry("2-1.4:1.0", 0x1500, L"Q", 0),
+      Entry("2-1.4:1.1", 0x1500, L"Q", 1),
+      Entry("0001:000a:01", 0x1501, L"W", 1, 0x9999),  // another vendor
+      Entry("0001:000b:01", 0x1600, L"U", 1),          // not a Viaport
+  };
+  auto backend = MakeBackend();
+  ASSERT_EQ(backend->Open(), 5u);
+  EXPECT_EQ(backend->LastError(), "");
+  const std::pair<unsigned, std::wstring> expected[] = {
+      {0x1500, L"Q"}, {0x1501, L"A"}, {0x1501, L"A"}, {0x1501, L"Z"}, {0x1504, L"B"}};
+  for (unsigned i = 0; i < 5; ++i) {
+    EXPECT_EQ(backend->ProductId(backend->Handle(i + 1)), expected[i].first) << i;
+    EXPECT_EQ(backend->Serial(backend->Handle(i + 1)), expected[i].second) << i;
+  }
+  EXPECT_EQ(backend->Handle(0), nullptr);
+  EXPECT_EQ(backend->Handle(6), nullptr);
+
+  // Same product and serial: the USB path decides, so 0001:0002 comes first.
+  const std::uint8_t report[8] = {0x01, 0x01};
+  EXPECT_EQ(backend->Write(backend->Handle(2), 1, report, 8), 8);
+  EXPECT_EQ(script->written.count("0001:0002:01"), 1u);
+}
+
+TEST_F(HidBackendTest, PipeIsTheInterfaceNumber) {
+  script->entries = {Entry("0001:0007:00", 0x1504, L"D", 0), Entry("0001:0007:01", 0x1504, L"D", 1),
+                     Entry("0001:0007:02", 0x1504, L"D", 2),
+                     Entry("0001:0003:01", 0x1501, L"A", 1)};
+  auto backend = MakeBackend();
+  ASSERT_EQ(backend->Open(), 2u);
+  ViakitHandle a = backend->Handle(1);
+  ViakitHandle d = backend->Handle(2);
+  std::uint8_t report[64] = {0x02, 0xC3, 0x40};
+  EXPECT_EQ(backend->Write(d, 2, report, 64), 64);
+  EXPECT_EQ(script->written["0001:0007:02"], std::vector<std::uint8_t>(report, report + 64));
+  EXPECT_EQ(backend->Write(d, 3, report, 64), -1);
+  EXPECT_EQ(backend->Read(d, 3, report, 64), -1);
+  EXPECT_EQ(backend->Write(a, 2, report, 8), -1);
+  EXPECT_EQ(backend->Read(a, 2, report, 8), -1);
+  EXPECT_EQ(backend->Write(a, 1, report, 64), -1);  // not the module's report size
+  EXPECT_EQ(backend->Write(a, 1, nullptr, 8), -1);
+  EXPECT_EQ(script->written.size(), 1u);
+}
+
+TEST_F(HidBackendTest, ReportsPassThroughAsTheyStand) {
+  script->entries = {Entry("0001:0003:01", 0x1501, L"A", 1)};
+  auto backend = MakeBackend();
+  ASSERT_EQ(backend->Open(), 1u);
+  ViakitHandle h = backend->Handle(1);
+  const std::uint8_t out[8] = {0x02, 0xC3, 0x40, 0x11, 0x84, 0x00, 0x00, 0x7F};
+  EXPECT_EQ(backend->Write(h, 1, out, 8), 8);
+  EXPECT_EQ(script->written["0001:0003:01"], std::vector<std::uint8_t>(out, out + 8));
+
+  script->reply = {0x03, 0x02, 0xAB, 0xCD, 0, 0, 0, 0xEE};
+  std::uint8_t in[8] = {};
+  EXPECT_EQ(backend->Read(h, 1, in, 8), 8);
+  EXPECT_EQ(std::vector<std::uint8_t>(in, in + 8), script->reply);
+  EXPECT_EQ(script->readPath, "0001:0003:01");
+  EXPECT_EQ(script->readTimeout, 1000);  // until set
+}
+
+TEST_F(HidBackendTest, ReadTimeOutUsesTheSetMilliseconds) {
+  script->entries = {Entry("0001:0003:01", 0x1501, L"A", 1)};
+  auto backend = MakeBackend();
+  ASSERT_EQ(backend->Open(), 1u);
+  ViakitHandle h = backend->Handle(1);
+  EXPECT_TRUE(backend->SetTimeout(h, 250));
+  script->readResult = 0;
+  std::uint8_t in[8];
+  EXPECT_EQ(backend->Read(h, 1, in, 8), 0);
+  EXPECT_EQ(script->readTimeout, 250);
+  EXPECT_EQ(debug, "");  // a time-out is no error
+}
+
+TEST_F(HidBackendTest, LibraryResultsMapToTheContract) {
+  struct Case {
+    const char* name;
+    std::optional<int> writeResult, readResult;
+    int write, read;
+    const char* debug;
+  };
+  const Case cases[] = {
+      {"all well", std::nullopt, std::nullopt, 8, 8, ""},
+      {"short read", std::nullopt, 3, 8, 3, ""},
+      {"write error", -1, std::nullopt, -1, 8,
+       "Viaport module 1501 SN A: write on pipe 1 failed: transfer failed: pipe error\n"},
+      {"read error", std::nullopt, -1, 8, -1,
+       "Viaport module 1501 SN A: read on pipe 1 failed: transfer failed: pipe error\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    script = std::make_shared<Script>();
+    script->entries = {Entry("0001:0003:01", 0x1501, L"A", 1)};
+    script->reply.assign(8, 0x03);
+    script->writeResult = c.writeResult;
+    script->readResult = c.readResult;
+    debug.clear();
+    auto backend = MakeBackend();
+    ASSERT_EQ(backend->Open(), 1u);
+    std::uint8_t report[8] = {0x02};
+    EXPECT_EQ(backend->Write(backend->Handle(1), 1, report, 8), c.write);
+    EXPECT_EQ(backend->Read(backend->Handle(1), 1, report, 8), c.read);
+    EXPECT_EQ(debug, c.debug);
+  }
+}
+
+TEST_F(HidBackendTest, InterfaceThatCannotBeOpenedIsReportedAtOpen) {
+  const std::string fix =
+      ": permission denied. Install the udev rule packaging/60-quadrel-viaport.rules (with "
+      "your vendor id filled in) into /lib/udev/rules.d, then run 'udevadm control --reload' "
+      "and replug the module.";
+  struct Case {
+    std::string path;
+    std::string node;  // denied device node; empty: access is fine
+    std::string error;
+  };
+  const Case cases[] = {
+      {"0001:0005:01", "/dev/bus/usb/001/005",
+       "Viaport module 1501 SN 00001234 at /dev/bus/usb/001/005" + fix},
+      {"000a:001f:01", "/dev/bus/usb/010/031",
+       "Viaport module 1501 SN 00001234 at /dev/bus/usb/010/031" + fix},
+      {"3-1.4:1.1", "/dev/bus/usb/003/012",
+       "Viaport module 1501 SN 00001234 at /dev/bus/usb/003/012" + fix},
+      {"0001:0005:01", "",
+       "Viaport module 1501 SN 00001234: interface 1 (0001:0005:01) could not be opened: "
+       "open failed: busy"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    script = std::make_shared<Script>();
+    script->entries = {Entry(c.path, 0x1501, L"00001234", 1)};
+    script->failOpen = {c.path};
+    script->files["/sys/bus/usb/devices/3-1.4/devnum"] = "12";
+    if (!c.node.empty()) script->noAccess[c.node] = EACCES;
+    debug.clear();
+    auto backend = MakeBackend();
+    EXPECT_EQ(backend->Open(), 0u);
+    EXPECT_EQ(backend->LastError(), c.error);
+    EXPECT_EQ(debug, c.error + "\n");
+  }
+}
+
+TEST_F(HidBackendTest, OtherModulesStayUsableNextToOneThatCannotBeOpened) {
+  script->entries = {Entry("0001:0005:01", 0x1501, L"B", 1),
+                     Entry("0001:0006:01", 0x1501, L"A", 1)};
+  script->failOpen = {"0001:0005:01"};
+  script->noAccess["/dev/bus/usb/001/005"] = EACCES;
+  auto backend = MakeBackend();
+  ASSERT_EQ(backend->Open(), 1u);
+  EXPECT_EQ(backend->Serial(backend->Handle(1)), L"A");
+  EXPECT_NE(backend->LastError().find("Viaport module 1501 SN B at /dev/bus/usb/001/005"),
+            std::string::npos);
+}
+
+TEST_F(HidBackendTest, CloseClosesEveryDeviceAndStopsTheLibrary) {
+  script->entries = {Entry("0001:0007:00", 0x1504, L"D", 0), Entry("0001:0007:02", 0x1504, L"D", 2),
+                     Entry("0001:0003:01", 0x1501, L"A", 1)};
+  auto backend = MakeBackend();
+  ASSERT_EQ(backend->Open(), 2u);
+  ViakitHandle h = backend->Handle(1);
+  backend->Close();
+  EXPECT_EQ(std::set<std::string>(script->closed.begin(), script->closed.end()),
+            std::set<std::string>(script->opened.begin(), script->opened.end()));
+  EXPECT_EQ(script->closed.size(), 3u);
+  EXPECT_EQ(script->initCalls, 1);
+  EXPECT_EQ(script->exitCalls, 1);
+  EXPECT_EQ(backend->Handle(1), nullptr);
+  EXPECT_EQ(backend->ProductId(h), 0u);
+  backend->Close();
+  EXPECT_EQ(script->exitCalls, 1);
+}
+
+TEST_F(HidBackendTest, OpeningAgainKeepsAttachedModulesAndDropsUnpluggedOnes) {
+  script->entries = {Entry("0001:0003:01", 0x1501, L"A", 1),
+                     Entry("0001:0004:01", 0x1501, L"B", 1)};
+  auto backend = MakeBackend();
+  ASSERT_EQ(backend->Open(), 2u);
+  ViakitHandle a = backend->Handle(1);
+  backend->SetTimeout(a, 40);
+  script->entries.pop_back();
+  ASSERT_EQ(backend->Open(), 1u);
+  EXPECT_EQ(backend->Handle(1), a);
+  EXPECT_EQ(script->opened.size(), 2u);  // nothing opened twice
+  EXPECT_EQ(script->closed, std::vector<std::string>{"0001:0004:01"});
+  EXPECT_EQ(script->initCalls, 1);
+  script->readResult = 0;
+  std::uint8_t in[8];
+  EXPECT_EQ(backend->Read(a, 1, in, 8), 0);
+  EXPECT_EQ(script->readTimeout, 40);
+}
+
+TEST_F(HidBackendTest, UnknownHandleIsNoInterface) {
+  script->entries = {Entry("0001:0003:01", 0x1501, L"A", 1)};
+  auto backend = MakeBackend();
+  ASSERT_EQ(backend->Open(), 1u);
+  int stranger = 0;
+  std::uint8_t report[8] = {};
+  for (ViakitHandle h : {static_cast<ViakitHandle>(&stranger), ViakitHandle{}}) {
+    EXPECT_EQ(backend->ProductId(h), 0u);
+    EXPECT_EQ(backend->Serial(h), L"");
+    EXPECT_FALSE(backend->SetTimeout(h, 5));
+    EXPECT_EQ(backend->Write(h, 1, report, 8), -1);
+    EXPECT_EQ(backend->Read(h, 1, report, 8), -1);
+  }
+  EXPECT_TRUE(script->written.empty());
+}
+
+TEST_F(HidBackendTest, InitFailureIsReported) {
+  script->entries = {Entry("0001:0003:01", 0x1501, L"A", 1)};
+  script->initResult = -1;
+  auto backend = MakeBackend();
+  EXPECT_EQ(backend->Open(), 0u);
+  EXPECT_EQ(backend->LastError(), "the USB HID library could not be started: open failed: busy");
+  backend->Close();
+  EXPECT_EQ(script->exitCalls, 0);
+}
+
+TEST_F(HidBackendTest, ThroughTheViakitFunctions) {
+  script->entries = {Entry("0001:0007:01", 0x1504, L"00004321", 1),
+                     Entry("0001:0007:02", 0x1504, L"00004321", 2)};
+  script->reply = std::vector<std::uint8_t>(64, 0x5A);
+  kit::UseBackend(MakeBackend());
+  ViakitHandle h = ViakitOpen();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(ViakitGetDeviceCount(), 1u);
+  EXPECT_EQ(ViakitGetProductId(h), 0x1504u);
+  wchar_t serial[10];
+  EXPECT_TRUE(ViakitGetSerialNumber(h, serial));
+  EXPECT_EQ(std::wstring(serial), L"00004321");
+  EXPECT_TRUE(ViakitSetTimeout(h, 30));
+  std::uint8_t report[64] = {0x01, 0x01};
+  EXPECT_EQ(ViakitWrite(h, 2, report, 64), 64);
+  EXPECT_EQ(script->written["0001:0007:02"][1], 0x01);
+  EXPECT_EQ(ViakitRead(h, 2, report, 64), 64);
+  EXPECT_EQ(report[63], 0x5A);
+  EXPECT_EQ(script->readTimeout, 30);
+  ViakitClose(h);
+  EXPECT_EQ(ViakitGetDeviceCount(), 0u);
+  EXPECT_EQ(script->closed.size(), 2u);
+  EXPECT_EQ(script->exitCalls, 1);
+  EXPECT_EQ(kit::LastError(), "");
+}
+
+}  // namespace
+}  // namespace qdr::hid
