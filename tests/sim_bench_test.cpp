@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "bench_fixture.h"
+#include "common/atomic_file.h"
+#include "kit/sim/bench_file.h"
 #include "protocol/register_commands.h"
 #include "protocol/register_map.h"
 
@@ -173,6 +176,45 @@ TEST_F(BenchTest, RealTimeOutsWaitTheTimeSet) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ViakitRead(handle, 1, buffer.data(), 8), 0);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+}
+
+TEST(BenchFile, DriversKeepTheirStateBetweenRuns) {
+  char folder[] = "/tmp/quadrel-bench-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/bench.json";
+  ASSERT_EQ(sim::SaveBenchFile(path, sim::DefaultBench()), "");
+
+  for (int run = 0; run < 2; ++run) {
+    std::string error;
+    auto bench = sim::MakeSimulatedBench(path, error);
+    ASSERT_NE(bench, nullptr) << error;
+    kit::UseBackend(std::move(bench));
+    ViakitHandle handle = ViakitOpen();
+    SetI2cMode(handle, 1);
+    if (run == 0) {
+      WriteRegister(handle, 0x40, reg::kControl, 0x21);
+      WriteRegister(handle, 0x00, reg::kNewAddress, 0x30);
+    } else {
+      EXPECT_EQ(ReadRegister(handle, 0x60, reg::kControl), 0x21) << "powered, so not reverted";
+    }
+    ViakitClose(handle);
+  }
+  sim::BenchConfig saved;
+  std::string error;
+  ASSERT_TRUE(sim::LoadBenchFile(path, saved, error)) << error;
+  const auto& driver = saved.modules.at(0).drivers.at(0);
+  EXPECT_EQ(driver.address, 0x30);
+  EXPECT_EQ(driver.registers[reg::kControl], 0x21);
+  EXPECT_EQ(driver.stored[reg::kControl], 0x0F) << "nothing was stored";
+
+  ASSERT_EQ(WriteFileAtomically(path, "{ \"interfaces\": [ { \"product\": 5 } ] }\n"), "");
+  EXPECT_EQ(sim::MakeSimulatedBench(path, error), nullptr);
+  EXPECT_NE(error.find(path + ": interfaces[0].product"), std::string::npos) << error;
+  std::string content;
+  ASSERT_TRUE(ReadWholeFile(path, content, error));
+  EXPECT_EQ(content, "{ \"interfaces\": [ { \"product\": 5 } ] }\n");
+  kit::UseBackend(nullptr);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(KitDispatch, TraceLinesAndForeignHandles) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "bench_fixture.h"
 #include "scripted_backend.h"
 
@@ -49,7 +51,12 @@ INSTANTIATE_TEST_SUITE_P(Products, ProductTest,
                                            ProductCase{0x1501, 8, 1, "01 01 00 00"},
                                            ProductCase{0x158A, 8, 1, ""},
                                            ProductCase{0x1503, 64, 1, "01 01 00 00"},
-                                           ProductCase{0x1504, 64, 2, "01 01 00 00"}));
+                                           ProductCase{0x1504, 64, 2, "01 01 00 00"}),
+                         [](const auto& info) {
+                           char name[16];
+                           std::snprintf(name, sizeof name, "Product%04X", info.param.product);
+                           return std::string(name);
+                         });
 
 TEST_F(BenchTest, NoInterfaceAndUnknownProductSendNothing) {
   EXPECT_EQ(GetReportSize(nullptr), 0);
