@@ -47,8 +47,10 @@ if command -v clang++ >/dev/null; then
   echo "== fuzz targets, ${fuzz_seconds} s each"
   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADREL_FUZZ=ON \
     -DQUADREL_CORE_ONLY=ON -DQUADREL_BUILD_TESTS=OFF -DQUADREL_BUILD_BENCH=OFF >/dev/null
-  cmake --build build-fuzz -j "$jobs" --target transfer_fuzz bench_file_fuzz
-  for target in transfer bench_file; do
+  # every fuzz target has its seed corpus in fuzz/corpus/<name>
+  targets=$(ls fuzz/corpus)
+  cmake --build build-fuzz -j "$jobs" --target $(printf '%s_fuzz ' $targets)
+  for target in $targets; do
     corpus=$(mktemp -d)
     cp fuzz/corpus/$target/* "$corpus"/
     if ./build-fuzz/fuzz/${target}_fuzz -max_total_time="$fuzz_seconds" -print_final_stats=0 \

@@ -1,0 +1,26 @@
+#pragma once
+// Sequence files: plain text, one sequence byte per line as one or two hexadecimal digits,
+// line 1 giving byte 0. Lines end with CR LF or LF; the last needs no end. Each line is
+// converted as device-list entries are (ParseHexByte), so a line that is not one or two
+// hex digits gives 0. Bytes for which the file has no line are 0.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qdr::files {
+
+inline constexpr std::size_t kSequenceLength = 255;
+using SequenceData = std::array<std::uint8_t, kSequenceLength>;
+
+// Converts the text of a sequence file. Each line goes to the debug output as it is read,
+// followed by "\n". Lines after the 255th that are empty are ignored; a non-empty one
+// refuses the text, since dropping it would upload another sequence than the file's.
+// Returns true and fills out; false with error ("line 256: ...") and out unchanged.
+bool ParseSequenceText(std::string_view text, SequenceData& out, std::string& error);
+
+// Reads and converts the sequence file at path. Returns true and fills out; false with an
+// error naming the path and what was wrong (cannot be read, too many lines), out unchanged.
+bool ReadSequenceFile(const std::string& path, SequenceData& out, std::string& error);
+
+}  // namespace qdr::files

@@ -1,0 +1,138 @@
+// The sequence upload on the simulated bench, report by report, and what a sequence
+// file's lines send to the debug output.
+#include "protocol/sequence_upload.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "bench_fixture.h"
+#include "common/debug_output.h"
+#include "files/sequence_file.h"
+
+namespace qdr::test {
+namespace {
+
+using Text = std::vector<std::string>;
+
+class UploadTest : public BenchTest {
+ protected:
+  void SetUp() override {
+    std::iota(sequence_.begin(), sequence_.end(), 0);
+    sequence_[0] = 0x11;
+    sequence_[1] = 0x22;
+    sequence_[2] = 0x33;
+    sequence_[3] = 0x44;
+    SetDebugSink([this](std::string_view text) { debug_.emplace_back(text); });
+  }
+  void TearDown() override {
+    SetDebugSink(nullptr);
+    BenchTest::TearDown();
+  }
+  // A bench whose module goes mute or unplugged at the given report (after the switch).
+  ViakitHandle StartFaulty(unsigned muteAfter, unsigned unplugAfter) {
+    sim::ModuleConfig module = MakeModule(0x1501, {MakeDriver(0x20)});
+    module.muteAfter = muteAfter;
+    module.unplugAfter = unplugAfter;
+    ViakitHandle handle = Start({module});
+    SetI2cMode(handle, 1);
+    ClearLog();
+    return handle;
+  }
+
+  std::array<std::uint8_t, 255> sequence_{};
+  Text debug_;
+};
+
+TEST_F(UploadTest, OneHundredThirtyOneRequestsInOrder) {
+  ViakitHandle handle = StartWith(0x1501);
+  EXPECT_EQ(UploadSequence(handle, 0x40, sequence_), TransferDone);
+  const Text written = Written();
+  ASSERT_EQ(written.size(), 131u);
+  const std::string status = "> p1 03 02 41 00 00 00 00 00";
+  EXPECT_EQ(written[0], status);
+  EXPECT_EQ(written[1], "> p1 02 C3 40 0C 20 00 00 00");
+  EXPECT_EQ(written[2], "> p1 02 C6 40 0F 11 22 33 44");
+  EXPECT_EQ(written[3], status);
+  EXPECT_EQ(written[4], "> p1 02 C6 40 0F 04 05 06 07");
+  EXPECT_EQ(written[128], "> p1 02 C5 40 0F FC FD FE 00");
+  EXPECT_EQ(written[129], status);
+  EXPECT_EQ(written[130], "> p1 02 C3 40 0C 00 00 00 00");
+  EXPECT_EQ(Lines().size(), 262u) << "one reply read after every request";
+  EXPECT_EQ(Driver(0x20).State().sequence, sequence_) << "the driver keeps the sequence";
+  EXPECT_EQ(debug_, Text{});
+}
+
+TEST_F(UploadTest, SixtyFourByteReportsCarryTheSameBytes) {
+  ViakitHandle handle = StartWith(0x1504);
+  EXPECT_EQ(UploadSequence(handle, 0x40, sequence_), TransferDone);
+  const Text written = Written();
+  ASSERT_EQ(written.size(), 131u);
+  EXPECT_EQ(written[2].substr(0, 28), "> p2 02 C6 40 0F 11 22 33 44");
+}
+
+TEST_F(UploadTest, DeviceErrorCodesGoToTheDebugOutputOnly) {
+  ViakitHandle handle = StartWith(0x1501);
+  Driver(0x20).State().transferError = 2;
+  EXPECT_EQ(UploadSequence(handle, 0x40, sequence_), TransferDone);
+  EXPECT_EQ(Written().size(), 131u);
+  ASSERT_EQ(debug_.size(), 64u);
+  EXPECT_EQ(debug_[0], "Not enogth data transfered\n");
+
+  debug_.clear();
+  Driver(0x20).State().transferError = 3;  // not a known code
+  EXPECT_EQ(UploadSequence(handle, 0x40, sequence_), TransferDone);
+  EXPECT_EQ(debug_, Text{});
+}
+
+TEST_F(UploadTest, AModuleThatStopsAnsweringEndsTheDataPhaseAndStillCloses) {
+  // reports: switch 1, probe 2-3, open 4-5, piece 0 6-7, status 8-9, piece 1 written as 10
+  ViakitHandle handle = StartFaulty(10, 0);
+  EXPECT_EQ(UploadSequence(handle, 0x40, sequence_), TransferReplyFailed);
+  const Text written = Written();
+  ASSERT_EQ(written.size(), 6u);
+  EXPECT_EQ(written[4], "> p1 02 C6 40 0F 04 05 06 07");
+  EXPECT_EQ(written[5], "> p1 02 C3 40 0C 00 00 00 00");
+}
+
+TEST_F(UploadTest, AnUnpluggedModuleEndsWithARequestFailure) {
+  ViakitHandle handle = StartFaulty(0, 10);
+  EXPECT_EQ(UploadSequence(handle, 0x40, sequence_), TransferRequestFailed);
+  const Text written = Written();
+  ASSERT_EQ(written.size(), 6u);
+  EXPECT_EQ(written[4], "> p1 02 C6 40 0F 04 05 06 07 failed");
+  EXPECT_EQ(written[5], "> p1 02 C3 40 0C 00 00 00 00 failed") << "the close is still tried";
+}
+
+TEST_F(UploadTest, AFailedProbeSendsNothingMore) {
+  ViakitHandle handle = StartFaulty(2, 0);
+  EXPECT_EQ(UploadSequence(handle, 0x40, sequence_), TransferReplyFailed);
+  EXPECT_EQ(Written(), Text{"> p1 03 02 41 00 00 00 00 00"});
+  handle = StartFaulty(0, 1);
+  EXPECT_EQ(UploadSequence(handle, 0x40, sequence_), TransferRequestFailed);
+  EXPECT_EQ(Written(), Text{"> p1 03 02 41 00 00 00 00 00 failed"});
+}
+
+TEST(SequenceText, EachLineGoesToTheDebugOutputAndARefusalKeepsTheOldBytes) {
+  Text debug;
+  SetDebugSink([&](std::string_view text) { debug.emplace_back(text); });
+  files::SequenceData bytes{};
+  std::string error;
+  ASSERT_TRUE(files::ParseSequenceText("ff\r\n7\n\nA0", bytes, error));
+  EXPECT_EQ(debug, (Text{"ff\n", "7\n", "\n", "A0\n"}));
+  EXPECT_EQ(bytes[3], 0xA0);
+
+  std::string tooLong;
+  for (int i = 0; i < 256; ++i) tooLong += "01\n";
+  EXPECT_FALSE(files::ParseSequenceText(tooLong, bytes, error));
+  EXPECT_EQ(error, "line 256: more than 255 sequence bytes; a sequence holds 255");
+  EXPECT_EQ(bytes[0], 0xFF) << "a refused file stores nothing";
+
+  EXPECT_FALSE(files::ReadSequenceFile("/nonexistent/a.xseq", bytes, error));
+  EXPECT_EQ(error, "/nonexistent/a.xseq: No such file or directory");
+  SetDebugSink(nullptr);
+}
+
+}  // namespace
+}  // namespace qdr::test
