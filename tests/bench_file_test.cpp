@@ -302,7 +302,7 @@ TEST(BenchFile, MalformedInputsGiveClearErrors) {
       // keys
       {WithDevice(R"("adress": "0x20")"),
        at + ": unknown key \"adress\" (known keys: address, serial, firmware, registers, stored, "
-            "test_result, transfer_error, sequence)"},
+            "test_result, transfer_error, unplug_after, sequence)"},
       {R"({"interfaces": [], "timeout": "real"})",
        "bench.json: unknown key \"timeout\" (known keys: timeouts, report_latency_us, "
        "interfaces)"},

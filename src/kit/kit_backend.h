@@ -25,6 +25,9 @@ class Backend {
   virtual void Close() = 0;
   // Why the last Open found nothing or failed, for the front ends; empty when all went well.
   virtual std::string LastError() const = 0;
+  // Whether the host's own pauses between steps may be skipped: true for a simulated
+  // bench with instant time-outs, whose clock only moves when something is sent.
+  virtual bool SkipsPauses() const { return false; }
 };
 
 // Installs the backend the Viakit functions use from now on (closing any previous one
@@ -36,6 +39,10 @@ Backend* CurrentBackend();
 
 // Why the kit found nothing or failed, in words for the user; empty when all went well.
 std::string LastError();
+
+// The host's pause between steps of an operation (the bus scan's 10 ms between probes, the
+// channel test's 100 ms): sleeps, unless the backend skips pauses.
+void Pause(unsigned milliseconds);
 
 // Receives one line per report written or read (see exchange_log.h for the format), for
 // the front ends' --trace. Empty: no trace.

@@ -2,6 +2,8 @@
 #include "kit/viakit.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cwchar>
 
 #include "kit/exchange_log.h"
@@ -61,6 +63,12 @@ std::string LastError() {
   const auto& backend = State().backend;
   if (!backend) return "no interface kit was chosen";
   return backend->LastError();
+}
+
+void Pause(unsigned milliseconds) {
+  const auto& backend = State().backend;
+  if (backend && backend->SkipsPauses()) return;
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void SetTraceSink(std::function<void(std::string_view line)> sink) {

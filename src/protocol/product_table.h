@@ -2,7 +2,8 @@
 // What each interface module's product id means for its reports.
 #include <cstdint>
 #include <optional>
-#include <span>
+#include <string>
+#include <string_view>
 
 namespace qdr {
 
@@ -26,6 +27,16 @@ constexpr std::optional<ProductInfo> FindProduct(std::uint16_t productId) {
   for (const auto& product : kProducts)
     if (product.productId == productId) return product;
   return std::nullopt;
+}
+
+// The interface-list entry of a module: its product's text with the serial number in
+// place of %s; empty for a product the configurator does not know.
+inline std::string InterfaceListText(unsigned productId, std::string_view serial) {
+  const auto product = FindProduct(static_cast<std::uint16_t>(productId));
+  if (!product) return {};
+  std::string text = product->listFormat;
+  const auto at = text.find("%s");
+  return text.replace(at, 2, serial);
 }
 
 }  // namespace qdr

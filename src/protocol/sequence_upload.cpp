@@ -50,7 +50,8 @@ const char* TransferErrorText(std::uint8_t code) {
 }  // namespace
 
 TransferStatus UploadSequence(ViakitHandle handle, std::uint8_t address8,
-                              const std::array<std::uint8_t, 255>& sequence) {
+                              const std::array<std::uint8_t, 255>& sequence,
+                              const std::function<void(int piecesDone)>& progress) {
   Report report(handle);
   BuildStatusRequest(report, address8);
   if (!WriteReport(handle, report)) return TransferRequestFailed;
@@ -80,6 +81,7 @@ TransferStatus UploadSequence(ViakitHandle handle, std::uint8_t address8,
       if (const char* text = TransferErrorText(report.bytes[report::kReplyData + 1]))
         DebugOutput(std::string(text) + "\n");
     }
+    if (progress) progress(static_cast<int>(k + 1));
   }
 
   const std::uint8_t close = reg::kUploadClose;

@@ -3,6 +3,7 @@
 // through register 0x0F, each piece followed by a read of the driver's transfer status.
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "kit/viakit.h"
 #include "protocol/transfer_status.h"
@@ -16,7 +17,9 @@ namespace qdr {
 // Returns TransferDone when every piece and its reply got through; the status of the probe
 // when it failed (nothing more is sent, no close); the status of the first piece whose
 // write or reply failed (the data phase ends there and the close is still sent).
+// progress, when given, hears the number of pieces done (1 .. 64) after each piece.
 TransferStatus UploadSequence(ViakitHandle handle, std::uint8_t address8,
-                              const std::array<std::uint8_t, 255>& sequence);
+                              const std::array<std::uint8_t, 255>& sequence,
+                              const std::function<void(int piecesDone)>& progress = {});
 
 }  // namespace qdr

@@ -21,6 +21,7 @@ struct DriverState {
   std::array<std::uint8_t, kSequenceLength> sequence{};   // the stored light sequence
   std::uint8_t testResult = 0;     // what register 0x0A holds after a channel test
   std::uint8_t transferError = 0;  // error code in every transfer-status reply; 0 none
+  unsigned unplugAfter = 0;        // from its module's report N on the driver is off the bus; 0 never
 
   bool operator==(const DriverState&) const = default;
 };

@@ -35,7 +35,8 @@ constexpr const char* kSettableList = "0x02..0x09, 0x0B, 0x0C, 0x0D and 0x11";
 constexpr const char* kBenchKeys = "timeouts, report_latency_us, interfaces";
 constexpr const char* kInterfaceKeys = "product, serial, unplug_after, mute_after, devices";
 constexpr const char* kDeviceKeys =
-    "address, serial, firmware, registers, stored, test_result, transfer_error, sequence";
+    "address, serial, firmware, registers, stored, test_result, transfer_error, unplug_after, "
+    "sequence";
 
 // ---- text
 
@@ -483,6 +484,9 @@ class BenchReader {
         good = Number(value, at, 0, 0xFF, "a byte 0x00..0xFF", driver.testResult);
       } else if (key == "transfer_error") {
         good = Number(value, at, 0, 0xFF, "an error code 0..255", driver.transferError);
+      } else if (key == "unplug_after") {
+        good = Number(value, at, 0, std::numeric_limits<unsigned>::max(),
+                      "a report number 0..4294967295 (0: never)", driver.unplugAfter);
       } else {
         return Unknown(path, key, kDeviceKeys);
       }
@@ -656,6 +660,7 @@ std::string SerializeBench(const BenchConfig& config) {
       device["stored"] = RegisterObject(driver.stored);
       device["test_result"] = Hex(driver.testResult, 2);
       device["transfer_error"] = driver.transferError;
+      if (driver.unplugAfter != 0) device["unplug_after"] = driver.unplugAfter;
       device["sequence"] = SequenceText(driver.sequence);
       devices.push_back(std::move(device));
     }

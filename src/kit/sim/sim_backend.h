@@ -28,6 +28,7 @@ class SimBackend : public kit::Backend {
   int Read(ViakitHandle handle, int pipe, std::uint8_t* buffer, int size) override;
   void Close() override;
   std::string LastError() const override { return lastError_; }
+  bool SkipsPauses() const override { return config_.instantTimeouts; }
 
   const kit::ExchangeLog& Log() const { return log_; }
   kit::ExchangeLog& Log() { return log_; }

@@ -86,6 +86,7 @@ void SimModule::RunWrite(const std::uint8_t* report) {
     const std::span<const std::uint8_t> bytes(report + report::kRegister,
                                               static_cast<std::size_t>(count - 1));
     for (auto& driver : drivers_) {
+      if (!OnBus(driver)) continue;
       if (address7 == report::kGeneralCall) {
         driver.GeneralCall(bytes);
         acknowledged = true;
@@ -110,7 +111,7 @@ void SimModule::RunRead(const std::uint8_t* report) {
   if (i2cOn_ && address7 != report::kGeneralCall) {
     data.assign(count, 0xFF);
     for (auto& driver : drivers_) {
-      if (driver.State().address != address7) continue;
+      if (driver.State().address != address7 || !OnBus(driver)) continue;
       const auto bytes = driver.Read(count);
       for (std::size_t i = 0; i < count; ++i) data[i] &= bytes[i];
       answered = true;

@@ -44,6 +44,9 @@ class SimModule {
   bool Valid(int pipe, int size) const;
   bool Unplugged() const { return config_.unplugAfter != 0 && reports_ >= config_.unplugAfter; }
   bool Mute() const { return config_.muteAfter != 0 && reports_ >= config_.muteAfter; }
+  bool OnBus(const SimDriver& driver) const {
+    return driver.State().unplugAfter == 0 || reports_ < driver.State().unplugAfter;
+  }
   void Run(const std::uint8_t* report);
   void RunWrite(const std::uint8_t* report);
   void RunRead(const std::uint8_t* report);

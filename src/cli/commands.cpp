@@ -1,0 +1,77 @@
+#include "cli/commands.h"
+
+#include <array>
+
+#include "protocol/register_map.h"
+
+namespace qdr::cli {
+
+const Command* FindCommand(std::string_view name) {
+  static constexpr std::array<Command, 21> kCommands = {{
+      {"interfaces", Interfaces}, {"scan", Scan}, {"info", Info}, {"mode", Mode},
+      {"channel", Channel}, {"current", Current}, {"level", Level}, {"start-slot", StartSlot},
+      {"output-type", OutputType}, {"channel-count", ChannelCount},
+      {"tunable-white", TunableWhite}, {"twin", Twin}, {"store", Store}, {"reset", Reset},
+      {"test", Test}, {"broadcast", Broadcast}, {"set-address", SetAddress},
+      {"upload", Upload}, {"save", Save}, {"apply", Apply}, {"power-cycle", PowerCycle},
+  }};
+  for (const auto& command : kCommands)
+    if (command.name == name) return &command;
+  return nullptr;
+}
+
+int UsageError(Session& session, const std::string& message) {
+  session.Out().Error(message);
+  return kUsage;
+}
+
+bool ArgCount(Session& session, std::size_t count, const char* form) {
+  if (session.Opts().args.size() == count) return true;
+  session.Out().Error(std::string("usage: quadrelctl [OPTIONS] ") + form);
+  return false;
+}
+
+int StartOnDevice(Session& session, int& address7) {
+  if (const int status = session.Start(); status != kOk) return status;
+  return session.ResolveDevice(address7);
+}
+
+int Confirmed(Session& session, const char* question) {
+  switch (session.Out().Confirm(question)) {
+    case Console::Answer::Yes: return kOk;
+    case Console::Answer::No:
+      session.Out().Error("cancelled; nothing was sent");
+      return kFailed;
+    case Console::Answer::Refused: break;
+  }
+  return kUsage;
+}
+
+bool ParseMode(std::string_view text, std::uint8_t& bits) {
+  static constexpr std::pair<std::string_view, std::uint8_t> kModes[] = {
+      {"i2c", reg::kModeI2c}, {"dmx", reg::kModeDmx}, {"dali", reg::kModeDali},
+      {"sequence", reg::kModeSequence}};
+  for (const auto& [name, value] : kModes)
+    if (text == name) {
+      bits = value;
+      return true;
+    }
+  return false;
+}
+
+const char* ModeName(std::uint8_t control) {
+  switch (control & reg::kModeBits) {
+    case reg::kModeDmx: return "DMX 512";
+    case reg::kModeDali: return "DALI";
+    case reg::kModeSequence: return "Sequence";
+    default: return "I2C";
+  }
+}
+
+bool ParseOnOff(std::string_view text, bool& on) {
+  if (text != "on" && text != "off") return false;
+  on = text == "on";
+  return true;
+}
+
+}  // namespace qdr::cli

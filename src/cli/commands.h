@@ -1,0 +1,59 @@
+#pragma once
+// quadrelctl's commands. Each checks its arguments before anything is opened or sent,
+// then makes the exchanges the window's handler makes for the same action.
+#include <string_view>
+
+#include "cli/session.h"
+
+namespace qdr::cli {
+
+using CommandFunction = int (*)(Session& session);
+
+struct Command {
+  std::string_view name;
+  CommandFunction run;
+};
+
+// The command of that name, or null.
+const Command* FindCommand(std::string_view name);
+
+// reading and listing
+int Interfaces(Session& session);
+int Scan(Session& session);
+int Info(Session& session);
+int Test(Session& session);
+int Save(Session& session);
+// single settings
+int Mode(Session& session);
+int Channel(Session& session);
+int Current(Session& session);
+int Level(Session& session);
+int StartSlot(Session& session);
+int OutputType(Session& session);
+int ChannelCount(Session& session);
+int TunableWhite(Session& session);
+int Twin(Session& session);
+// maintenance
+int Store(Session& session);
+int Reset(Session& session);
+int Broadcast(Session& session);
+int SetAddress(Session& session);
+int PowerCycle(Session& session);
+// files
+int Upload(Session& session);
+int Apply(Session& session);
+
+// shared by the commands
+int UsageError(Session& session, const std::string& message);
+bool ArgCount(Session& session, std::size_t count, const char* form);
+// Starts the session and finds the driver; kOk or the exit status.
+int StartOnDevice(Session& session, int& address7);
+// Asks question unless --yes was given: kOk to go on, else the exit status (the console
+// has said why).
+int Confirmed(Session& session, const char* question);
+// "i2c", "dmx", "dali", "sequence" to the mode bits; false for anything else
+bool ParseMode(std::string_view text, std::uint8_t& bits);
+const char* ModeName(std::uint8_t control);  // "I2C", "DMX 512", "DALI", "Sequence"
+bool ParseOnOff(std::string_view text, bool& on);
+
+}  // namespace qdr::cli

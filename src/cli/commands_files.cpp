@@ -1,0 +1,190 @@
+// Commands that carry files to the driver: a sequence upload, a configuration applied.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "files/configuration_file.h"
+#include "files/sequence_file.h"
+#include "protocol/device_identity.h"
+#include "protocol/device_readout.h"
+#include "protocol/device_settings.h"
+#include "protocol/register_map.h"
+#include "protocol/sequence_upload.h"
+#include "protocol/transfer.h"
+
+namespace qdr::cli {
+namespace {
+
+constexpr const char* kUploadQuestion = "Existing sequence will be overwritten.\nDo you want to continue?";
+constexpr const char* kApplyQuestion = "All existing data will be overwritten.\nDo you want to continue?";
+
+std::uint8_t Address8(int address7) { return static_cast<std::uint8_t>(address7 * 2); }
+
+// what a loaded file puts into the driver: currents bounded as the window's boxes bound them
+DeviceSettings SettingsOf(const files::ConfigurationValues& values) {
+  DeviceSettings settings;
+  settings.control = values.mode0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    settings.currents[i] = std::clamp<std::uint8_t>(values.current[i], 16, 200);
+    settings.levels[i] = values.dimm[i];
+  }
+  settings.channelConfig = values.channels;
+  settings.options = values.mode1;
+  settings.startSlot = values.addressDmx;
+  return settings;
+}
+
+struct Difference {
+  std::uint8_t reg;
+  int written;
+  int read;
+};
+
+// the registers that read back otherwise than they were written
+std::vector<Difference> Compare(const DeviceSettings& settings, const DeviceReadOut& device) {
+  std::vector<Difference> differences;
+  auto check = [&](std::uint8_t reg, int written, int read) {
+    if (written != read) differences.push_back({reg, written, read});
+  };
+  for (std::size_t i = 0; i < 4; ++i)
+    check(static_cast<std::uint8_t>(reg::kCurrent1 + i), settings.currents[i], device.currents[i]);
+  for (std::size_t i = 0; i < 4; ++i)
+    check(static_cast<std::uint8_t>(reg::kLevel1 + i), settings.levels[i] & 0xFFF, device.levels[i]);
+  check(reg::kControl, settings.control, device.control);
+  check(reg::kOptions, settings.options, device.options);
+  check(reg::kDmxStartSlot, settings.startSlot & 0xFFF, device.startSlot);
+  if (device.hasChannelConfig) check(reg::kChannelConfig, settings.channelConfig, device.channelConfig);
+  return differences;
+}
+
+std::string Hex(int value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value);
+  return text;
+}
+
+struct ApplyResult {
+  int address7 = 0;
+  std::string serial;
+  bool ok = false;
+  std::vector<Difference> differences;
+};
+
+ApplyResult ApplyTo(Session& session, int address7, const DeviceSettings& settings) {
+  ApplyResult result;
+  result.address7 = address7;
+  const std::uint8_t address8 = Address8(address7);
+  InfoBlock block{};
+  const bool identified = ReadInfoBlock(session.Handle(), address8, block) == TransferDone;
+  result.serial = identified ? SerialText(block) : "";
+  const TransferStatus written = WriteDeviceSettings(session.Handle(), address8, settings);
+  const TransferStatus stored = WriteCommand(session.Handle(), address8, reg::kStoreCommand);
+  result.ok = identified && written == TransferDone && stored == TransferDone;
+  if (result.ok && session.Opts().verify) {
+    DeviceReadOut device;
+    if (ReadDevice(session.Handle(), address8, device, false) != TransferDone ||
+        device.currentsStatus != TransferDone)
+      result.ok = false;
+    else
+      result.differences = Compare(settings, device);
+  }
+  return result;
+}
+
+}  // namespace
+
+int Upload(Session& session) {
+  if (!ArgCount(session, 1, "upload FILE")) return kUsage;
+  files::SequenceData sequence{};
+  std::string error;
+  if (!files::ReadSequenceFile(session.Opts().args[0], sequence, error)) {
+    session.Out().Error(error);
+    return kFailed;
+  }
+  if (const int status = Confirmed(session, kUploadQuestion); status != kOk) return status;
+  int address7 = 0;
+  if (const int status = StartOnDevice(session, address7); status != kOk) return status;
+  ViakitHandle handle = session.Handle();
+  const std::uint8_t address8 = Address8(address7);
+
+  // loading a sequence stops the output: I2C mode with the driver's own channel enables,
+  // all four levels at 0; the upload then puts the driver back into sequence mode
+  const std::uint8_t enables = ReadRegister(handle, address8, reg::kControl) & reg::kChannelBits;
+  (void)WriteRegister(handle, address8, reg::kControl, enables);
+  for (std::uint8_t reg = reg::kLevel1; reg < reg::kLevel1 + 4; ++reg)
+    (void)WriteRegisterWord(handle, address8, reg, 0);
+  const TransferStatus status = UploadSequence(handle, address8, sequence, [&](int pieces) {
+    session.Out().Progress("Uploading the sequence", pieces, 64);
+  });
+  (void)WriteRegister(handle, address8, reg::kControl, enables | reg::kModeSequence);
+  session.Out().EndProgress();
+  if (status != TransferDone) {
+    session.Out().Error("Errur during write operation.");
+    return kFailed;
+  }
+  session.Out().Out("Sequence overwritten.");
+  return kOk;
+}
+
+int Apply(Session& session) {
+  if (!ArgCount(session, 1, "apply FILE [--all] [--verify]")) return kUsage;
+  const std::string& file = session.Opts().args[0];
+  files::ConfigurationValues values;
+  std::string error;
+  if (!files::LoadConfiguration(file, values, error)) {
+    session.Out().Error(error);
+    return kFailed;
+  }
+  const DeviceSettings settings = SettingsOf(values);
+  if (const int status = Confirmed(session, kApplyQuestion); status != kOk) return status;
+
+  std::vector<int> targets;
+  if (session.Opts().all) {
+    if (const int status = session.Start(); status != kOk) return status;
+    targets = session.Scan();
+    if (targets.empty()) {
+      session.Out().Error("No Quadrel found on I2C-Bus.");
+      return kFailed;
+    }
+  } else {
+    int address7 = 0;
+    if (const int status = StartOnDevice(session, address7); status != kOk) return status;
+    targets.push_back(address7);
+  }
+
+  std::vector<ApplyResult> results;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (targets.size() > 1) session.Out().Progress("Applying", static_cast<int>(i + 1), static_cast<int>(targets.size()));
+    results.push_back(ApplyTo(session, targets[i], settings));
+  }
+  session.Out().EndProgress();
+
+  bool allOk = true;
+  nlohmann::json devices = nlohmann::json::array();
+  for (const auto& result : results) {
+    const bool ok = result.ok && result.differences.empty();
+    allOk = allOk && ok;
+    if (session.Opts().json) {
+      nlohmann::json differences = nlohmann::json::array();
+      for (const auto& d : result.differences)
+        differences.push_back({{"register", Hex(d.reg)}, {"written", d.written}, {"read", d.read}});
+      devices.push_back({{"address", result.address7}, {"serial", result.serial}, {"ok", ok},
+                         {"differences", differences}});
+      continue;
+    }
+    std::string line = DeviceListText(result.address7) + "  " +
+                       (result.serial.empty() ? std::string("--------") : result.serial) + "  " +
+                       (ok ? "ok" : "failed");
+    session.Out().Out(line);
+    for (const auto& d : result.differences)
+      session.Out().Out("  register " + Hex(d.reg) + " reads " + std::to_string(d.read) +
+                        ", written " + std::to_string(d.written));
+  }
+  if (session.Opts().json) session.Out().Out(nlohmann::json{{"file", file}, {"devices", devices}}.dump());
+  if (!allOk) session.Out().Error("the configuration did not reach every Quadrel");
+  return allOk ? kOk : kFailed;
+}
+
+}  // namespace qdr::cli

@@ -1,0 +1,104 @@
+// Commands that act on the driver as a whole or on every driver of the bus.
+#include "cli/commands.h"
+#include "kit/sim/sim_backend.h"
+#include "protocol/device_identity.h"
+#include "protocol/device_readout.h"
+#include "protocol/register_commands.h"
+#include "protocol/register_map.h"
+#include "protocol/transfer.h"
+
+namespace qdr::cli {
+namespace {
+
+constexpr const char* kStoreQuestion = "All existing data will be overwritten.\nDo you want to continue?";
+constexpr const char* kResetQuestion = "Do you really want to reset the device?";
+constexpr const char* kAddressQuestion = "Are you sure to change the device address?";
+
+std::uint8_t Address8(int address7) { return static_cast<std::uint8_t>(address7 * 2); }
+
+}  // namespace
+
+int Store(Session& session) {
+  if (!ArgCount(session, 0, "store")) return kUsage;
+  if (const int status = Confirmed(session, kStoreQuestion); status != kOk) return status;
+  int address7 = 0;
+  if (const int status = StartOnDevice(session, address7); status != kOk) return status;
+  const TransferStatus status = WriteCommand(session.Handle(), Address8(address7), reg::kStoreCommand);
+  if (const int result = session.Check(status, address7); result != kOk) return result;
+  session.Out().Out("Write to Quadrel successfully");
+  return kOk;
+}
+
+int Reset(Session& session) {
+  if (!ArgCount(session, 0, "reset")) return kUsage;
+  if (const int status = Confirmed(session, kResetQuestion); status != kOk) return status;
+  int address7 = 0;
+  if (const int status = StartOnDevice(session, address7); status != kOk) return status;
+  const TransferStatus status = WriteCommand(session.Handle(), Address8(address7), reg::kResetCommand);
+  if (const int result = session.Check(status, address7); result != kOk) return result;
+  // the window reads the driver again right after the reset, writing its mode back
+  DeviceReadOut device;
+  (void)ReadDevice(session.Handle(), Address8(address7), device, true);
+  session.Out().Out("Reset " + DeviceListText(address7) + "; it runs with its stored settings.");
+  return kOk;
+}
+
+int Broadcast(Session& session) {
+  if (!ArgCount(session, 1, "broadcast i2c|dmx|dali|sequence")) return kUsage;
+  std::uint8_t bits = 0;
+  if (!ParseMode(session.Opts().args[0], bits))
+    return UsageError(session, "broadcast: choose i2c, dmx, dali or sequence, not \"" +
+                                   session.Opts().args[0] + "\"");
+  const std::string question = std::string("Every Quadrel on the bus will switch to ") +
+                               ModeName(bits) + " mode with all four channels on.\n"
+                               "Do you want to continue?";
+  if (const int status = Confirmed(session, question.c_str()); status != kOk) return status;
+  if (const int status = session.Start(); status != kOk) return status;
+  if (BroadcastMode(session.Handle(), bits) != TransferDone) {
+    session.Out().Error("the broadcast did not go through the module");
+    return kFailed;
+  }
+  session.Out().Out(std::string("All to ") + ModeName(bits) + " sent.");
+  return kOk;
+}
+
+int SetAddress(Session& session) {
+  if (!ArgCount(session, 1, "set-address NEW")) return kUsage;
+  int newAddress = 0;
+  if (!ParseAddress(session.Opts().args[0], newAddress))
+    return UsageError(session, "set-address: NEW is a 7-bit address in hex, 1..7F, not \"" +
+                                   session.Opts().args[0] + "\"");
+  if (const int status = Confirmed(session, kAddressQuestion); status != kOk) return status;
+  if (const int status = session.Start(); status != kOk) return status;
+  // every driver on the bus takes the new address, so it is for one driver alone
+  const auto found = session.Scan();
+  if (found.empty()) {
+    session.Out().Error("No Quadrel found on I2C-Bus.");
+    return kFailed;
+  }
+  if (found.size() > 1) {
+    session.Out().Error("Two or more devices found. Please only connect one device, search for devices and try again.");
+    return kFailed;
+  }
+  const TransferStatus status = WriteRegister(session.Handle(), report::kGeneralCall, reg::kNewAddress,
+                                              static_cast<std::uint8_t>(newAddress));
+  if (status != TransferDone) {
+    session.Out().Error("An error ocured, please try again.");
+    return kFailed;
+  }
+  session.Out().Out("It was assigned a new I2C address.");
+  for (const int address : session.Scan()) session.Out().Out(DeviceListText(address));
+  return kOk;
+}
+
+int PowerCycle(Session& session) {
+  if (!ArgCount(session, 0, "power-cycle")) return kUsage;
+  if (!session.Opts().simulate)
+    return UsageError(session, "power-cycle works on the simulated bench only (--sim)");
+  if (const int status = session.Start(); status != kOk) return status;
+  session.Bench()->PowerCycle();
+  session.Out().Out("The drivers were switched off and on; they run with their stored settings.");
+  return kOk;
+}
+
+}  // namespace qdr::cli

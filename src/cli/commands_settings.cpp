@@ -1,0 +1,150 @@
+// Commands that change one setting of the driver, each as the window's control does it.
+#include "cli/commands.h"
+#include "protocol/device_identity.h"
+#include "protocol/register_commands.h"
+#include "protocol/register_map.h"
+#include "protocol/transfer.h"
+
+namespace qdr::cli {
+namespace {
+
+constexpr const char* kCurrentQuestion =
+    "You will change the output current. This could damage the LED (max. current of LED!). "
+    "Do you want to continue?";
+
+std::uint8_t Address8(int address7) { return static_cast<std::uint8_t>(address7 * 2); }
+
+// The window's copy of register 0x0B after a read-out: bits 6 and 7 are never kept.
+std::uint8_t ReadControl(Session& session, int address7) {
+  return ReadRegister(session.Handle(), Address8(address7), reg::kControl) &
+         (reg::kModeBits | reg::kChannelBits);
+}
+
+// the channel configuration needs firmware 1100 or later: the window offers it only then
+int NeedsChannelConfig(Session& session, int address7) {
+  InfoBlock block{};
+  if (const int status = session.Check(ReadInfoBlock(session.Handle(), Address8(address7), block), address7);
+      status != kOk)
+    return status;
+  if (FirmwareNumber(block) >= kChannelConfigFirmware) return kOk;
+  session.Out().Error("the Quadrel at " + DeviceListText(address7) + " has firmware " +
+                      RevisionText(block) + "; the channel configuration needs 1.1.0.0 or later");
+  return kFailed;
+}
+
+int ChangeChannelConfig(Session& session, std::uint8_t keepMask, std::uint8_t setBits) {
+  int address7 = 0;
+  if (const int status = StartOnDevice(session, address7); status != kOk) return status;
+  if (const int status = NeedsChannelConfig(session, address7); status != kOk) return status;
+  const std::uint8_t config = ReadChannelConfig(session.Handle(), Address8(address7));
+  const auto value = static_cast<std::uint8_t>((config & keepMask) | setBits);
+  return session.Check(WriteChannelConfig(session.Handle(), Address8(address7), value), address7);
+}
+
+int ChangeOption(Session& session, std::uint8_t bit, const char* form) {
+  if (!ArgCount(session, 1, form)) return kUsage;
+  bool on = false;
+  if (!ParseOnOff(session.Opts().args[0], on))
+    return UsageError(session, std::string(form) + ": say on or off, not \"" + session.Opts().args[0] + "\"");
+  return ChangeChannelConfig(session, static_cast<std::uint8_t>(~bit), on ? bit : 0);
+}
+
+}  // namespace
+
+int Mode(Session& session) {
+  if (!ArgCount(session, 1, "mode i2c|dmx|dali|sequence")) return kUsage;
+  std::uint8_t bits = 0;
+  if (!ParseMode(session.Opts().args[0], bits))
+    return UsageError(session, "mode: choose i2c, dmx, dali or sequence, not \"" + session.Opts().args[0] + "\"");
+  int address7 = 0;
+  if (const int status = StartOnDevice(session, address7); status != kOk) return status;
+  const std::uint8_t control = ReadControl(session, address7);
+  const auto value = static_cast<std::uint8_t>((control & reg::kChannelBits) | bits);
+  return session.Check(WriteRegister(session.Handle(), Address8(address7), reg::kControl, value), address7);
+}
+
+int Channel(Session& session) {
+  if (!ArgCount(session, 2, "channel N on|off")) return kUsage;
+  int channel = 0;
+  bool on = false;
+  if (!ParseNumber(session.Opts().args[0], 1, 4, channel))
+    return UsageError(session, "channel: N is 1..4, not \"" + session.Opts().args[0] + "\"");
+  if (!ParseOnOff(session.Opts().args[1], on))
+    return UsageError(session, "channel: say on or off, not \"" + session.Opts().args[1] + "\"");
+  int address7 = 0;
+  if (const int status = StartOnDevice(session, address7); status != kOk) return status;
+  const std::uint8_t bit = static_cast<std::uint8_t>(1 << (channel - 1));
+  std::uint8_t control = ReadControl(session, address7);
+  control = on ? (control | bit) : (control & ~bit);
+  return session.Check(WriteRegister(session.Handle(), Address8(address7), reg::kControl, control), address7);
+}
+
+int Current(Session& session) {
+  if (!ArgCount(session, 4, "current MA1 MA2 MA3 MA4")) return kUsage;
+  ChannelCodes codes{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    int milliamperes = 0;
+    const std::string& text = session.Opts().args[i];
+    if (!ParseNumber(text, 80, 1000, milliamperes) || milliamperes % 5 != 0)
+      return UsageError(session, "current: channel " + std::to_string(i + 1) +
+                                     " takes 80..1000 mA in steps of 5, not \"" + text + "\"");
+    codes[i] = static_cast<std::uint8_t>(milliamperes / 5);
+  }
+  if (const int status = Confirmed(session, kCurrentQuestion); status != kOk) return status;
+  int address7 = 0;
+  if (const int status = StartOnDevice(session, address7); status != kOk) return status;
+  const std::uint8_t control = ReadControl(session, address7);
+  if (const int status = session.Check(WriteControlBit7(session.Handle(), Address8(address7), control), address7);
+      status != kOk)
+    return status;
+  return session.Check(WriteChannelCurrents(session.Handle(), Address8(address7), codes), address7);
+}
+
+int Level(Session& session) {
+  if (!ArgCount(session, 2, "level N VALUE")) return kUsage;
+  int channel = 0;
+  int value = 0;
+  if (!ParseNumber(session.Opts().args[0], 1, 4, channel))
+    return UsageError(session, "level: N is 1..4, not \"" + session.Opts().args[0] + "\"");
+  if (!ParseNumber(session.Opts().args[1], 0, 4095, value))
+    return UsageError(session, "level: VALUE is 0..4095, not \"" + session.Opts().args[1] + "\"");
+  int address7 = 0;
+  if (const int status = StartOnDevice(session, address7); status != kOk) return status;
+  const auto reg = static_cast<std::uint8_t>(reg::kLevel1 + channel - 1);
+  return session.Check(WriteRegisterWord(session.Handle(), Address8(address7), reg, value), address7);
+}
+
+int StartSlot(Session& session) {
+  if (!ArgCount(session, 1, "start-slot N")) return kUsage;
+  int slot = 0;
+  if (!ParseNumber(session.Opts().args[0], 1, 509, slot))
+    return UsageError(session, "start-slot: N is 1..509, not \"" + session.Opts().args[0] + "\"");
+  int address7 = 0;
+  if (const int status = StartOnDevice(session, address7); status != kOk) return status;
+  return session.Check(WriteDmxStartSlot(session.Handle(), Address8(address7), slot), address7);
+}
+
+int OutputType(Session& session) {
+  if (!ArgCount(session, 1, "output-type linear|logarithmic")) return kUsage;
+  const std::string& type = session.Opts().args[0];
+  if (type != "linear" && type != "logarithmic")
+    return UsageError(session, "output-type: choose linear or logarithmic, not \"" + type + "\"");
+  int address7 = 0;
+  if (const int status = StartOnDevice(session, address7); status != kOk) return status;
+  const std::uint8_t value = type == "linear" ? reg::kLinearCurve : 0x00;
+  return session.Check(WriteRegister(session.Handle(), Address8(address7), reg::kOptions, value), address7);
+}
+
+int ChannelCount(Session& session) {
+  if (!ArgCount(session, 1, "channel-count N")) return kUsage;
+  int count = 0;
+  if (!ParseNumber(session.Opts().args[0], 1, 4, count))
+    return UsageError(session, "channel-count: N is 1..4, not \"" + session.Opts().args[0] + "\"");
+  return ChangeChannelConfig(session, 0xF0, static_cast<std::uint8_t>(count));
+}
+
+int TunableWhite(Session& session) { return ChangeOption(session, 0x80, "tunable-white on|off"); }
+
+int Twin(Session& session) { return ChangeOption(session, 0x40, "twin on|off"); }
+
+}  // namespace qdr::cli

@@ -1,0 +1,72 @@
+#include "cli/help.h"
+
+namespace qdr::cli {
+
+const char* const kHelpText = R"HELP(NAME
+    quadrelctl - configure Quadrel LED drivers from the command line
+
+SYNOPSIS
+    quadrelctl [OPTIONS] COMMAND [ARGS]
+
+DESCRIPTION
+    quadrelctl reaches Quadrel drivers on the I2C bus of a Viaport interface module and
+    makes the same exchanges the configurator window makes for the same action. Before its
+    first transfer every command sets the module up (read time-out 1000 ms, I2C function
+    on); at the end it switches the I2C function off again.
+
+OPTIONS
+    --sim[=FILE]      use the simulated bench in FILE, or the default bench in
+                      ~/.local/state/quadrel-configurator/bench.json; without it, real
+                      modules (their USB vendor id comes from VIAKIT_VENDOR_ID)
+    --interface N     use the Nth module (1-based); default: the only one
+    --device ADDR     the driver's 7-bit address in hex (20 or 0x20); default: the only
+                      driver a scan finds
+    --trace           every report written and read to stderr
+    --json            one JSON document on stdout (interfaces, scan, info, test, apply)
+    --yes, -y         answer yes to the confirmations; needed when stdin is no terminal
+    --debug           the configurator's debug output to stderr
+    --help, -h        this text
+    --version         the version
+
+COMMANDS
+    interfaces                      list the modules ("1: Viaport-A SN: 00001234")
+    scan                            probe the bus, one line per driver ("20 (8bit: 40)")
+    info                            serial, revision, mode, channels, levels, output type,
+                                    start slot, currents, channel configuration
+    mode i2c|dmx|dali|sequence      change the operating mode
+    channel N on|off                switch channel N (1..4)
+    current MA1 MA2 MA3 MA4         set the four currents, 80..1000 mA in steps of 5
+                                    (volatile until stored; asks)
+    level N VALUE                   set channel N's output level, 0..4095
+    start-slot N                    set the DMX start slot, 1..509
+    output-type linear|logarithmic  set the output curve
+    channel-count N                 DALI/DMX channel count 1..4 (firmware 1.1.0.0 and up)
+    tunable-white on|off            DALI tunable white mode (firmware 1.1.0.0 and up)
+    twin on|off                     DALI twin mode (firmware 1.1.0.0 and up)
+    store                           make the driver keep its settings (asks)
+    reset                           reset the driver to its stored settings (asks)
+    test                            run the channel test ("Channel 1: OK")
+    broadcast i2c|dmx|dali|sequence switch every driver on the bus (asks)
+    set-address NEW                 give the only driver on the bus a new 7-bit
+                                    address 1..7F (asks)
+    upload FILE                     upload a sequence file (asks)
+    save FILE                       save the driver's configuration to a file
+    apply FILE [--all] [--verify]   write a configuration file into the driver and store
+                                    it (asks); --all: into every driver found, one result
+                                    line each; --verify: read back and report differences
+    power-cycle                     switch the simulated drivers off and on: they lose
+                                    what they did not store (--sim only)
+
+EXIT STATUS
+    0   success
+    1   the operation failed: no answer, file refused, nothing found, cancelled
+    2   usage error: unknown command, value out of range, confirmation refused
+
+EXAMPLES
+    quadrelctl --sim scan
+    quadrelctl --sim --device 20 current 350 350 500 500 --yes
+    quadrelctl --json info
+    quadrelctl --yes apply shop.cfg --all --verify
+)HELP";
+
+}  // namespace qdr::cli

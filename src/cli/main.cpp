@@ -1,0 +1,38 @@
+// quadrelctl: the command-line configurator on the same core as the window.
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "cli/help.h"
+#include "cli/options.h"
+#include "cli/session.h"
+
+int main(int argc, char** argv) {
+  using namespace qdr::cli;
+  Options options;
+  if (const std::string error = ParseOptions(argc, argv, options); !error.empty()) {
+    std::fprintf(stderr, "quadrelctl: %s (see quadrelctl --help)\n", error.c_str());
+    return kUsage;
+  }
+  if (options.help) {
+    std::fputs(kHelpText, stdout);
+    return kOk;
+  }
+  if (options.version) {
+    std::printf("quadrelctl %s\n", QUADREL_VERSION);
+    return kOk;
+  }
+  if (options.command.empty()) {
+    std::fprintf(stderr, "quadrelctl: no command given (see quadrelctl --help)\n");
+    return kUsage;
+  }
+  const Command* command = FindCommand(options.command);
+  if (command == nullptr) {
+    std::fprintf(stderr, "quadrelctl: unknown command \"%s\" (see quadrelctl --help)\n",
+                 options.command.c_str());
+    return kUsage;
+  }
+  Console console(options.yes);
+  Session session(options, console);
+  return command->run(session);
+}

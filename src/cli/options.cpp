@@ -1,0 +1,99 @@
+#include "cli/options.h"
+
+#include <charconv>
+
+namespace qdr::cli {
+namespace {
+
+// "--name=value" or "--name value"; advances i past a separate value
+bool TakeValue(std::string_view arg, std::string_view name, int argc, char** argv, int& i,
+               std::string& value, std::string& error) {
+  if (arg.size() > name.size() && arg[name.size()] == '=') {
+    value = std::string(arg.substr(name.size() + 1));
+    return true;
+  }
+  if (i + 1 >= argc) {
+    error = std::string(name) + " needs a value";
+    return false;
+  }
+  value = argv[++i];
+  return true;
+}
+
+bool Named(std::string_view arg, std::string_view name) {
+  return arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
+                         arg[name.size()] == '=');
+}
+
+}  // namespace
+
+bool ParseNumber(std::string_view text, long min, long max, int& value) {
+  long number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return false;
+  if (number < min || number > max) return false;
+  value = static_cast<int>(number);
+  return true;
+}
+
+bool ParseAddress(std::string_view text, int& address7) {
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+  unsigned number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, 16);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return false;
+  if (number < 1 || number > 0x7F) return false;
+  address7 = static_cast<int>(number);
+  return true;
+}
+
+std::string ParseOptions(int argc, char** argv, Options& out) {
+  std::string error;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    std::string value;
+    if (arg == "--sim") {
+      out.simulate = true;
+    } else if (arg.substr(0, 6) == "--sim=") {
+      out.simulate = true;
+      out.benchFile = std::string(arg.substr(6));
+      if (out.benchFile.empty()) return "--sim= needs a bench file";
+    } else if (Named(arg, "--interface")) {
+      if (!TakeValue(arg, "--interface", argc, argv, i, value, error)) return error;
+      if (!ParseNumber(value, 1, 16, out.interfaceIndex))
+        return "--interface takes a module number 1..16, not \"" + value + "\"";
+    } else if (Named(arg, "--device")) {
+      if (!TakeValue(arg, "--device", argc, argv, i, value, error)) return error;
+      int address7 = 0;
+      if (!ParseAddress(value, address7))
+        return "--device takes a 7-bit address in hex, 1..7F, not \"" + value + "\"";
+      out.device = address7;
+    } else if (arg == "--trace") {
+      out.trace = true;
+    } else if (arg == "--json") {
+      out.json = true;
+    } else if (arg == "--yes" || arg == "-y") {
+      out.yes = true;
+    } else if (arg == "--debug") {
+      out.debug = true;
+    } else if (arg == "--help" || arg == "-h") {
+      out.help = true;
+    } else if (arg == "--version") {
+      out.version = true;
+    } else if (arg == "--all") {
+      out.all = true;
+    } else if (arg == "--verify") {
+      out.verify = true;
+    } else if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
+      return "unknown option " + std::string(arg);
+    } else if (out.command.empty()) {
+      out.command = arg;
+    } else {
+      out.args.emplace_back(arg);
+    }
+  }
+  if ((out.all || out.verify) && out.command != "apply" && !out.help)
+    return std::string(out.all ? "--all" : "--verify") + " goes with apply only";
+  return {};
+}
+
+}  // namespace qdr::cli

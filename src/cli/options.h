@@ -1,0 +1,42 @@
+#pragma once
+// quadrelctl's command line: options, the command and its arguments.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qdr::cli {
+
+enum Exit : int {
+  kOk = 0,      // success
+  kFailed = 1,  // the operation failed: no answer, file refused, nothing found
+  kUsage = 2,   // usage error: unknown command, value out of range
+};
+
+struct Options {
+  bool simulate = false;
+  std::string benchFile;          // with simulate: empty for the default bench
+  int interfaceIndex = 0;         // 1-based; 0 = the only module
+  std::optional<int> device;      // 7-bit address
+  bool trace = false;
+  bool json = false;
+  bool yes = false;
+  bool debug = false;
+  bool help = false;
+  bool version = false;
+  bool all = false;               // apply
+  bool verify = false;            // apply
+  std::string command;
+  std::vector<std::string> args;
+};
+
+// Parses the command line. Returns an empty string, or the usage error to show.
+std::string ParseOptions(int argc, char** argv, Options& out);
+
+// A 7-bit address in hex, "20" or "0x20", 1..7F.
+bool ParseAddress(std::string_view text, int& address7);
+
+// A decimal whole number within min..max.
+bool ParseNumber(std::string_view text, long min, long max, int& value);
+
+}  // namespace qdr::cli

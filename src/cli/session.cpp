@@ -1,0 +1,147 @@
+#include "cli/session.h"
+
+#include <cstdio>
+
+#include "common/debug_output.h"
+#include "kit/hid/hid_backend.h"
+#include "kit/kit_backend.h"
+#include "kit/sim/sim_backend.h"
+#include "protocol/device_identity.h"
+#include "protocol/product_table.h"
+#include "protocol/transfer.h"
+
+namespace qdr::cli {
+namespace {
+constexpr unsigned kReadTimeoutMs = 1000;
+constexpr unsigned kScanPauseMs = 10;
+}  // namespace
+
+std::string ModuleSerial(ViakitHandle handle) {
+  wchar_t wide[10] = {};
+  ViakitGetSerialNumber(handle, wide);
+  std::string serial;
+  for (const wchar_t* c = wide; *c != L'\0'; ++c)
+    serial += (*c >= 0x20 && *c < 0x7F) ? static_cast<char>(*c) : '?';
+  return serial;
+}
+
+std::string ModuleText(ViakitHandle handle) {
+  return InterfaceListText(ViakitGetProductId(handle), ModuleSerial(handle));
+}
+
+Session::Session(const Options& options, Console& console) : options_(options), console_(console) {
+  if (options.trace)
+    kit::SetTraceSink([](std::string_view line) {
+      std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    });
+  if (options.debug)
+    SetDebugSink([](std::string_view text) {
+      std::fwrite(text.data(), 1, text.size(), stderr);
+    });
+}
+
+Session::~Session() {
+  if (handle_ != nullptr) SetI2cMode(handle_, 0);
+  if (kit_ != nullptr) ViakitClose(kit_);
+  if (bench_ != nullptr && !bench_->LastError().empty())
+    console_.Error("the simulated bench was not saved: " + bench_->LastError());
+  kit::UseBackend(nullptr);
+  kit::SetTraceSink(nullptr);
+  SetDebugSink(nullptr);
+}
+
+int Session::OpenKit() {
+  if (kit_ != nullptr) return kOk;
+  if (options_.simulate) {
+    std::string error;
+    auto bench = sim::MakeSimulatedBench(options_.benchFile, error);
+    if (!bench) {
+      console_.Error(error);
+      return kFailed;
+    }
+    bench_ = bench.get();
+    kit::UseBackend(std::move(bench));
+  } else {
+    kit::UseBackend(hid::MakeHidBackend());
+  }
+  kit_ = ViakitOpen();
+  if (kit_ == nullptr) {
+    const std::string why = kit::LastError();
+    console_.Error("No Viaport found" + (why.empty() ? std::string(".") : ": " + why));
+    return kFailed;
+  }
+  return kOk;
+}
+
+std::vector<ViakitHandle> Session::Modules() const {
+  std::vector<ViakitHandle> modules;
+  for (unsigned i = 1; i <= ViakitGetDeviceCount(); ++i) modules.push_back(ViakitGetDeviceHandle(i));
+  return modules;
+}
+
+int Session::Start() {
+  if (const int status = OpenKit(); status != kOk) return status;
+  const auto modules = Modules();
+  if (options_.interfaceIndex > 0) {
+    if (static_cast<std::size_t>(options_.interfaceIndex) > modules.size()) {
+      console_.Error("there is no module " + std::to_string(options_.interfaceIndex) + "; " +
+                     std::to_string(modules.size()) + " found");
+      return kUsage;
+    }
+    handle_ = modules[static_cast<std::size_t>(options_.interfaceIndex - 1)];
+  } else if (modules.size() == 1) {
+    handle_ = modules[0];
+  } else {
+    std::string list;
+    for (std::size_t i = 0; i < modules.size(); ++i)
+      list += (i ? ", " : "") + std::to_string(i + 1) + ": " + ModuleText(modules[i]);
+    console_.Error("several modules found, choose one with --interface N (" + list + ")");
+    return kUsage;
+  }
+  ViakitSetTimeout(handle_, kReadTimeoutMs);
+  SetI2cMode(handle_, 1);
+  return kOk;
+}
+
+std::vector<int> Session::Scan() {
+  std::vector<int> found;
+  for (int address = 1; address <= 127; ++address) {
+    if (ProbeAddress(handle_, static_cast<std::uint8_t>(address * 2 + 1)) == 1) found.push_back(address);
+    console_.Progress("Scanning the I2C bus", address, 127);
+    kit::Pause(kScanPauseMs);
+  }
+  console_.EndProgress();
+  return found;
+}
+
+int Session::ResolveDevice(int& address7) {
+  if (options_.device) {
+    address7 = *options_.device;
+    if (ProbeAddress(handle_, static_cast<std::uint8_t>(address7 * 2 + 1)) == 1) return kOk;
+    console_.Error("no Quadrel answers at " + DeviceListText(address7));
+    return kFailed;
+  }
+  const auto found = Scan();
+  if (found.size() == 1) {
+    address7 = found[0];
+    return kOk;
+  }
+  if (found.empty()) {
+    console_.Error("No Quadrel found on I2C-Bus.");
+    return kFailed;
+  }
+  std::string list;
+  for (std::size_t i = 0; i < found.size(); ++i) list += (i ? ", " : "") + DeviceListText(found[i]);
+  console_.Error("several Quadrels found, choose one with --device ADDR (" + list + ")");
+  return kUsage;
+}
+
+int Session::Check(TransferStatus status, int address7) {
+  if (status == TransferDone) return kOk;
+  console_.Error("the Quadrel at " + DeviceListText(address7) +
+                 (status == TransferReplyFailed ? " did not answer: no reply came through the module"
+                                                : " could not be reached: the module took no request"));
+  return kFailed;
+}
+
+}  // namespace qdr::cli

@@ -1,0 +1,61 @@
+#pragma once
+// One run's connection: the kit backend, the chosen module set up for I2C as the window
+// sets it up, and the driver the command works on. Closing switches the I2C function off
+// and closes the kit, so the simulated bench keeps its drivers' state.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/console.h"
+#include "cli/options.h"
+#include "kit/viakit.h"
+#include "protocol/transfer_status.h"
+
+namespace qdr::sim {
+class SimBackend;
+}
+
+namespace qdr::cli {
+
+class Session {
+ public:
+  Session(const Options& options, Console& console);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Chooses the backend and opens the kit. kOk, or the exit status after saying why.
+  int OpenKit();
+  // The modules the kit found, in its order.
+  std::vector<ViakitHandle> Modules() const;
+  // Opens the kit, chooses the module (--interface, or the only one) and sets it up:
+  // read time-out 1000 ms, I2C function on.
+  int Start();
+
+  // Probes 1..127 with the 10 ms pauses of the window's scan; 7-bit addresses found.
+  std::vector<int> Scan();
+  // The driver to work on: --device (probed first), else the only one a scan finds.
+  int ResolveDevice(int& address7);
+
+  ViakitHandle Handle() const { return handle_; }
+  Console& Out() { return console_; }
+  const Options& Opts() const { return options_; }
+  sim::SimBackend* Bench() const { return bench_; }
+
+  // kOk for TransferDone; otherwise says which driver did not answer and gives kFailed.
+  int Check(TransferStatus status, int address7);
+
+ private:
+  const Options& options_;
+  Console& console_;
+  sim::SimBackend* bench_ = nullptr;
+  ViakitHandle kit_ = nullptr;
+  ViakitHandle handle_ = nullptr;
+};
+
+// The module's serial number, non-ASCII characters shown as '?'.
+std::string ModuleSerial(ViakitHandle handle);
+// The module's interface-list text ("Viaport-A SN: 00001234").
+std::string ModuleText(ViakitHandle handle);
+
+}  // namespace qdr::cli

@@ -1,0 +1,39 @@
+#include "protocol/device_identity.h"
+
+#include <cstdio>
+
+namespace qdr {
+
+std::string SerialText(const InfoBlock& block) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%02X%02X%02X%02X", block[3], block[2], block[1], block[0]);
+  return text;
+}
+
+std::string VersionDigits(const InfoBlock& block) {
+  char text[5];
+  std::snprintf(text, sizeof text, "%02X%02X", block[5], block[4]);
+  return text;
+}
+
+int FirmwareNumber(const InfoBlock& block) {
+  int number = 0;
+  for (const char digit : VersionDigits(block)) {
+    if (digit < '0' || digit > '9') break;
+    number = number * 10 + (digit - '0');
+  }
+  return number;
+}
+
+std::string RevisionText(const InfoBlock& block) {
+  const std::string digits = VersionDigits(block);
+  return std::string{digits[0], '.', digits[1], '.', digits[2], '.', digits[3]};
+}
+
+std::string DeviceListText(int address7) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02X (8bit: %02X)", address7 & 0xFF, (address7 * 2) & 0xFF);
+  return text;
+}
+
+}  // namespace qdr

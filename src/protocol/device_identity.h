@@ -1,0 +1,30 @@
+#pragma once
+// What the information block says about a driver, as the configurator shows it.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace qdr {
+
+using InfoBlock = std::array<std::uint8_t, 64>;  // the block after its length byte
+
+// "%02X%02X%02X%02X" of bytes 3, 2, 1, 0: the serial number, most significant digit first.
+std::string SerialText(const InfoBlock& block);
+
+// "%02X%02X" of bytes 5 and 4: the four version digits.
+std::string VersionDigits(const InfoBlock& block);
+
+// The version digits read as a decimal number up to the first character that is not a
+// decimal digit: 1100 for "1100", 103 for "103A", 0 for "A100".
+int FirmwareNumber(const InfoBlock& block);
+
+// The four version digits one by one, separated by dots: "1.1.0.0".
+std::string RevisionText(const InfoBlock& block);
+
+// Firmware from this number on has the channel configuration (register 0x11).
+inline constexpr int kChannelConfigFirmware = 1100;
+
+// The 7-bit address as the device list shows it: "%02X (8bit: %02X)".
+std::string DeviceListText(int address7);
+
+}  // namespace qdr

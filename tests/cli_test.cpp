@@ -1,0 +1,281 @@
+// quadrelctl against simulated benches: the reports each command sends, its output, its
+// exit status and its refusals, as a script sees them.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+#include "bench_fixture.h"
+#include "cli_runner.h"
+#include "kit/sim/bench_file.h"
+
+namespace qdr::test {
+namespace {
+
+using Text = std::vector<std::string>;
+
+const std::string kOn = "> p1 01 01 00 00 00 00 00 00";
+const std::string kOff = "> p1 01 00 00 00 00 00 00 00";
+const std::string kProbe20 = "> p1 03 02 41 00 00 00 00 00";
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quadrelctl-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    bench_ = folder_ + "/bench.json";
+    sim::BenchConfig config = sim::DefaultBench();
+    config.instantTimeouts = true;
+    UseBench(config);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  void UseBench(const sim::BenchConfig& config) {
+    ASSERT_EQ(sim::SaveBenchFile(bench_, config), "");
+  }
+  sim::BenchConfig Bench() {
+    sim::BenchConfig config;
+    std::string error;
+    EXPECT_TRUE(sim::LoadBenchFile(bench_, config, error)) << error;
+    return config;
+  }
+  sim::DriverState& DriverIn(sim::BenchConfig& config, std::size_t index = 0) {
+    return config.modules.at(0).drivers.at(index);
+  }
+  CliResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--sim=" + bench_, "--trace"});
+    return RunCli(args, folder_);
+  }
+
+  std::string folder_;
+  std::string bench_;
+};
+
+struct CommandCase {
+  const char* name;
+  std::vector<std::string> args;
+  Text sent;  // the reports written between the probe and the switch-off
+};
+
+class CliCommand : public Cli, public ::testing::WithParamInterface<CommandCase> {};
+
+// Each command at --device 20 on the default driver (control 0x0F, options 0x40,
+// channel configuration 0x04, firmware 1100).
+TEST_P(CliCommand, SendsTheWindowsExchanges) {
+  const auto& c = GetParam();
+  std::vector<std::string> args = {"--device", "20", "--yes"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const CliResult result = Run(args);
+  EXPECT_EQ(result.status, 0) << result.err;
+  Text expected = {kOn, kProbe20};
+  expected.insert(expected.end(), c.sent.begin(), c.sent.end());
+  expected.push_back(kOff);
+  EXPECT_EQ(result.Written(), expected);
+}
+
+const std::string kPointer0B = "> p1 02 C2 40 0B 00 00 00 00";
+const std::string kRead1 = "> p1 03 01 41 00 00 00 00 00";
+const Text kInfoBlock = {"> p1 02 C2 40 01 00 00 00 00", kRead1, "> p1 02 C2 40 01 00 00 00 00",
+                         "> p1 03 07 41 00 00 00 00 00"};
+Text InfoThen(Text more) {
+  Text all = kInfoBlock;
+  all.insert(all.end(), more.begin(), more.end());
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliCommand,
+    ::testing::Values(
+        CommandCase{"ModeDali", {"mode", "dali"}, {kPointer0B, kRead1, "> p1 02 C3 40 0B 2F 00 00 00"}},
+        CommandCase{"ChannelOff", {"channel", "2", "off"}, {kPointer0B, kRead1, "> p1 02 C3 40 0B 0D 00 00 00"}},
+        CommandCase{"Current",
+                    {"current", "80", "500", "1000", "200"},
+                    {kPointer0B, kRead1, "> p1 02 C3 40 0B 8F 00 00 00", "> p1 02 C6 40 02 10 64 C8 28"}},
+        CommandCase{"Level", {"level", "1", "4095"}, {"> p1 02 C4 40 06 FF 0F 00 00"}},
+        CommandCase{"StartSlot", {"start-slot", "300"}, {"> p1 02 C4 40 0D 2C 01 00 00"}},
+        CommandCase{"OutputType", {"output-type", "logarithmic"}, {"> p1 02 C3 40 0C 00 00 00 00"}},
+        CommandCase{"ChannelCount",
+                    {"channel-count", "2"},
+                    InfoThen({"> p1 02 C2 40 11 00 00 00 00", "> p1 03 02 41 00 00 00 00 00",
+                              "> p1 02 C3 40 11 02 00 00 00"})},
+        CommandCase{"TunableWhite",
+                    {"tunable-white", "on"},
+                    InfoThen({"> p1 02 C2 40 11 00 00 00 00", "> p1 03 02 41 00 00 00 00 00",
+                              "> p1 02 C3 40 11 84 00 00 00"})},
+        CommandCase{"Store", {"store"}, {"> p1 02 C3 40 0E 72 00 00 00"}},
+        CommandCase{"Test", {"test"},
+                    {"> p1 02 C3 40 0C 80 00 00 00", "> p1 02 C2 40 0A 00 00 00 00", kRead1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Cli, BroadcastGoesToTheGeneralCallAddressWithoutAScan) {
+  const CliResult result = Run({"--yes", "broadcast", "dali"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.Written(), (Text{kOn, "> p1 02 C3 00 0B 2F 00 00 00", kOff}));
+  EXPECT_EQ(result.out, "All to DALI sent.\n");
+}
+
+TEST_F(Cli, RejectedValuesAndRefusalsSendNothing) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {{"current", "81", "100", "100", "100"}, 2,
+       "quadrelctl: current: channel 1 takes 80..1000 mA in steps of 5, not \"81\"\n"},
+      {{"current", "350", "350", "350", "350"}, 2,
+       "quadrelctl: this command needs a confirmation and stdin is not a terminal: add --yes to confirm\n"},
+      {{"start-slot", "510"}, 2, "quadrelctl: start-slot: N is 1..509, not \"510\"\n"},
+      {{"level", "5", "1"}, 2, "quadrelctl: level: N is 1..4, not \"5\"\n"},
+      {{"mode", "party"}, 2, "quadrelctl: mode: choose i2c, dmx, dali or sequence, not \"party\"\n"},
+      {{"frobnicate"}, 2, "quadrelctl: unknown command \"frobnicate\" (see quadrelctl --help)\n"},
+      {{"--device", "80", "info"}, 2,
+       "quadrelctl: --device takes a 7-bit address in hex, 1..7F, not \"80\" (see quadrelctl --help)\n"},
+      {{"upload", "/nonexistent.xseq", "--yes"}, 1, "quadrelctl: /nonexistent.xseq: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    const CliResult result = Run(c.args);
+    EXPECT_EQ(result.status, c.status) << c.args[0];
+    EXPECT_EQ(result.err, c.message);
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST_F(Cli, ScanListsTheDriversOrSaysNoneIsThere) {
+  sim::BenchConfig config = Bench();
+  config.modules[0].drivers.push_back(MakeDriver(0x3C));
+  UseBench(config);
+  CliResult result = RunCli({"--sim=" + bench_, "scan"}, folder_);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "20 (8bit: 40)\n3C (8bit: 78)\n");
+
+  result = RunCli({"--sim=" + bench_, "info"}, folder_);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "quadrelctl: several Quadrels found, choose one with --device ADDR (20 (8bit: 40), 3C (8bit: 78))\n");
+
+  result = RunCli({"--sim=" + bench_, "--device", "21", "info"}, folder_);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quadrelctl: no Quadrel answers at 21 (8bit: 42)\n");
+
+  config.modules[0].drivers.clear();
+  UseBench(config);
+  result = RunCli({"--sim=" + bench_, "--json", "scan"}, folder_);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "{\"devices\":[]}\n");
+  EXPECT_EQ(result.err, "quadrelctl: No Quadrel found on I2C-Bus.\n");
+}
+
+TEST_F(Cli, JsonInfoAndInterfaces) {
+  CliResult result = RunCli({"--sim=" + bench_, "--json", "info"}, folder_);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto info = nlohmann::json::parse(result.out);
+  EXPECT_EQ(info["address"], 0x20);
+  EXPECT_EQ(info["serial"], "12345678");
+  EXPECT_EQ(info["revision"], "1.1.0.0");
+  EXPECT_EQ(info["firmware"], 1100);
+  EXPECT_EQ(info["mode"], "I2C");
+  EXPECT_EQ(info["channels_on"], nlohmann::json({1, 2, 3, 4}));
+  EXPECT_EQ(info["currents_ma"], nlohmann::json({350, 350, 350, 350}));
+  EXPECT_EQ(info["output_type"], "Linear");
+  EXPECT_EQ(info["channel_config"], 4);
+
+  sim::BenchConfig config = Bench();
+  DriverIn(config).firmware = 0x1099;
+  config.modules.push_back(MakeModule(0x1504, {}, "ABC"));
+  UseBench(config);
+  result = RunCli({"--sim=" + bench_, "--json", "--interface", "1", "info"}, folder_);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_FALSE(nlohmann::json::parse(result.out).contains("channel_config"));
+
+  result = RunCli({"--sim=" + bench_, "interfaces"}, folder_);
+  EXPECT_EQ(result.out, "1: Viaport-A SN: 00001234\n2: Viaport-D SN: ABC\n");
+  result = RunCli({"--sim=" + bench_, "scan"}, folder_);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "quadrelctl: several modules found, choose one with --interface N (1: Viaport-A SN: "
+            "00001234, 2: Viaport-D SN: ABC)\n");
+}
+
+TEST_F(Cli, ChannelConfigurationNeedsNewFirmware) {
+  sim::BenchConfig config = Bench();
+  DriverIn(config).firmware = 0x1099;
+  UseBench(config);
+  const CliResult result = Run({"twin", "on"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("quadrelctl: the Quadrel at 20 (8bit: 40) has firmware 1.0.9.9; the channel configuration needs 1.1.0.0 or later\n"),
+            std::string::npos);
+  for (const auto& line : result.Written()) EXPECT_EQ(line.find("> p1 02 C3 40 11"), std::string::npos);
+}
+
+TEST_F(Cli, UploadStopsTheOutputUploadsAndReturnsToSequenceMode) {
+  const std::string file = folder_ + "/glow.xseq";
+  ASSERT_EQ(WriteFileAtomically(file, "11\n22\n33\n44\n"), "");
+  const CliResult result = Run({"--device", "20", "--yes", "upload", file});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "Sequence overwritten.\n");
+  const Text written = result.Written();
+  ASSERT_EQ(written.size(), 2u + 2 + 5 + 131 + 1 + 1);
+  EXPECT_EQ(written[4], "> p1 02 C3 40 0B 0F 00 00 00");
+  EXPECT_EQ(written[5], "> p1 02 C4 40 06 00 00 00 00");
+  EXPECT_EQ(written[9], "> p1 03 02 41 00 00 00 00 00");
+  EXPECT_EQ(written[10], "> p1 02 C3 40 0C 20 00 00 00");
+  EXPECT_EQ(written[11], "> p1 02 C6 40 0F 11 22 33 44");
+  EXPECT_EQ(written[140], "> p1 02 C3 40 0B 3F 00 00 00");
+  EXPECT_EQ(Bench().modules[0].drivers[0].sequence[3], 0x44);
+}
+
+TEST_F(Cli, SaveWritesTheConfigurationFile) {
+  const std::string file = folder_ + "/saved.cfg";
+  const CliResult result = Run({"save", file});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::string content, error;
+  ASSERT_TRUE(ReadWholeFile(file, content, error));
+  EXPECT_EQ(content,
+            "[setup]\nmode_0=15\nmode_1=64\nchannels=4\ndimm_ch1=2048\ndimm_ch2=2048\n"
+            "dimm_ch3=2048\ndimm_ch4=2048\ncurrent_ch1=70\ncurrent_ch2=70\ncurrent_ch3=70\n"
+            "current_ch4=70\naddress_i2c=32\naddress_dmx=1\n");
+  for (const auto& line : result.Written()) EXPECT_EQ(line.find("> p1 02 C3"), std::string::npos) << "a read writes nothing";
+}
+
+TEST_F(Cli, StoredSettingsSurviveAPowerCycleAndOthersDoNot) {
+  ASSERT_EQ(Run({"--device", "20", "start-slot", "300"}).status, 0);
+  ASSERT_EQ(Run({"--device", "20", "--yes", "store"}).status, 0);
+  ASSERT_EQ(Run({"--device", "20", "level", "1", "7"}).status, 0);
+  ASSERT_EQ(Run({"power-cycle"}).status, 0);
+  const auto& driver = DriverIn(*std::make_unique<sim::BenchConfig>(Bench()));
+  EXPECT_EQ(driver.registers[0x0D], 300);
+  EXPECT_EQ(driver.registers[0x06], 0x800);
+}
+
+TEST_F(Cli, ApplyAllVerifyReportsEachDriver) {
+  sim::BenchConfig config = Bench();
+  config.modules[0].drivers.push_back(MakeDriver(0x21, 0x00000021));
+  config.modules[0].drivers.push_back(MakeDriver(0x22, 0x00000022));
+  // the third driver leaves the bus during its own writes: reports of the switch, the scan,
+  // two drivers (identity 9, writes and store 22, read-back 45), its identity, three writes
+  DriverIn(config, 2).unplugAfter = 1 + 254 + 2 * (9 + 22 + 45) + 9 + 3 * 2 + 1;
+  UseBench(config);
+  const std::string file = folder_ + "/shop.cfg";
+  ASSERT_EQ(WriteFileAtomically(file,
+                                "[setup]\nmode_0=23\nmode_1=0\nchannels=66\ndimm_ch1=100\ndimm_ch2=200\n"
+                                "dimm_ch3=300\ndimm_ch4=4095\ncurrent_ch1=10\ncurrent_ch2=100\n"
+                                "current_ch3=150\ncurrent_ch4=250\naddress_i2c=32\naddress_dmx=300\n"),
+            "");
+  const CliResult result = RunCli({"--sim=" + bench_, "--yes", "apply", file, "--all", "--verify"}, folder_);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out.substr(0, 64),
+            "20 (8bit: 40)  12345678  ok\n21 (8bit: 42)  00000021  ok\n22 (8bit");
+  EXPECT_NE(result.out.find("22 (8bit: 44)  00000022  failed\n"), std::string::npos) << result.out;
+  EXPECT_EQ(result.err, "quadrelctl: the configuration did not reach every Quadrel\n");
+
+  const auto saved = Bench();
+  const auto& first = saved.modules[0].drivers[0];
+  EXPECT_EQ(first.stored[0x0B], 23);
+  EXPECT_EQ(first.stored[0x02], 16) << "currents bounded as the window bounds them";
+  EXPECT_EQ(first.stored[0x05], 200);
+  EXPECT_EQ(first.stored[0x11], 66);
+  EXPECT_EQ(first.stored[0x0D], 300);
+}
+
+}  // namespace
+}  // namespace qdr::test

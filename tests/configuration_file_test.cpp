@@ -1,0 +1,222 @@
+// INI documents, the profile functions and configuration files: what is read, what is
+// written, and that a failed save loses nothing.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "common/atomic_file.h"
+#include "files/configuration_file.h"
+#include "files/ini_document.h"
+#include "files/profile.h"
+
+namespace qdr::files {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(ProfileTextToInt, ConvertsLikeTheProfileFunctions) {
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {" +12abc", 12},         {"-7", -7},     {"x1", 0},         {"", 0},      {"4294967297", 1},
+      {"2147483648", INT32_MIN}, {"-2147483649", INT32_MAX}, {"\t\r\n 42", 42}, {"+", 0}, {"- 5", 0},
+      {"007", 7},              {"0x40", 0},    {"12 34", 12},     {"--1", 0}};
+  for (const auto& [text, value] : cases) EXPECT_EQ(ProfileTextToInt(text), value) << '"' << text << '"';
+}
+
+TEST(IniDocument, UneditedTextComesBackByteForByte) {
+  const std::string texts[] = {"",
+                               "a",
+                               "\r\n\n\r\n",
+                               "[s]\r\nk = v \r\nlast",
+                               "\xEF\xBB\xBF[s]\nk=v\n",
+                               "stray\rcr\r",
+                               "\xFF\xFE[\0s\0]\0"s,
+                               "a\0b"s,
+                               "; B\xFChne\n",
+                               "\xC3"};
+  for (const auto& text : texts) EXPECT_EQ(IniDocument(text).Text(), text);
+}
+
+TEST(IniDocument, OnlyAsciiAndUtf8AreEditable) {
+  const std::pair<std::string, bool> cases[] = {
+      {"[s]\nk=1\n", true},         {"\xEF\xBB\xBF[s]\nk=1\n", true}, {"k=B\xC3\xBChne \xF0\x9F\x92\xA1", true},
+      {"\xFF\xFE[\0s\0]\0"s, false}, {"\xFE\xFF\0[\0s\0]"s, false},  {"[s]\nk=\0\n"s, false},
+      {"k=B\xFChne", false},        {"\xC0\xAF", false},            {"\xED\xA0\x80", false},
+      {"\xF4\x90\x80\x80", false},  {"\xE2\x82", false},            {"\x80", false}};
+  for (const auto& [text, editable] : cases) {
+    IniDocument document(text);
+    EXPECT_EQ(document.Editable(), editable) << text;
+    if (editable) continue;
+    EXPECT_EQ(document.Get("s", "k"), std::nullopt);
+    EXPECT_FALSE(document.Set("s", "k", "2"));
+    EXPECT_EQ(document.Text(), text);
+  }
+}
+
+TEST(IniDocument, GetFindsTheFirstKeyOfTheFirstSectionInAnyCase) {
+  const IniDocument document(
+      "k=outside\n"
+      "  [ Setup ] trailing\n"
+      "\tKey\t=\t spaced value \t\n"
+      "; comment=no\n"
+      "key=second\n"
+      "empty=\n"
+      "odd\r=stray cr\n"
+      "[open\n"
+      "k=in open\n"
+      "[setup]\n"
+      "other=later copy\n");
+  const std::tuple<const char*, const char*, std::optional<std::string>> cases[] = {
+      {"setup", "key", "spaced value"}, {"SETUP", "KEY", "spaced value"}, {"setup", "empty", ""},
+      {"setup", "odd", "stray cr"},     {"setup", "; comment", std::nullopt}, {"setup", "other", std::nullopt},
+      {"open", "k", "in open"},         {"", "k", std::nullopt},           {"none", "key", std::nullopt}};
+  for (const auto& [section, key, value] : cases) EXPECT_EQ(document.Get(section, key), value) << section << '/' << key;
+}
+
+TEST(IniDocument, GetCutsValuesTo249Bytes) {
+  const std::string ascii(300, '7');
+  EXPECT_EQ(IniDocument("[s]\nk=" + ascii).Get("s", "k"), ascii.substr(0, 249));
+  // a two-byte character at bytes 249 and 250 is left out whole
+  const std::string text = std::string(248, 'a') + "\xC3\xBC" + "b";
+  EXPECT_EQ(IniDocument("[s]\nk=" + text).Get("s", "k"), std::string(248, 'a'));
+}
+
+TEST(IniDocument, SetPlacesNewLinesAndKeepsTheRest) {
+  const std::tuple<const char*, const char*, const char*, const char*, const char*> cases[] = {
+      // text, section, key, value, text afterwards
+      {"", "s", "k", "1", "[s]\nk=1\n"},
+      {"[S]\r\n K =old\r\n", "s", "k", "new", "[S]\r\n K =new\r\n"},
+      {"[s]\nk=old", "s", "k", "new", "[s]\nk=new"},
+      {"[a]\n\n\n[b]\n", "a", "k", "1", "[a]\nk=1\n\n\n[b]\n"},
+      {"[a]\nx=1\n; note\n\n[b]\n", "a", "k", "1", "[a]\nx=1\n; note\nk=1\n\n[b]\n"},
+      {"[a]\nx=1\r\n", "a", "k", "1", "[a]\nx=1\r\nk=1\n"},
+      {"[a]\r\nx=1", "a", "k", "1", "[a]\r\nx=1\r\nk=1\r\n"},
+      {"[a]\r\nx=1", "b", "k", "1", "[a]\r\nx=1\r\n[b]\r\nk=1\r\n"},
+      {"\xEF\xBB\xBF", "s", "k", "1", "\xEF\xBB\xBF[s]\nk=1\n"},
+      {"[s]\nk=1\n[s]\nj=2\n", "s", "j", "3", "[s]\nk=1\nj=3\n[s]\nj=2\n"}};
+  for (const auto& [text, section, key, value, after] : cases) {
+    IniDocument document(text);
+    EXPECT_TRUE(document.Set(section, key, value)) << text;
+    EXPECT_EQ(document.Text(), after) << text;
+    EXPECT_EQ(IniDocument(document.Text()).Get(section, key), value) << text;
+  }
+}
+
+TEST(IniDocument, SetRefusesWhatWouldNotReadBack) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"s]", "k", "1"}, {" s", "k", "1"},    {"s", "k=", "1"},  {"s", "[k", "1"}, {"s", ";k", "1"},
+      {"s", "k ", "1"}, {"s", "k", " 1"},    {"s", "k", "1\t"}, {"s", "k", "1\n2"}, {"s\r", "k", "1"},
+      {"s", "k", "\xFF"}};
+  for (const auto& [section, key, value] : cases) {
+    IniDocument document("[s]\nk=0\n");
+    EXPECT_FALSE(document.Set(section, key, value)) << section << '/' << key << '/' << value;
+    EXPECT_EQ(document.Text(), "[s]\nk=0\n");
+  }
+  IniDocument document;
+  EXPECT_FALSE(document.Set("s", "k", "a\0b"s));
+}
+
+class ConfigurationFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quadrel-config-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    path_ = dir_ + "/a.cfg";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Read(const std::string& path) {
+    std::string content, error;
+    EXPECT_TRUE(ReadWholeFile(path, content, error)) << error;
+    return content;
+  }
+  void Write(const std::string& content) { ASSERT_EQ(WriteFileAtomically(path_, content), ""); }
+  std::size_t Entries() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
+  }
+  std::string dir_, path_;
+};
+
+TEST_F(ConfigurationFile, WriteAndReadProfileInts) {
+  EXPECT_EQ(readProfileInt("setup", "mode_0", path_), 0);
+  EXPECT_EQ(writeProfileInt("setup", "mode_0", 5, path_), "");
+  EXPECT_EQ(Read(path_), "[setup]\nmode_0=5\n");
+  EXPECT_EQ(writeProfileInt("Setup", "MODE_0", -3, path_), "");
+  EXPECT_EQ(writeProfileInt("leds", "level", INT32_MIN, path_), "");
+  EXPECT_EQ(Read(path_), "[setup]\nmode_0=-3\n[leds]\nlevel=-2147483648\n");
+  EXPECT_EQ(readProfileInt("SETUP", "mode_0", path_), -3);
+  EXPECT_EQ(readProfileInt("leds", "level", path_), INT32_MIN);
+  EXPECT_EQ(readProfileInt("leds", "none", path_), 0);
+  EXPECT_EQ(readProfileInt("none", "level", path_), 0);
+  EXPECT_EQ(readProfileInt("setup", "mode_0", dir_), 0);
+  EXPECT_EQ(writeProfileInt("a]b", "k", 1, path_),
+            path_ + ": a section, key or value cannot be written into an INI file; it was left unchanged");
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(ConfigurationFile, ASaveCutShortLeavesTheOldFile) {
+  // a file-size limit stands in for a full disk, and holds for root too
+  const std::string old = "[setup]\nmode_0=1\n; " + std::string(100000, 'x') + "\n";
+  Write(old);
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = limit;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ConfigurationValues values;
+  values.mode0 = 2;
+  const std::string error = SaveConfiguration(path_, values);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(error, path_ + ": File too large");
+  EXPECT_EQ(Read(path_), old);
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(ConfigurationFile, AFolderOrAMissingFolderIsRefused) {
+  EXPECT_EQ(SaveConfiguration(dir_, {}), dir_ + ": Is a directory");
+  EXPECT_EQ(SaveConfiguration(dir_ + "/none/a.cfg", {}), dir_ + "/none/a.cfg: No such file or directory");
+  EXPECT_EQ(Entries(), 0u);
+}
+
+TEST_F(ConfigurationFile, AFileInAnotherEncodingIsLeftAlone) {
+  const std::string utf16 = "\xFF\xFE[\0s\0e\0t\0u\0p\0]\0\r\0\n\0"s;
+  Write(utf16);
+  EXPECT_EQ(SaveConfiguration(path_, {}), path_ + ": not ASCII or UTF-8 text; it was left unchanged");
+  EXPECT_EQ(writeProfileInt("setup", "mode_0", 1, path_), path_ + ": not ASCII or UTF-8 text; it was left unchanged");
+  EXPECT_EQ(Read(path_), utf16);
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(ConfigurationFile, LoadingAFileThatCannotBeReadChangesNothing) {
+  ConfigurationValues values;
+  values.dimm[2] = 7;
+  std::string error;
+  EXPECT_FALSE(LoadConfiguration(path_, values, error));
+  EXPECT_EQ(error, path_ + ": No such file or directory");
+  EXPECT_FALSE(LoadConfiguration(dir_, values, error));
+  EXPECT_EQ(error, dir_ + ": Is a directory");
+  EXPECT_EQ(values.dimm[2], 7);
+}
+
+TEST_F(ConfigurationFile, SaveThenLoadGivesTheValuesBack) {
+  ConfigurationValues values{0xFF, 0x40, 0x0F, {-1, 0, 4095, INT32_MAX}, {0, 20, 40, 255}, 0x7F, 512};
+  ASSERT_EQ(SaveConfiguration(path_, values), "");
+  ConfigurationValues loaded;
+  std::string error;
+  ASSERT_TRUE(LoadConfiguration(path_, loaded, error)) << error;
+  EXPECT_EQ(loaded, values);
+}
+
+}  // namespace
+}  // namespace qdr::files
