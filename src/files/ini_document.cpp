@@ -196,7 +196,11 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
   for (std::size_t i = *header + 1; i < end; ++i) {
     const Parsed parsed = Parse(lines_[i].text);
     if (parsed.kind == Kind::kKey && SameName(parsed.name, key)) {
-      lines_[i].text.resize(parsed.equals + 1);
+      // the new value takes the old one's place; the blanks before it stay as written
+      const std::size_t keep = parsed.value.empty()
+                                   ? parsed.equals + 1
+                                   : static_cast<std::size_t>(parsed.value.data() - lines_[i].text.data());
+      lines_[i].text.resize(keep);
       lines_[i].text += value;
       return true;
     }
