@@ -11,6 +11,7 @@
 
 #include "common/atomic_file.h"
 #include "common/parse_hex_byte.h"
+#include "file_size_limit.h"
 
 namespace qdr {
 namespace {
@@ -71,15 +72,11 @@ TEST_F(AtomicFile, AWriteCutShortLeavesTheOldFile) {
   // a file-size limit stands in for a full disk, and holds for root too
   const std::string path = dir_ + "/a.cfg";
   ASSERT_EQ(WriteFileAtomically(path, "kept\n"), "");
-  rlimit old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string error = WriteFileAtomically(path, std::string(100000, 'x'));
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  std::string error;
+  {
+    test::FileSizeLimit limit(4096);
+    error = WriteFileAtomically(path, std::string(100000, 'x'));
+  }
   EXPECT_EQ(error, path + ": File too large");
   EXPECT_EQ(Read(path), "kept\n");
   EXPECT_EQ(Entries(), 1u);

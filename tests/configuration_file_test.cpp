@@ -1,6 +1,8 @@
 // INI documents, the profile functions and configuration files: what is read, what is
 // written, and that a failed save loses nothing.
 #include <gtest/gtest.h>
+
+#include "file_size_limit.h"
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -167,17 +169,13 @@ TEST_F(ConfigurationFile, ASaveCutShortLeavesTheOldFile) {
   // a file-size limit stands in for a full disk, and holds for root too
   const std::string old = "[setup]\nmode_0=1\n; " + std::string(100000, 'x') + "\n";
   Write(old);
-  rlimit limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = limit;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   ConfigurationValues values;
   values.mode0 = 2;
-  const std::string error = SaveConfiguration(path_, values);
-  ::setrlimit(RLIMIT_FSIZE, &limit);
-  std::signal(SIGXFSZ, oldHandler);
+  std::string error;
+  {
+    test::FileSizeLimit limit(4096);
+    error = SaveConfiguration(path_, values);
+  }
   EXPECT_EQ(error, path_ + ": File too large");
   EXPECT_EQ(Read(path_), old);
   EXPECT_EQ(Entries(), 1u);

@@ -32,18 +32,18 @@ class ScriptedBackend : public kit::Backend {
   int Write(ViakitHandle, int pipe, const std::uint8_t* buffer, int size) override {
     ++writes_;
     const int result = failWritesFrom_ != 0 && writes_ >= failWritesFrom_ ? -1 : size;
-    Record(kit::ExchangeRecord::Direction::Written, pipe, buffer, size, size, result);
+    log_.Add(kit::MakeExchange(kit::ExchangeRecord::Direction::Written, 0, pipe, buffer, size, result));
     return result;
   }
   int Read(ViakitHandle, int pipe, std::uint8_t* buffer, int size) override {
     if (replies_.empty()) {
-      Record(kit::ExchangeRecord::Direction::Read, pipe, buffer, 0, size, 0);
+      log_.Add(kit::MakeExchange(kit::ExchangeRecord::Direction::Read, 0, pipe, buffer, size, 0));
       return 0;
     }
     const auto& reply = replies_.front();
     std::copy_n(reply.begin(), std::min<std::size_t>(reply.size(), static_cast<std::size_t>(size)), buffer);
     replies_.pop_front();
-    Record(kit::ExchangeRecord::Direction::Read, pipe, buffer, size, size, size);
+    log_.Add(kit::MakeExchange(kit::ExchangeRecord::Direction::Read, 0, pipe, buffer, size, size));
     return size;
   }
   void Close() override {}
@@ -53,17 +53,6 @@ class ScriptedBackend : public kit::Backend {
   std::size_t RepliesLeft() const { return replies_.size(); }
 
  private:
-  void Record(kit::ExchangeRecord::Direction direction, int pipe, const std::uint8_t* buffer,
-              int shown, int size, int result) {
-    kit::ExchangeRecord record;
-    record.direction = direction;
-    record.pipe = pipe;
-    record.bytes.assign(buffer, buffer + shown);
-    record.size = size;
-    record.result = result;
-    log_.Add(std::move(record));
-  }
-
   unsigned product_;
   int size_;
   std::deque<std::vector<std::uint8_t>> replies_;

@@ -15,6 +15,19 @@ std::string HexBytes(const std::vector<std::uint8_t>& bytes) {
   return text;
 }
 
+ExchangeRecord MakeExchange(ExchangeRecord::Direction direction, unsigned module, int pipe,
+                            const std::uint8_t* buffer, int size, int result) {
+  ExchangeRecord record;
+  record.direction = direction;
+  record.module = module;
+  record.pipe = pipe;
+  record.size = size;
+  record.result = result;
+  const int shown = direction == ExchangeRecord::Direction::Written ? size : result;
+  if (buffer != nullptr && shown > 0) record.bytes.assign(buffer, buffer + shown);
+  return record;
+}
+
 std::string FormatExchange(const ExchangeRecord& record) {
   const bool written = record.direction == ExchangeRecord::Direction::Written;
   std::string line = written ? "> p" : "< p";

@@ -25,6 +25,11 @@ struct ExchangeRecord {
   int size = 0;                     // the report size asked for
 };
 
+// The record of one ViakitWrite (bytes: the whole report) or ViakitRead (bytes: what
+// arrived, when result > 0) on module's pipe.
+ExchangeRecord MakeExchange(ExchangeRecord::Direction direction, unsigned module, int pipe,
+                            const std::uint8_t* buffer, int size, int result);
+
 // The record as one trace line.
 std::string FormatExchange(const ExchangeRecord& record);
 

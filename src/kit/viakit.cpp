@@ -37,15 +37,7 @@ void Trace(ExchangeRecord::Direction direction, int module, int pipe,
            const std::uint8_t* buffer, int size, int result) {
   const auto& trace = State().trace;
   if (!trace) return;
-  ExchangeRecord record;
-  record.direction = direction;
-  record.module = static_cast<unsigned>(module);
-  record.pipe = pipe;
-  record.size = size;
-  record.result = result;
-  const int shown = direction == ExchangeRecord::Direction::Written ? size : result;
-  if (buffer != nullptr && shown > 0) record.bytes.assign(buffer, buffer + shown);
-  trace(FormatExchange(record));
+  trace(FormatExchange(MakeExchange(direction, static_cast<unsigned>(module), pipe, buffer, size, result)));
 }
 
 }  // namespace

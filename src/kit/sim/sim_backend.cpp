@@ -62,14 +62,8 @@ int SimBackend::Write(ViakitHandle handle, int pipe, const std::uint8_t* buffer,
   SimModule* module = ModuleOf(handle);
   if (!module) return -1;
   const int result = module->Write(pipe, buffer, size);
-  kit::ExchangeRecord record;
-  record.direction = kit::ExchangeRecord::Direction::Written;
-  record.module = IndexOf(module);
-  record.pipe = pipe;
-  record.bytes.assign(buffer, buffer + size);
-  record.result = result;
-  record.size = size;
-  log_.Add(std::move(record));
+  log_.Add(kit::MakeExchange(kit::ExchangeRecord::Direction::Written, IndexOf(module), pipe,
+                             buffer, size, result));
   return result;
 }
 
@@ -77,14 +71,8 @@ int SimBackend::Read(ViakitHandle handle, int pipe, std::uint8_t* buffer, int si
   SimModule* module = ModuleOf(handle);
   if (!module) return -1;
   const int result = module->Read(pipe, buffer, size);
-  kit::ExchangeRecord record;
-  record.direction = kit::ExchangeRecord::Direction::Read;
-  record.module = IndexOf(module);
-  record.pipe = pipe;
-  if (result > 0) record.bytes.assign(buffer, buffer + result);
-  record.result = result;
-  record.size = size;
-  log_.Add(std::move(record));
+  log_.Add(kit::MakeExchange(kit::ExchangeRecord::Direction::Read, IndexOf(module), pipe, buffer,
+                             size, result));
   return result;
 }
 
