@@ -8,6 +8,8 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   nlohmann-json3-dev libhidapi-dev
   clang
+  qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6svg6
+  xvfb xauth desktop-file-utils
 )
 
 missing=()

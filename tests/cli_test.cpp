@@ -242,7 +242,8 @@ TEST_F(Cli, StoredSettingsSurviveAPowerCycleAndOthersDoNot) {
   ASSERT_EQ(Run({"--device", "20", "--yes", "store"}).status, 0);
   ASSERT_EQ(Run({"--device", "20", "level", "1", "7"}).status, 0);
   ASSERT_EQ(Run({"power-cycle"}).status, 0);
-  const auto& driver = DriverIn(*std::make_unique<sim::BenchConfig>(Bench()));
+  sim::BenchConfig saved = Bench();
+  const auto& driver = DriverIn(saved);
   EXPECT_EQ(driver.registers[0x0D], 300);
   EXPECT_EQ(driver.registers[0x06], 0x800);
 }

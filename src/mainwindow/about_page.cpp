@@ -1,0 +1,22 @@
+#include "mainwindow/about_page.h"
+
+#include <QLabel>
+
+#include "mainwindow/pictures.h"
+#include "resources/dialog_builder.h"
+
+namespace qdr::ui {
+
+CTab6::CTab6(QWidget* tabControl) : TemplatePage(113, tabControl) {
+  // the pictures are the template's controls without an id; their text names the bitmap
+  int unnamed = 0;
+  for (const auto& control : Template(113).controls) {
+    if (control.id != -1) continue;
+    const QString name = QStringLiteral("static_%1").arg(unnamed++);
+    if (control.kind != ControlKind::Picture) continue;
+    if (auto* picture = findChild<QLabel*>(name, Qt::FindDirectChildrenOnly))
+      SetPicture(picture, Bitmap(QString::fromUtf8(control.text).toInt()));
+  }
+}
+
+}  // namespace qdr::ui

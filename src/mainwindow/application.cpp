@@ -1,0 +1,105 @@
+#include "mainwindow/application.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QStringList>
+#include <QTimer>
+#include <cstdio>
+
+#include "common/debug_output.h"
+#include "kit/hid/hid_backend.h"
+#include "kit/kit_backend.h"
+#include "kit/sim/sim_backend.h"
+#include "mainwindow/main_dialog.h"
+#include "platform/prompter.h"
+
+Q_LOGGING_CATEGORY(quadrelDebug, "quadrel.debug", QtInfoMsg)
+
+namespace qdr::ui {
+namespace {
+
+// With --screenshot nobody is there to answer: messages go to stderr and are confirmed.
+class UnattendedPrompter : public Prompter {
+ public:
+  Answer Message(QWidget*, const QString& text, const QString& caption, Buttons buttons, Icon) override {
+    std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(QString(text).replace("\r\n", " ")));
+    return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+  }
+  std::optional<QString> ChooseFile(QWidget*, const FileRequest&) override { return std::nullopt; }
+};
+
+}  // namespace
+
+QString ParseStartOptions(const QStringList& arguments, StartOptions& options, bool& help) {
+  for (int i = 1; i < arguments.size(); ++i) {
+    const QString& arg = arguments[i];
+    if (arg == QLatin1String("--simulate")) {
+      options.simulate = true;
+    } else if (arg.startsWith(QLatin1String("--simulate="))) {
+      options.simulate = true;
+      options.benchFile = arg.mid(11);
+    } else if (arg == QLatin1String("--trace")) {
+      options.trace = true;
+    } else if (arg == QLatin1String("--debug")) {
+      options.debug = true;
+    } else if (arg == QLatin1String("--screenshot") && i + 1 < arguments.size()) {
+      options.screenshot = arguments[++i];
+    } else if (arg.startsWith(QLatin1String("--screenshot="))) {
+      options.screenshot = arg.mid(13);
+    } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+      help = true;
+    } else {
+      return QStringLiteral("unknown option %1").arg(arg);
+    }
+  }
+  return {};
+}
+
+int CqdrconfiguratorApp::InitInstance() {
+  SetDebugSink([](std::string_view text) {
+    QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    qCDebug(quadrelDebug).noquote() << line;
+  });
+  if (options_.debug) QLoggingCategory::setFilterRules(QStringLiteral("quadrel.debug=true"));
+  if (options_.trace)
+    kit::SetTraceSink([](std::string_view line) {
+      std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    });
+
+  if (options_.simulate) {
+    std::string error;
+    auto bench = sim::MakeSimulatedBench(options_.benchFile.toStdString(), error);
+    if (!bench) {
+      std::fprintf(stderr, "quadrel-configurator: %s\n", error.c_str());
+      return 1;
+    }
+    kit::UseBackend(std::move(bench));
+  } else {
+    kit::UseBackend(hid::MakeHidBackend());
+  }
+
+  UnattendedPrompter unattended;
+  CqdrconfiguratorDlg dialog;
+  if (!options_.screenshot.isEmpty()) {
+    InstallPrompter(&unattended);
+    dialog.SetAfterAutoConnect([&dialog, this] {
+      // let the last repaints land before the picture is taken
+      QTimer::singleShot(100, &dialog, [&dialog, this] {
+        if (!dialog.grab().save(options_.screenshot))
+          std::fprintf(stderr, "quadrel-configurator: cannot save %s\n", qPrintable(options_.screenshot));
+        else
+          std::fprintf(stderr, "Screenshot saved to %s\n", qPrintable(options_.screenshot));
+        dialog.OnExit();
+      });
+    });
+  }
+  dialog.exec();
+  InstallPrompter(nullptr);
+  kit::UseBackend(nullptr);
+  kit::SetTraceSink(nullptr);
+  SetDebugSink(nullptr);
+  return 0;
+}
+
+}  // namespace qdr::ui

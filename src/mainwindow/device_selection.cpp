@@ -1,0 +1,175 @@
+// Selecting a driver: its identity and settings read into the window, the page of its mode
+// shown; choosing a tab later writes the new mode into the driver.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "common/debug_output.h"
+#include "common/parse_hex_byte.h"
+#include "connection/wait_dialog.h"
+#include "mainwindow/about_page.h"
+#include "mainwindow/command_ids.h"
+#include "mainwindow/main_dialog.h"
+#include "mainwindow/status_panes.h"
+#include "pages/dali_page.h"
+#include "pages/dmx_page.h"
+#include "pages/live_page.h"
+#include "pages/sequence_page.h"
+#include "protocol/device_identity.h"
+#include "protocol/register_map.h"
+#include "protocol/transfer.h"
+#include "resources/dialog_tabcontrol.h"
+
+namespace qdr::ui {
+namespace {
+
+constexpr int kSerialPane = 3;
+constexpr int kRevisionPane = 5;
+constexpr int kModePane = 7;
+
+template <class Widget, class Action>
+void Quietly(Widget* widget, Action action) {
+  const QSignalBlocker blocker(widget);
+  action(widget);
+}
+
+}  // namespace
+
+void CqdrconfiguratorDlg::OnDeviceSelChange() {
+  if (activeInterface == nullptr) return;
+  const std::string text = deviceCombo->currentText().toStdString();
+  deviceAddress = static_cast<std::uint8_t>(ParseHexByte(std::string_view(text).substr(0, 2)) << 1);
+  for (TemplatePage* page : {static_cast<TemplatePage*>(livePage), static_cast<TemplatePage*>(dmxPage),
+                             static_cast<TemplatePage*>(daliPage), static_cast<TemplatePage*>(sequencePage)}) {
+    page->interfaceHandle = activeInterface;
+    page->deviceAddress = deviceAddress;
+  }
+  ReadDeviceInfo();
+  EnableDeviceControls();
+  EnableFunctionsMenu();
+  for (const int command : {id::kSaveFile, id::kLoadFile, id::kWriteToDevice, id::kReadFromDevice,
+                            id::kSearchDevices})
+    ToolbarAction(command)->setEnabled(true);
+}
+
+void CqdrconfiguratorDlg::ReadDeviceInfo() {
+  CWaitDlg wait;
+  wait.Show(QStringLiteral("Read device informations"), 7, this);
+  for (auto* check : channelChecks) check->setChecked(false);
+
+  InfoBlock block{};
+  if (ReadInfoBlock(activeInterface, deviceAddress, block) != TransferDone) return;
+  firmwareVersion = FirmwareNumber(block);
+  DebugOutput("Version: " + std::to_string(firmwareVersion) + "\r\n");
+  wait.SetPosition(1);
+  statusBar->SetText(kSerialPane, QString::fromStdString(SerialText(block)));
+  statusBar->SetText(kRevisionPane, QString::fromStdString(RevisionText(block)));
+
+  modeValue = ReadRegister(activeInterface, deviceAddress, reg::kControl);
+  for (std::size_t i = 0; i < 4; ++i) channelChecks[i]->setChecked((modeValue >> i) & 1);
+  wait.SetPosition(2);
+
+  for (QWidget* page : {static_cast<QWidget*>(livePage), static_cast<QWidget*>(dmxPage),
+                        static_cast<QWidget*>(daliPage), static_cast<QWidget*>(sequencePage)})
+    page->hide();
+  Quietly(modeTabs, [this](TabControl* tabs) { tabs->setCurrentIndex((modeValue & reg::kModeBits) >> 4); });
+  SwitchModePage();
+  wait.SetPosition(3);
+
+  for (int channel = 0; channel < 4; ++channel)
+    livePage->channelValues[static_cast<std::size_t>(channel)] =
+        ReadRegisterWord(activeInterface, deviceAddress, static_cast<std::uint8_t>(reg::kLevel1 + channel));
+  livePage->ShowChannelValues();
+  outputControl = ReadRegister(activeInterface, deviceAddress, reg::kOptions);
+  dmxPage->outputControl = outputControl;
+  dmxPage->startSlot = ReadDmxStartSlot(activeInterface, deviceAddress);
+  Quietly(dmxPage->StartSlotList(), [this](QComboBox* list) {
+    const int index = dmxPage->startSlot - 1;
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+  });
+  Quietly(dmxPage->OutputTypeList(), [this](QComboBox* list) {
+    list->setCurrentIndex((outputControl & reg::kLinearCurve) ? 0 : 1);
+  });
+  wait.SetPosition(4);
+
+  ChannelCodes codes{};
+  if (ReadChannelCurrents(activeInterface, deviceAddress, codes) == TransferDone) {
+    channelCurrents = codes;
+    spinCurrents = codes;
+    for (std::size_t i = 0; i < 4; ++i) currentEdits[i]->setText(QString::number(codes[i] * 5));
+  }
+  wait.SetPosition(5);
+
+  if (firmwareVersion >= kChannelConfigFirmware) {
+    channelCountCombo->show();
+    ControlById(id::kChannelCountLabel)->show();
+    daliPage->TunableWhiteBox()->show();
+    daliPage->TwinBox()->show();
+    daliConfig = ReadChannelConfig(activeInterface, deviceAddress);
+    Quietly(channelCountCombo, [this](QComboBox* list) {
+      const int index = (daliConfig & 0x0F) - 1;
+      list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+    });
+    daliPage->daliConfig = daliConfig;
+    daliPage->TunableWhiteBox()->setChecked(daliConfig & 0x80);
+    daliPage->TwinBox()->setChecked(daliConfig & 0x40);
+  }
+}
+
+void CqdrconfiguratorDlg::EnableDeviceControls() {
+  for (const int control : id::kDeviceControls) ControlById(control)->setEnabled(true);
+}
+
+void CqdrconfiguratorDlg::EnableFunctionsMenu() {
+  for (const int command : {id::kSoftReset, id::kSetNewAddress, id::kReadConfiguration, id::kTestChannels,
+                            id::kAllToDali, id::kAllToDmx, id::kAllToI2c, id::kAllToSequence})
+    MenuAction(command)->setEnabled(true);
+}
+
+void CqdrconfiguratorDlg::OnModeTabSelChange() { SwitchModePage(); }
+
+void CqdrconfiguratorDlg::SwitchModePage() {
+  for (QWidget* page : {static_cast<QWidget*>(livePage), static_cast<QWidget*>(dmxPage),
+                        static_cast<QWidget*>(daliPage), static_cast<QWidget*>(sequencePage),
+                        static_cast<QWidget*>(aboutPage)})
+    page->hide();
+  const std::uint8_t channels = modeValue & reg::kChannelBits;
+  switch (modeTabs->currentIndex()) {
+    case id::kTabI2c:
+      ShowPage(livePage);
+      statusBar->SetText(kModePane, QStringLiteral("I2C"));
+      modeValue = channels | reg::kModeI2c;
+      break;
+    case id::kTabDmx:
+      ShowPage(dmxPage);
+      statusBar->SetText(kModePane, QStringLiteral("DMX 512"));
+      modeValue = channels | reg::kModeDmx;
+      break;
+    case id::kTabDali:
+      ShowPage(daliPage);
+      statusBar->SetText(kModePane, QStringLiteral("DALI"));
+      modeValue = channels | reg::kModeDali;
+      break;
+    case id::kTabSequence:
+      sequencePage->savedModeValue = modeValue;
+      ShowPage(sequencePage);
+      statusBar->SetText(kModePane, QStringLiteral("Sequence"));
+      modeValue = channels | reg::kModeSequence;
+      break;
+    default:
+      ShowPage(aboutPage);
+      return;
+  }
+  (void)WriteRegister(activeInterface, deviceAddress, reg::kControl, modeValue);
+}
+
+void CqdrconfiguratorDlg::ShowPage(QWidget* page) {
+  const QRect first = modeTabs->tabRect(0);
+  page->move(first.left(), first.y() + first.height() + 1);
+  page->show();
+}
+
+}  // namespace qdr::ui

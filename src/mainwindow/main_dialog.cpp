@@ -1,0 +1,156 @@
+// The main window's construction and start-up, its keyboard filter, first paint and close.
+#include "mainwindow/main_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "mainwindow/about_page.h"
+#include "mainwindow/command_ids.h"
+#include "mainwindow/pictures.h"
+#include "mainwindow/status_panes.h"
+#include "pages/dali_page.h"
+#include "pages/dmx_page.h"
+#include "pages/live_page.h"
+#include "pages/sequence_page.h"
+#include "platform/pump_messages.h"
+#include "resources/dialog_builder.h"
+#include "resources/dialog_tabcontrol.h"
+#include "resources/dialog_updown.h"
+
+namespace qdr::ui {
+namespace {
+constexpr int kTemplate = 102;
+constexpr int kFirstSlot = 1;
+constexpr int kLastSlot = 509;
+}  // namespace
+
+CqdrconfiguratorDlg::CqdrconfiguratorDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  const DialogTemplate& dialog = Template(kTemplate);
+  setWindowTitle(QString::fromUtf8(dialog.caption));
+  setWindowIcon(Picture(128));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  client_ = new QWidget(this);
+  BuildControls(dialog, client_);
+  client_->setFixedSize(TemplateSize(dialog, client_->font()));
+  layout->addWidget(client_);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  interfaceCombo = Control<QComboBox>(client_, id::kInterfaceCombo);
+  deviceCombo = Control<QComboBox>(client_, id::kDeviceCombo);
+  modeTabs = Control<TabControl>(client_, id::kModeTabs);
+  channelCountCombo = Control<QComboBox>(client_, id::kChannelCountCombo);
+  storeButton = Control<QPushButton>(client_, id::kStoreButton);
+  for (std::size_t i = 0; i < 4; ++i) {
+    channelChecks[i] = Control<QCheckBox>(client_, id::kChannelChecks[i]);
+    currentEdits[i] = Control<QLineEdit>(client_, id::kCurrentEdits[i]);
+    currentSpins[i] = Control<UpDownButtons>(client_, id::kCurrentSpins[i]);
+    currentSpins[i]->setBuddy(currentEdits[i]);
+  }
+  OnInitDialog();
+  ConnectHandlers();
+  qApp->installEventFilter(this);
+}
+
+CqdrconfiguratorDlg::~CqdrconfiguratorDlg() { qApp->removeEventFilter(this); }
+
+QWidget* CqdrconfiguratorDlg::ControlById(int controlId) const { return FindControl(client_, controlId); }
+
+void CqdrconfiguratorDlg::OnInitDialog() {
+  firstPaintDone = false;
+  firmwareVersion = 0;
+  daliConfig = 0;
+  CreateToolBar();
+  CreateStatusBar();
+  CreatePages();
+
+  modeTabs->setToolTip(QStringLiteral("Change the mode and the settings for the selected mode"));
+  storeButton->setToolTip(QStringLiteral("Write data to Quadrel (permanent)"));
+  ControlById(id::kWriteCurrent)->setToolTip(QStringLiteral("Write current to Quadrel (temporary)"));
+  ControlById(id::kReadCurrent)->setToolTip(QStringLiteral("Read current from Quadrel"));
+
+  for (auto* spin : currentSpins) spin->setRange(16, 200);  // current codes, not milliamperes
+  for (int channel = 1; channel <= 4; ++channel) {
+    livePage->Slider(channel)->setRange(0, 4095);
+    livePage->Slider(channel)->setValue(0);
+  }
+  {
+    const QSignalBlocker blocker(channelCountCombo);
+    channelCountCombo->setCurrentIndex(0);
+  }
+  {
+    QComboBox* slotList = dmxPage->StartSlotList();
+    const QSignalBlocker blocker(slotList);
+    for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) slotList->addItem(QString::number(slot));
+    slotList->setCurrentIndex(-1);
+  }
+  storeButton->setIcon(Picture(139));
+  storeButton->setIconSize(QSize(24, 24));
+  storeButton->setStyleSheet(QStringLiteral("text-align: left; padding-left: 6px;"));
+  modeValue = 0;
+  outputControl = 0;
+  for (const int command : {id::kSaveFile, id::kLoadFile, id::kWriteToDevice, id::kReadFromDevice,
+                            id::kSearchDevices})
+    ToolbarAction(command)->setEnabled(false);
+  CreateMenu();
+  configLoadedFromFile = false;
+}
+
+void CqdrconfiguratorDlg::CreatePages() {
+  static const char* const kTabs[] = {"I2C Mode", "DMX Mode", "DALI Mode", "Sequence Mode", "About"};
+  for (const char* tab : kTabs) modeTabs->addTab(QString::fromUtf8(tab));
+  livePage = new CTab2(modeTabs);
+  dmxPage = new CTab3(modeTabs);
+  daliPage = new CTab4(modeTabs);
+  sequencePage = new CTab5(modeTabs);
+  aboutPage = new CTab6(modeTabs);
+  ShowPage(aboutPage);
+  const QSignalBlocker blocker(modeTabs);
+  modeTabs->setCurrentIndex(id::kTabAbout);
+}
+
+void CqdrconfiguratorDlg::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  if (firstPaintDone) return;
+  firstPaintDone = true;
+  // connect once the window is completely drawn, outside the paint itself
+  QMetaObject::invokeMethod(this, &CqdrconfiguratorDlg::OnFirstPaint, Qt::QueuedConnection);
+}
+
+void CqdrconfiguratorDlg::OnFirstPaint() {
+  PumpMessages();
+  OnConnect();
+  if (afterAutoConnect_) afterAutoConnect_();
+}
+
+bool CqdrconfiguratorDlg::eventFilter(QObject* watched, QEvent* event) {
+  // Return and Escape never close the window, whichever of its controls has the focus
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool ours = widget != nullptr && (widget == this || isAncestorOf(widget));
+    if (ours && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void CqdrconfiguratorDlg::closeEvent(QCloseEvent* event) {
+  OnClose();
+  event->accept();
+}
+
+}  // namespace qdr::ui

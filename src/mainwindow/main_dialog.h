@@ -1,0 +1,117 @@
+#pragma once
+// The configurator's one window: interface and device lists, channel controls, the mode
+// tabs with their pages, menu, toolbar and status bar. It owns the connection and the
+// mirrors of the selected driver's registers; every command is one of its handlers.
+#include <QDialog>
+#include <QMap>
+#include <array>
+#include <functional>
+#include <cstdint>
+
+#include "kit/viakit.h"
+#include "protocol/register_commands.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class QToolBar;
+
+namespace qdr::ui {
+
+class CTab2;
+class CTab3;
+class CTab4;
+class CTab5;
+class CTab6;
+class StatusPanes;
+class TabControl;
+class UpDownButtons;
+
+class CqdrconfiguratorDlg : public QDialog {
+ public:
+  explicit CqdrconfiguratorDlg(QWidget* parent = nullptr);
+  ~CqdrconfiguratorDlg() override;
+
+  // the control of the template with that id, or the toolbar's / menu's action of a command
+  QWidget* ControlById(int id) const;
+  QAction* ToolbarAction(int command) const { return toolbarActions_.value(command); }
+  QAction* MenuAction(int command) const { return menuActions_.value(command); }
+  StatusPanes* Status() const { return statusBar; }
+  // Runs when the first paint has happened and the automatic Connect has finished.
+  void SetAfterAutoConnect(std::function<void()> action) { afterAutoConnect_ = std::move(action); }
+
+  // connection
+  void OnConnect();
+  void OnInterfaceSelChange();
+  void SetUpInterface();
+  void OnSearch();
+  void OnClose();
+  void OnExit();
+  // device selection, identity and mode
+  void OnDeviceSelChange();
+  void ReadDeviceInfo();
+  void EnableDeviceControls();
+  void EnableFunctionsMenu();
+  void OnModeTabSelChange();
+  void SwitchModePage();
+  void ShowPage(QWidget* page);
+
+  // members
+  StatusPanes* statusBar = nullptr;
+  QToolBar* toolBar = nullptr;
+  QMenuBar* mainMenu = nullptr;
+  bool configLoadedFromFile = false;
+  TabControl* modeTabs = nullptr;
+  CTab2* livePage = nullptr;
+  CTab3* dmxPage = nullptr;
+  CTab4* daliPage = nullptr;
+  CTab5* sequencePage = nullptr;
+  CTab6* aboutPage = nullptr;
+  ViakitHandle kitHandle = nullptr;
+  std::array<ViakitHandle, 16> interfaceHandles{};
+  ViakitHandle activeInterface = nullptr;
+  QString activeInterfaceSerial;
+  std::uint8_t deviceAddress = 0;
+  std::uint8_t modeValue = 0;
+  std::uint8_t outputControl = 0;
+  ChannelCodes channelCurrents{};
+  ChannelCodes spinCurrents{};
+  int firmwareVersion = 0;
+  std::uint8_t daliConfig = 0;
+  QComboBox* interfaceCombo = nullptr;
+  QComboBox* deviceCombo = nullptr;
+  std::array<QCheckBox*, 4> channelChecks{};
+  std::array<QLineEdit*, 4> currentEdits{};
+  std::array<UpDownButtons*, 4> currentSpins{};
+  QPushButton* storeButton = nullptr;
+  bool firstPaintDone = false;
+  QComboBox* channelCountCombo = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void reject() override {}  // Escape does not close the window
+
+ private:
+  void OnInitDialog();
+  void CreateToolBar();
+  void CreateStatusBar();
+  void CreateMenu();
+  void CreatePages();
+  void ConnectHandlers();
+  void OnFirstPaint();
+  void SetConnectionIcon(int pictureId);
+  void ReleaseInterfaces();
+
+  QWidget* client_ = nullptr;  // the template's client area
+  QMap<int, QAction*> toolbarActions_;
+  QMap<int, QAction*> menuActions_;
+  std::function<void()> afterAutoConnect_;
+};
+
+}  // namespace qdr::ui

@@ -1,0 +1,136 @@
+// The main window's toolbar, status bar and menu, and where their commands lead.
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLayout>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include "mainwindow/command_ids.h"
+#include "mainwindow/main_dialog.h"
+#include "mainwindow/pictures.h"
+#include "mainwindow/status_panes.h"
+#include "resources/dialog_tabcontrol.h"
+
+namespace qdr::ui {
+namespace {
+
+struct ToolbarButtonEntry {
+  int command;  // 0: separator
+  const char* tooltip;
+};
+
+// the tooltips are translated in context "Toolbar"
+constexpr ToolbarButtonEntry kToolbar[] = {
+    {id::kLoadFile, QT_TRANSLATE_NOOP("Toolbar", "Load File")},
+    {id::kSaveFile, QT_TRANSLATE_NOOP("Toolbar", "Save File")},
+    {0, nullptr},
+    {id::kSearchInterface, QT_TRANSLATE_NOOP("Toolbar", "Search Interface")},
+    {id::kSearchDevices, QT_TRANSLATE_NOOP("Toolbar", "Search Quadrel")},
+    {0, nullptr},
+    {id::kReadFromDevice, QT_TRANSLATE_NOOP("Toolbar", "Load from QDR")},
+    {id::kWriteToDevice, QT_TRANSLATE_NOOP("Toolbar", "Save into QDR")},
+    {0, nullptr},
+};
+
+struct MenuEntry {
+  int command;      // 0: separator
+  const char* text;
+  int bitmap;       // 0: none
+  bool enabled;
+};
+
+constexpr MenuEntry kFileMenu[] = {
+    {id::kConnect, "Connect", 142, true},
+    {0, nullptr, 0, false},
+    {id::kLoadConfiguration, "Load configuration", 145, true},
+    {id::kSaveConfiguration, "Save configuration", 147, true},
+    {0, nullptr, 0, false},
+    {id::kExit, "Exit", 140, true},
+};
+constexpr MenuEntry kFunctionsHead[] = {
+    {id::kReadConfiguration, "Read configuration", 149, false},
+    {id::kTestChannels, "Test channels", 148, false},
+    {0, nullptr, 0, false},
+};
+constexpr MenuEntry kBroadcast[] = {
+    {id::kAllToI2c, "All to I2C", 0, false},
+    {id::kAllToDali, "All to DALI", 0, false},
+    {id::kAllToDmx, "All to DMX", 0, false},
+    {id::kAllToSequence, "All to Sequence", 0, false},
+    {0, nullptr, 0, false},
+    {id::kSyncAllDevices, "Sync all Devices", 0, false},
+};
+constexpr MenuEntry kFunctionsTail[] = {
+    {id::kSetNewAddress, "Set new I2C-Address", 143, false},
+    {id::kSoftReset, "Soft reset", 146, false},
+};
+
+}  // namespace
+
+void CqdrconfiguratorDlg::CreateToolBar() {
+  toolBar = new QToolBar(client_);
+  toolBar->setIconSize(QSize(24, 24));
+  toolBar->setMovable(false);
+  int button = 0;
+  for (const auto& entry : kToolbar) {
+    if (entry.command == 0) {
+      toolBar->addSeparator();
+      continue;
+    }
+    QAction* action = toolBar->addAction(ToolbarButton(button++), QString());
+    action->setToolTip(QCoreApplication::translate("Toolbar", entry.tooltip));
+    action->setData(entry.command);
+    toolbarActions_.insert(entry.command, action);
+  }
+  toolBar->setGeometry(0, 0, client_->width(), toolBar->sizeHint().height() + 3);
+}
+
+void CqdrconfiguratorDlg::CreateStatusBar() {
+  statusBar = new StatusPanes(client_);
+  const int height = statusBar->sizeHint().height();
+  statusBar->setGeometry(0, client_->height() - height, client_->width(), height);
+  static const char* const kStart[] = {"Connection:", "", "Serial:", "---", "Rev.:", "---", "Mode:", "---"};
+  for (int pane = 0; pane < StatusPanes::kPaneCount; ++pane)
+    statusBar->SetText(pane, QString::fromUtf8(kStart[pane]));
+  SetConnectionIcon(138);
+}
+
+void CqdrconfiguratorDlg::SetConnectionIcon(int pictureId) {
+  statusBar->SetIcon(1, Picture(pictureId), pictureId);
+}
+
+void CqdrconfiguratorDlg::CreateMenu() {
+  mainMenu = new QMenuBar(this);
+  auto add = [this](QMenu* menu, const MenuEntry& entry) {
+    if (entry.command == 0) {
+      menu->addSeparator();
+      return;
+    }
+    QAction* action = menu->addAction(QString::fromUtf8(entry.text));
+    if (entry.bitmap != 0) action->setIcon(Picture(entry.bitmap));
+    action->setData(entry.command);
+    action->setEnabled(entry.enabled);
+    menuActions_.insert(entry.command, action);
+  };
+  QMenu* file = mainMenu->addMenu(QStringLiteral("File"));
+  for (const auto& entry : kFileMenu) add(file, entry);
+  QMenu* functions = mainMenu->addMenu(QStringLiteral("Functions"));
+  for (const auto& entry : kFunctionsHead) add(functions, entry);
+  QMenu* broadcast = functions->addMenu(QStringLiteral("Broadcast"));
+  for (const auto& entry : kBroadcast) add(broadcast, entry);
+  for (const auto& entry : kFunctionsTail) add(functions, entry);
+  layout()->setMenuBar(mainMenu);
+}
+
+void CqdrconfiguratorDlg::ConnectHandlers() {
+  connect(toolbarActions_.value(id::kSearchInterface), &QAction::triggered, this, &CqdrconfiguratorDlg::OnConnect);
+  connect(menuActions_.value(id::kConnect), &QAction::triggered, this, &CqdrconfiguratorDlg::OnConnect);
+  connect(toolbarActions_.value(id::kSearchDevices), &QAction::triggered, this, &CqdrconfiguratorDlg::OnSearch);
+  connect(menuActions_.value(id::kExit), &QAction::triggered, this, &CqdrconfiguratorDlg::OnExit);
+  connect(interfaceCombo, &QComboBox::activated, this, &CqdrconfiguratorDlg::OnInterfaceSelChange);
+  connect(deviceCombo, &QComboBox::activated, this, &CqdrconfiguratorDlg::OnDeviceSelChange);
+  connect(modeTabs, &TabControl::currentChanged, this, &CqdrconfiguratorDlg::OnModeTabSelChange);
+}
+
+}  // namespace qdr::ui

@@ -1,0 +1,34 @@
+#pragma once
+// The status bar: eight panes whose right edges lie at fixed pixel positions, the last
+// reaching to the window's edge; pane 1 shows the connection icon.
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+#include <array>
+
+class QLabel;
+
+namespace qdr::ui {
+
+class StatusPanes : public QWidget {
+ public:
+  static constexpr int kPaneCount = 8;
+  explicit StatusPanes(QWidget* parent);
+
+  void SetText(int pane, const QString& text);
+  QString Text(int pane) const;
+  // a 16 x 16 icon in front of the pane's text; remembers which picture it shows
+  void SetIcon(int pane, const QIcon& icon, int pictureId);
+  int IconId(int pane) const { return iconIds_[static_cast<std::size_t>(pane)]; }
+
+  QSize sizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  std::array<QLabel*, kPaneCount> panes_{};
+  std::array<int, kPaneCount> iconIds_{};
+};
+
+}  // namespace qdr::ui

@@ -1,0 +1,13 @@
+#include "pages/dali_page.h"
+
+#include <QCheckBox>
+
+namespace qdr::ui {
+
+CTab4::CTab4(QWidget* tabControl) : TemplatePage(107, tabControl) {}
+
+QCheckBox* CTab4::TunableWhiteBox() const { return qobject_cast<QCheckBox*>(ControlById(1011)); }
+
+QCheckBox* CTab4::TwinBox() const { return qobject_cast<QCheckBox*>(ControlById(1012)); }
+
+}  // namespace qdr::ui

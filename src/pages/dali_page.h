@@ -1,0 +1,22 @@
+#pragma once
+// The DALI page: the two DALI options, shown for firmware 1100 and later. This part holds
+// what the main window fills after a device read; the boxes' handlers come with the page.
+#include <cstdint>
+
+#include "pages/template_page.h"
+
+class QCheckBox;
+
+namespace qdr::ui {
+
+class CTab4 : public TemplatePage {
+ public:
+  explicit CTab4(QWidget* tabControl);
+
+  QCheckBox* TunableWhiteBox() const;  // 1011
+  QCheckBox* TwinBox() const;          // 1012
+
+  std::uint8_t daliConfig = 0;
+};
+
+}  // namespace qdr::ui

@@ -1,0 +1,16 @@
+#include "pages/template_page.h"
+
+#include "resources/dialog_builder.h"
+
+namespace qdr::ui {
+
+TemplatePage::TemplatePage(int templateId, QWidget* tabControl) : QWidget(tabControl) {
+  const DialogTemplate& dialog = Template(templateId);
+  BuildControls(dialog, this);
+  resize(TemplateSize(dialog, font()));
+  hide();
+}
+
+QWidget* TemplatePage::ControlById(int id) const { return FindControl(const_cast<TemplatePage*>(this), id); }
+
+}  // namespace qdr::ui

@@ -1,0 +1,21 @@
+#pragma once
+// A tab page built from its dialog template: a borderless child of the tab control, hidden
+// until its tab is chosen. Its controls are found by their ids.
+#include <QWidget>
+
+#include "kit/viakit.h"
+
+namespace qdr::ui {
+
+class TemplatePage : public QWidget {
+ public:
+  TemplatePage(int templateId, QWidget* tabControl);
+
+  QWidget* ControlById(int id) const;
+
+  // the page's copy of the connection, set when a device is selected
+  ViakitHandle interfaceHandle = nullptr;
+  std::uint8_t deviceAddress = 0;
+};
+
+}  // namespace qdr::ui

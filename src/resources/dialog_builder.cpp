@@ -1,0 +1,202 @@
+#include "resources/dialog_builder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+#include <qdrawutil.h>
+#include <string_view>
+
+#include "resources/dialog_tabcontrol.h"
+#include "resources/dialog_updown.h"
+
+namespace qdr::ui {
+namespace {
+
+// One line of dialog text is eight vertical dialog units high.
+constexpr int kLineHeight = 8;
+
+const char kControlIdProperty[] = "controlId";
+
+QString VisibleText(const ControlTemplate& control) { return QString::fromUtf8(control.text); }
+
+// Buttons, check boxes and group boxes read '&' as a mnemonic mark; templates hold the
+// text as shown, so each ampersand is doubled for them.
+QString ButtonText(const ControlTemplate& control) {
+  return VisibleText(control).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+// A group box drawn the way the templates were laid out for: the frame's top line runs
+// through the middle of the title, so the controls placed under the title keep their room.
+// (Styles that put the title above the frame would push the line onto those controls.)
+class DialogGroupBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QFontMetrics metrics = fontMetrics();
+    // an etched line in the palette's colours; the style's own group frame can't be used,
+    // since some styles (Fusion among them) move it down by a title's height themselves
+    qDrawShadeRect(&painter, rect().adjusted(0, metrics.height() / 2, 0, 0), palette(), true);
+    if (title().isEmpty()) return;
+    // the title interrupts the line, with a little space on either side
+    const int gap = qMax(2, metrics.averageCharWidth() / 2);
+    const int width = metrics.size(Qt::TextShowMnemonic, title()).width() + 2 * gap;
+    const QRect titleRect(metrics.averageCharWidth(), 0, qMin(width, this->width()),
+                          metrics.height());
+    painter.fillRect(titleRect, palette().brush(backgroundRole()));
+    style()->drawItemText(&painter, titleRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(),
+                          isEnabled(), title(), foregroundRole());
+  }
+};
+
+QLabel* MakeLabel(const ControlTemplate& control, Qt::Alignment horizontal, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);  // no mnemonics, no markup: the text as it stands
+  label->setText(VisibleText(control));
+  label->setAlignment(horizontal | Qt::AlignTop);  // static text starts at the top
+  const bool multiLine = std::string_view(control.text).find('\n') != std::string_view::npos;
+  label->setWordWrap(multiLine || control.height > kLineHeight);
+  return label;
+}
+
+QComboBox* MakeDropDownList(const ControlTemplate& control, QWidget* parent) {
+  auto* combo = new QComboBox(parent);
+  combo->setEditable(false);
+  if (control.items) {
+    combo->addItems(QString::fromUtf8(control.items).split(QLatin1Char('\n')));
+    combo->setCurrentIndex(-1);  // a list starts with nothing selected until code selects
+  }
+  return combo;
+}
+
+QLabel* MakePicture(QWidget* parent) {
+  auto* picture = new QLabel(parent);
+  picture->setScaledContents(false);
+  picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return picture;
+}
+
+QWidget* MakeWidget(const ControlTemplate& control, QWidget* parent) {
+  switch (control.kind) {
+    case ControlKind::Label: return MakeLabel(control, Qt::AlignLeft, parent);
+    case ControlKind::CentredLabel: return MakeLabel(control, Qt::AlignHCenter, parent);
+    case ControlKind::GroupBox: return new DialogGroupBox(ButtonText(control), parent);
+    case ControlKind::DropDownList: return MakeDropDownList(control, parent);
+    case ControlKind::CheckBox: return new QCheckBox(ButtonText(control), parent);
+    case ControlKind::Edit: {
+      auto* edit = new QLineEdit(VisibleText(control), parent);
+      edit->setReadOnly((control.flags & kReadOnly) != 0);
+      return edit;
+    }
+    case ControlKind::Spin: {
+      auto* spin = new UpDownButtons(parent);
+      spin->setArrowKeys((control.flags & kArrowKeys) != 0);
+      return spin;
+    }
+    case ControlKind::PushButton:
+    case ControlKind::IconButton: return new QPushButton(ButtonText(control), parent);
+    case ControlKind::Tab: return new TabControl(parent);
+    case ControlKind::Progress: {
+      auto* bar = new QProgressBar(parent);
+      bar->setTextVisible(false);
+      bar->setRange(0, 100);
+      bar->setValue(0);
+      return bar;
+    }
+    case ControlKind::Trackbar: {
+      auto* slider = new QSlider(Qt::Horizontal, parent);
+      slider->setTickPosition(QSlider::NoTicks);
+      slider->setRange(0, 100);
+      return slider;
+    }
+    case ControlKind::Picture: return MakePicture(parent);
+  }
+  return new QWidget(parent);  // not reached: every kind is handled above
+}
+
+QRect ControlRect(const ControlTemplate& control, const DialogUnits& units, QWidget* widget) {
+  QRect rect = PixelRect(units, control.x, control.y, control.width, control.height);
+  // the template height of a list includes its dropped part; the closed field is one line
+  if (control.kind == ControlKind::DropDownList) rect.setHeight(widget->sizeHint().height());
+  return rect;
+}
+
+}  // namespace
+
+DialogUnits BaseUnits(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  const double average =
+      metrics.horizontalAdvance(
+          QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+      52.0;
+  return {average / 4.0, metrics.height() / 8.0};
+}
+
+QRect PixelRect(const DialogUnits& units, int x, int y, int width, int height) {
+  return {qRound(x * units.x), qRound(y * units.y), qRound(width * units.x),
+          qRound(height * units.y)};
+}
+
+QFont TemplateFont(const DialogTemplate& dialog) {
+  QString family = QString::fromUtf8(dialog.fontFamily);
+  const bool windowsFace =
+      family == QLatin1String("Segoe UI") || family == QLatin1String("MS Shell Dlg");
+  if (windowsFace && !QFontDatabase::hasFamily(family)) {
+    family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+  }
+  return QFont(family, dialog.pointSize);
+}
+
+QSize TemplateSize(const DialogTemplate& dialog, const QFont& font) {
+  return PixelRect(BaseUnits(font), 0, 0, dialog.width, dialog.height).size();
+}
+
+void BuildControls(const DialogTemplate& dialog, QWidget* parent) {
+  const QFont font = TemplateFont(dialog);
+  parent->setFont(font);
+  const DialogUnits units = BaseUnits(font);
+  int statics = 0;
+  for (const ControlTemplate& control : dialog.controls) {
+    QWidget* widget = MakeWidget(control, parent);
+    widget->setProperty(kControlIdProperty, control.id);
+    widget->setObjectName(control.id == -1 ? QStringLiteral("static_%1").arg(statics++)
+                                           : QStringLiteral("control_%1").arg(control.id));
+    widget->setGeometry(ControlRect(control, units, widget));
+    if (control.flags & kDisabled) widget->setEnabled(false);
+    if (control.flags & kHidden) {
+      widget->hide();  // explicitly hidden: showing the parent leaves it hidden
+    } else if (parent->isVisible()) {
+      widget->show();
+    }
+  }
+}
+
+void SetPicture(QLabel* picture, const QPixmap& bitmap) {
+  picture->setPixmap(bitmap);
+  picture->resize(bitmap.deviceIndependentSize().toSize());
+}
+
+QWidget* FindControl(QWidget* root, int id) {
+  if (!root || id == -1) return nullptr;
+  for (QObject* child : root->children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (!widget) continue;
+    const QVariant value = widget->property(kControlIdProperty);
+    if (value.isValid() && value.toInt() == id) return widget;
+  }
+  return nullptr;
+}
+
+}  // namespace qdr::ui

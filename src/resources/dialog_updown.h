@@ -1,0 +1,70 @@
+#pragma once
+#include <QWidget>
+
+class QToolButton;
+
+namespace qdr::ui {
+
+// Up-down buttons: two small arrow buttons stacked, placed beside an edit box. The control
+// doesn't show a value; its owner reacts to stepped() and writes the edit box itself.
+// A press emits stepped(+1) for the upper button and stepped(-1) for the lower one, every
+// time, also at the ends of the range; afterwards value() moves by the step, kept within
+// minimum()..maximum(). Holding a button repeats. Unless blocked (QSignalBlocker), code
+// that calls setValue() or setRange() emits valueChanged() only, never stepped().
+class UpDownButtons : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(int minimum READ minimum WRITE setMinimum)
+  Q_PROPERTY(int maximum READ maximum WRITE setMaximum)
+  Q_PROPERTY(int value READ value WRITE setValue NOTIFY valueChanged)
+  Q_PROPERTY(bool arrowKeys READ arrowKeys WRITE setArrowKeys)
+
+ public:
+  explicit UpDownButtons(QWidget* parent = nullptr);
+
+  int minimum() const { return minimum_; }
+  int maximum() const { return maximum_; }
+  int value() const { return value_; }
+  // Range 0..100 and value 0 until set. A range whose ends are swapped is taken in order.
+  void setMinimum(int minimum);
+  void setMaximum(int maximum);
+  void setRange(int minimum, int maximum);
+  // Keeps the value within the range.
+  void setValue(int value);
+
+  // With arrow keys on, the Up and Down keys step as the buttons do, when this control or
+  // its buddy has the keyboard focus. Off by default.
+  bool arrowKeys() const { return arrowKeys_; }
+  void setArrowKeys(bool on);
+
+  // The edit box the buttons belong to (may be nullptr); only used for the arrow keys.
+  QWidget* buddy() const { return buddy_; }
+  void setBuddy(QWidget* buddy);
+
+  QSize sizeHint() const override;
+
+  // Steps as a press of a button does: emits stepped(step), then moves the value.
+  // step is +1 or -1; other values are ignored.
+  void step(int step);
+
+ signals:
+  void stepped(int step);
+  void valueChanged(int value);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool handleKey(QKeyEvent* event);
+
+  QToolButton* up_;
+  QToolButton* down_;
+  QWidget* buddy_ = nullptr;
+  int minimum_ = 0;
+  int maximum_ = 100;
+  int value_ = 0;
+  bool arrowKeys_ = false;
+};
+
+}  // namespace qdr::ui
