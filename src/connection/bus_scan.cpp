@@ -46,9 +46,7 @@ void CqdrconfiguratorDlg::OnSearch() {
     for (const int command : {id::kSaveFile, id::kLoadFile, id::kWriteToDevice, id::kReadFromDevice})
       ToolbarAction(command)->setEnabled(false);
     for (const int control : kControlsOffWhenNoneFound) ControlById(control)->setEnabled(false);
-    const QRect first = modeTabs->tabRect(0);
-    aboutPage->move(first.left(), first.y() + first.height() + 1);
-    aboutPage->show();
+    ShowPage(aboutPage);  // the other pages stay as they are
     const QSignalBlocker blocker(modeTabs);
     modeTabs->setCurrentIndex(id::kTabAbout);
   } else if (found == 1) {

@@ -7,7 +7,7 @@
 
 namespace qdr::ui {
 
-CTab6::CTab6(QWidget* tabControl) : TemplatePage(113, tabControl) {
+CTab6::CTab6(QWidget* parent) : TemplatePage(113, parent) {
   // the pictures are the template's controls without an id; their text names the bitmap
   int unnamed = 0;
   for (const auto& control : Template(113).controls) {

@@ -6,7 +6,7 @@ namespace qdr::ui {
 
 class CTab6 : public TemplatePage {
  public:
-  explicit CTab6(QWidget* tabControl);
+  explicit CTab6(QWidget* parent);
 };
 
 }  // namespace qdr::ui

@@ -167,8 +167,9 @@ void CqdrconfiguratorDlg::SwitchModePage() {
 }
 
 void CqdrconfiguratorDlg::ShowPage(QWidget* page) {
+  // at tab 0's left edge, one pixel below its bottom edge, in the tab control's coordinates
   const QRect first = modeTabs->tabRect(0);
-  page->move(first.left(), first.y() + first.height() + 1);
+  page->move(modeTabs->pos() + QPoint(first.left(), first.y() + first.height() + 1));
   page->show();
 }
 

@@ -113,11 +113,13 @@ void CqdrconfiguratorDlg::OnInitDialog() {
 void CqdrconfiguratorDlg::CreatePages() {
   static const char* const kTabs[] = {"I2C Mode", "DMX Mode", "DALI Mode", "Sequence Mode", "About"};
   for (const char* tab : kTabs) modeTabs->addTab(QString::fromUtf8(tab));
-  livePage = new CTab2(modeTabs);
-  dmxPage = new CTab3(modeTabs);
-  daliPage = new CTab4(modeTabs);
-  sequencePage = new CTab5(modeTabs);
-  aboutPage = new CTab6(modeTabs);
+  // the pages lie over the tab control's page area; as their own windows they keep their
+  // look while the tab control is disabled
+  livePage = new CTab2(client_);
+  dmxPage = new CTab3(client_);
+  daliPage = new CTab4(client_);
+  sequencePage = new CTab5(client_);
+  aboutPage = new CTab6(client_);
   ShowPage(aboutPage);
   const QSignalBlocker blocker(modeTabs);
   modeTabs->setCurrentIndex(id::kTabAbout);

@@ -4,7 +4,7 @@
 
 namespace qdr::ui {
 
-CTab4::CTab4(QWidget* tabControl) : TemplatePage(107, tabControl) {}
+CTab4::CTab4(QWidget* parent) : TemplatePage(107, parent) {}
 
 QCheckBox* CTab4::TunableWhiteBox() const { return qobject_cast<QCheckBox*>(ControlById(1011)); }
 

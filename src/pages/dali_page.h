@@ -11,7 +11,7 @@ namespace qdr::ui {
 
 class CTab4 : public TemplatePage {
  public:
-  explicit CTab4(QWidget* tabControl);
+  explicit CTab4(QWidget* parent);
 
   QCheckBox* TunableWhiteBox() const;  // 1011
   QCheckBox* TwinBox() const;          // 1012

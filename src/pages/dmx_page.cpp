@@ -4,7 +4,7 @@
 
 namespace qdr::ui {
 
-CTab3::CTab3(QWidget* tabControl) : TemplatePage(104, tabControl) {}
+CTab3::CTab3(QWidget* parent) : TemplatePage(104, parent) {}
 
 QComboBox* CTab3::StartSlotList() const { return qobject_cast<QComboBox*>(ControlById(1021)); }
 

@@ -11,7 +11,7 @@ namespace qdr::ui {
 
 class CTab3 : public TemplatePage {
  public:
-  explicit CTab3(QWidget* tabControl);
+  explicit CTab3(QWidget* parent);
 
   QComboBox* StartSlotList() const;   // 1021, items "1".."509"
   QComboBox* OutputTypeList() const;  // 1020, "Linear", "Logarithmic"

@@ -11,7 +11,7 @@ constexpr int kSliders[] = {1009, 1010, 1011, 1012};
 constexpr int kReadOuts[] = {1023, 1024, 1025, 1026};
 }  // namespace
 
-CTab2::CTab2(QWidget* tabControl) : TemplatePage(106, tabControl) {}
+CTab2::CTab2(QWidget* parent) : TemplatePage(106, parent) {}
 
 QSlider* CTab2::Slider(int channel) const {
   return qobject_cast<QSlider*>(ControlById(kSliders[channel - 1]));

@@ -13,7 +13,7 @@ namespace qdr::ui {
 
 class CTab2 : public TemplatePage {
  public:
-  explicit CTab2(QWidget* tabControl);
+  explicit CTab2(QWidget* parent);
 
   // Moves each slider to its channelValues entry and shows the value in its read-out;
   // sends nothing.

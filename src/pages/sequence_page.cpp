@@ -2,6 +2,6 @@
 
 namespace qdr::ui {
 
-CTab5::CTab5(QWidget* tabControl) : TemplatePage(108, tabControl) {}
+CTab5::CTab5(QWidget* parent) : TemplatePage(108, parent) {}
 
 }  // namespace qdr::ui

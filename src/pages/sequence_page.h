@@ -11,7 +11,7 @@ namespace qdr::ui {
 
 class CTab5 : public TemplatePage {
  public:
-  explicit CTab5(QWidget* tabControl);
+  explicit CTab5(QWidget* parent);
 
   files::SequenceData sequenceData{};
   std::uint8_t savedModeValue = 0;  // the main window's register 0x0B copy before the switch

@@ -4,7 +4,7 @@
 
 namespace qdr::ui {
 
-TemplatePage::TemplatePage(int templateId, QWidget* tabControl) : QWidget(tabControl) {
+TemplatePage::TemplatePage(int templateId, QWidget* parent) : QWidget(parent) {
   const DialogTemplate& dialog = Template(templateId);
   BuildControls(dialog, this);
   resize(TemplateSize(dialog, font()));

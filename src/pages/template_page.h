@@ -1,6 +1,6 @@
 #pragma once
-// A tab page built from its dialog template: a borderless child of the tab control, hidden
-// until its tab is chosen. Its controls are found by their ids.
+// A tab page built from its dialog template: a borderless page over the tab control's page
+// area, hidden until its tab is chosen. Its controls are found by their ids.
 #include <QWidget>
 
 #include "kit/viakit.h"
@@ -9,7 +9,7 @@ namespace qdr::ui {
 
 class TemplatePage : public QWidget {
  public:
-  TemplatePage(int templateId, QWidget* tabControl);
+  TemplatePage(int templateId, QWidget* parent);
 
   QWidget* ControlById(int id) const;
 

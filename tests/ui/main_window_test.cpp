@@ -1,0 +1,423 @@
+// The main window on the simulated bench, offscreen: start-up state, the automatic connect,
+// scan and read-out as the exchange log and the controls show them, the mode tabs, closing.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include "bench_fixture.h"
+#include "connection/wait_dialog.h"
+#include "kit/kit_backend.h"
+#include "mainwindow/about_page.h"
+#include "mainwindow/command_ids.h"
+#include "mainwindow/main_dialog.h"
+#include "mainwindow/status_panes.h"
+#include "pages/dali_page.h"
+#include "pages/dmx_page.h"
+#include "pages/live_page.h"
+#include "pages/sequence_page.h"
+#include "resources/dialog_tabcontrol.h"
+#include "resources/dialog_updown.h"
+#include "scripted_prompter.h"
+
+using qdr::sim::BenchConfig;
+using qdr::sim::DriverState;
+using qdr::sim::ModuleConfig;
+using qdr::test::MakeDriver;
+using qdr::test::MakeModule;
+using qdr::ui::CqdrconfiguratorDlg;
+namespace id = qdr::ui::id;
+
+namespace {
+
+// A driver with the default bench's settings.
+DriverState Driver(std::uint8_t address, std::uint16_t firmware = 0x1100) {
+  DriverState driver = MakeDriver(address, 0x12345678, firmware);
+  driver.registers[0x0B] = 0x0F;
+  for (int reg = 0x02; reg <= 0x05; ++reg) driver.registers[static_cast<std::size_t>(reg)] = 70;
+  for (int reg = 0x06; reg <= 0x09; ++reg) driver.registers[static_cast<std::size_t>(reg)] = 0x800;
+  driver.registers[0x0C] = 0x40;
+  driver.registers[0x0D] = 1;
+  driver.registers[0x11] = 0x04;
+  driver.stored = driver.registers;
+  return driver;
+}
+
+QStringList Written(const qdr::sim::SimBackend* bench, unsigned module = 0) {
+  QStringList lines;
+  for (const auto& record : bench->Log().Records())
+    if (record.module == module && record.direction == qdr::kit::ExchangeRecord::Direction::Written)
+      lines << QString::fromStdString(qdr::kit::FormatExchange(record));
+  return lines;
+}
+
+QString Padded(const QString& bytes) {
+  QString line = QStringLiteral("> p1 ") + bytes;
+  while (line.size() < 5 + 23) line += QStringLiteral(" 00");
+  return line;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  qdr::sim::SimBackend* bench_ = nullptr;
+
+  void UseBench(std::vector<ModuleConfig> modules) {
+    BenchConfig config;
+    config.instantTimeouts = true;
+    config.modules = std::move(modules);
+    auto backend = std::make_unique<qdr::sim::SimBackend>(config);
+    bench_ = backend.get();
+    qdr::kit::UseBackend(std::move(backend));
+  }
+  // shows the window and waits until its automatic connect has run
+  static void ShowAndConnect(CqdrconfiguratorDlg& dialog) {
+    bool done = false;
+    dialog.SetAfterAutoConnect([&done] { done = true; });
+    dialog.show();
+    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+  }
+  static QString Pane(CqdrconfiguratorDlg& dialog, int pane) { return dialog.Status()->Text(pane); }
+
+ private slots:
+  void cleanup() { qdr::kit::UseBackend(nullptr); }
+
+  void startUpState() {
+    UseBench({MakeModule(0x1501, {Driver(0x20)})});
+    CqdrconfiguratorDlg dialog;  // not shown: no paint, no connect
+    for (const int control : id::kDeviceControls)
+      QVERIFY2(!dialog.ControlById(control)->isEnabled(), qPrintable(QString::number(control)));
+    QVERIFY(dialog.ControlById(id::kChannelCountCombo)->isHidden());
+    QVERIFY(dialog.ControlById(id::kChannelCountLabel)->isHidden());
+    QVERIFY(dialog.ToolbarAction(id::kSearchInterface)->isEnabled());
+    for (const int command : {id::kLoadFile, id::kSaveFile, id::kReadFromDevice, id::kWriteToDevice,
+                              id::kSearchDevices})
+      QVERIFY(!dialog.ToolbarAction(command)->isEnabled());
+    for (const int command : {id::kConnect, id::kLoadConfiguration, id::kSaveConfiguration, id::kExit})
+      QVERIFY(dialog.MenuAction(command)->isEnabled());
+    for (const int command : {id::kReadConfiguration, id::kTestChannels, id::kAllToI2c, id::kAllToDali,
+                              id::kAllToDmx, id::kAllToSequence, id::kSyncAllDevices, id::kSetNewAddress,
+                              id::kSoftReset})
+      QVERIFY(!dialog.MenuAction(command)->isEnabled());
+    const QStringList panes = {"Connection:", "", "Serial:", "---", "Rev.:", "---", "Mode:", "---"};
+    for (int pane = 0; pane < 8; ++pane) QCOMPARE(Pane(dialog, pane), panes[pane]);
+    QCOMPARE(dialog.Status()->IconId(1), 138);
+    QCOMPARE(dialog.modeTabs->currentIndex(), id::kTabAbout);
+    QVERIFY(!dialog.aboutPage->isHidden());
+    QVERIFY(dialog.livePage->isHidden() && dialog.dmxPage->isHidden() && dialog.daliPage->isHidden() &&
+            dialog.sequencePage->isHidden());
+    QCOMPARE(dialog.currentSpins[0]->minimum(), 16);
+    QCOMPARE(dialog.currentSpins[3]->maximum(), 200);
+    QCOMPARE(dialog.dmxPage->StartSlotList()->count(), 509);
+    QCOMPARE(dialog.dmxPage->StartSlotList()->currentIndex(), -1);
+    QCOMPARE(dialog.channelCountCombo->currentText(), QStringLiteral("1"));
+    QCOMPARE(dialog.modeTabs->toolTip(), QStringLiteral("Change the mode and the settings for the selected mode"));
+    QCOMPARE(dialog.ToolbarAction(id::kLoadFile)->toolTip(), QStringLiteral("Load File"));
+    QVERIFY(bench_->Log().Records().empty());
+  }
+
+  void oneModuleOneDriverIsReadOutWithoutAnyAction() {
+    UseBench({MakeModule(0x1501, {Driver(0x20)})});
+    qdr::test::ScriptedPrompter prompter;
+    CqdrconfiguratorDlg dialog;
+    ShowAndConnect(dialog);
+
+    const QStringList written = Written(bench_);
+    QCOMPARE(written.mid(0, 3), (QStringList{Padded("01 01"), Padded("01 00"), Padded("01 01")}));
+    QCOMPARE(written.mid(3, 127).first(), Padded("03 02 03"));
+    QCOMPARE(written.mid(3, 127).last(), Padded("03 02 FF"));
+    QCOMPARE(written.mid(130),
+             (QStringList{Padded("02 C2 40 01"), Padded("03 01 41"), Padded("02 C2 40 01"), Padded("03 07 41"),
+                          Padded("02 C2 40 0B"), Padded("03 01 41"), Padded("02 C3 40 0B 0F"),
+                          Padded("02 C2 40 06"), Padded("03 02 41"), Padded("02 C2 40 07"), Padded("03 02 41"),
+                          Padded("02 C2 40 08"), Padded("03 02 41"), Padded("02 C2 40 09"), Padded("03 02 41"),
+                          Padded("02 C2 40 0C"), Padded("03 01 41"), Padded("02 C2 40 0D"), Padded("03 02 41"),
+                          Padded("02 C2 40 02"), Padded("03 06 41"), Padded("02 C2 40 11"), Padded("03 02 41")}));
+
+    QVERIFY(prompter.shown.isEmpty());
+    QCOMPARE(dialog.interfaceCombo->currentText(), QStringLiteral("Viaport-A SN: 00001234"));
+    QCOMPARE(dialog.deviceCombo->currentText(), QStringLiteral("20 (8bit: 40)"));
+    QCOMPARE(dialog.deviceAddress, 0x40);
+    QCOMPARE(Pane(dialog, 3), QStringLiteral("12345678"));
+    QCOMPARE(Pane(dialog, 5), QStringLiteral("1.1.0.0"));
+    QCOMPARE(Pane(dialog, 7), QStringLiteral("I2C"));
+    QCOMPARE(dialog.Status()->IconId(1), 137);
+    QCOMPARE(dialog.modeTabs->currentIndex(), id::kTabI2c);
+    QVERIFY(!dialog.livePage->isHidden());
+    QVERIFY(dialog.aboutPage->isHidden());
+    for (auto* check : dialog.channelChecks) QVERIFY(check->isChecked());
+    for (int channel = 1; channel <= 4; ++channel) {
+      QCOMPARE(dialog.livePage->ReadOut(channel)->text(), QStringLiteral("2048"));
+      QCOMPARE(dialog.livePage->Slider(channel)->value(), 2048);
+    }
+    QCOMPARE(dialog.dmxPage->StartSlotList()->currentText(), QStringLiteral("1"));
+    QCOMPARE(dialog.dmxPage->OutputTypeList()->currentText(), QStringLiteral("Linear"));
+    for (auto* edit : dialog.currentEdits) QCOMPARE(edit->text(), QStringLiteral("350"));
+    QVERIFY(!dialog.channelCountCombo->isHidden());
+    QCOMPARE(dialog.channelCountCombo->currentText(), QStringLiteral("4"));
+    QVERIFY(!dialog.daliPage->TunableWhiteBox()->isHidden());
+    for (const int control : id::kDeviceControls) QVERIFY(dialog.ControlById(control)->isEnabled());
+    for (const int command : {id::kLoadFile, id::kSaveFile, id::kReadFromDevice, id::kWriteToDevice,
+                              id::kSearchDevices})
+      QVERIFY(dialog.ToolbarAction(command)->isEnabled());
+    for (const int command : {id::kReadConfiguration, id::kTestChannels, id::kSetNewAddress, id::kSoftReset,
+                              id::kAllToI2c})
+      QVERIFY(dialog.MenuAction(command)->isEnabled());
+    QVERIFY(!dialog.MenuAction(id::kSyncAllDevices)->isEnabled());
+  }
+
+  void twoModulesWaitForTheUsersChoice() {
+    UseBench({MakeModule(0x1501, {Driver(0x20)}, "00000001"), MakeModule(0x1503, {Driver(0x21)}, "00000002")});
+    qdr::test::ScriptedPrompter prompter;
+    CqdrconfiguratorDlg dialog;
+    ShowAndConnect(dialog);
+    QCOMPARE(dialog.interfaceCombo->count(), 2);
+    QCOMPARE(dialog.interfaceCombo->itemText(1), QStringLiteral("Viaport-C SN: 00000002"));
+    QCOMPARE(dialog.interfaceCombo->currentIndex(), -1);
+    QVERIFY(dialog.interfaceCombo->isEnabled() && dialog.deviceCombo->isEnabled());
+    QVERIFY(dialog.ToolbarAction(id::kSearchDevices)->isEnabled());
+    QVERIFY(bench_->Log().Records().empty());
+
+    dialog.interfaceCombo->setCurrentIndex(0);
+    dialog.OnInterfaceSelChange();
+    QCOMPARE(dialog.deviceCombo->currentText(), QStringLiteral("20 (8bit: 40)"));
+    bench_->Log().Clear();
+    dialog.interfaceCombo->setCurrentIndex(1);
+    dialog.OnInterfaceSelChange();
+    QCOMPARE(Written(bench_, 0), QStringList{Padded("01 00")});
+    const QStringList second = Written(bench_, 1);
+    QVERIFY(second.first().startsWith(QStringLiteral("> p1 01 01 00 00")));
+    QCOMPARE(second.size() > 128, true);
+    QCOMPARE(dialog.deviceCombo->currentText(), QStringLiteral("21 (8bit: 42)"));
+    QCOMPARE(dialog.Status()->IconId(1), 137);
+  }
+
+  void noModuleIsReportedAndChangesNothingElse() {
+    UseBench({});
+    qdr::test::ScriptedPrompter prompter;
+    CqdrconfiguratorDlg dialog;
+    ShowAndConnect(dialog);
+    QCOMPARE(prompter.shown.size(), 1);
+    QCOMPARE(prompter.shown[0].text, QStringLiteral("No Viaport found.\r\nPlease connect an Viaport try again"));
+    QCOMPARE(prompter.shown[0].caption, QStringLiteral("No interface found"));
+    QCOMPARE(prompter.shown[0].icon, qdr::ui::Icon::Error);
+    QVERIFY(!dialog.interfaceCombo->isEnabled() && !dialog.deviceCombo->isEnabled());
+    QCOMPARE(dialog.Status()->IconId(1), 138);
+    QVERIFY(dialog.activeInterface == nullptr);
+    QVERIFY(!dialog.ToolbarAction(id::kSearchDevices)->isEnabled());
+  }
+
+  void scanFindingNoDriver() {
+    UseBench({MakeModule(0x1501, {})});
+    qdr::test::ScriptedPrompter prompter;
+    CqdrconfiguratorDlg dialog;
+    ShowAndConnect(dialog);
+    QCOMPARE(prompter.shown.size(), 1);
+    QCOMPARE(prompter.shown[0].text,
+             QStringLiteral("No Quadrel found on I2C-Bus.\r\nPlease connect a Quadrel and try again."));
+    QCOMPARE(prompter.shown[0].caption, QStringLiteral("No device found"));
+    QCOMPARE(dialog.deviceCombo->count(), 0);
+    QVERIFY(dialog.deviceCombo->isEnabled());  // Connect enables both lists after its scan
+    QVERIFY(dialog.interfaceCombo->isEnabled());
+    QVERIFY(!dialog.modeTabs->isEnabled());
+    QCOMPARE(dialog.modeTabs->currentIndex(), id::kTabAbout);
+    QVERIFY(!dialog.aboutPage->isHidden());
+    QVERIFY(dialog.ToolbarAction(id::kSearchDevices)->isEnabled());
+    QCOMPARE(Pane(dialog, 3), QStringLiteral("---"));
+
+    dialog.ToolbarAction(id::kSearchDevices)->trigger();
+    QCOMPARE(prompter.shown.size(), 2);
+    QVERIFY(!dialog.deviceCombo->isEnabled());
+    QVERIFY(dialog.interfaceCombo->isEnabled());
+    for (const int command : {id::kLoadFile, id::kSaveFile, id::kReadFromDevice, id::kWriteToDevice})
+      QVERIFY(!dialog.ToolbarAction(command)->isEnabled());
+  }
+
+  void scanFindingTwoDrivers() {
+    UseBench({MakeModule(0x1501, {Driver(0x3C), Driver(0x20)})});
+    qdr::test::ScriptedPrompter prompter;
+    CqdrconfiguratorDlg dialog;
+    ShowAndConnect(dialog);
+    QCOMPARE(dialog.deviceCombo->count(), 2);
+    QCOMPARE(dialog.deviceCombo->itemText(0), QStringLiteral("20 (8bit: 40)"));
+    QCOMPARE(dialog.deviceCombo->itemText(1), QStringLiteral("3C (8bit: 78)"));
+    QCOMPARE(dialog.deviceCombo->currentIndex(), -1);
+    QCOMPARE(dialog.deviceAddress, 0);
+    for (const int command : {id::kAllToI2c, id::kAllToDali, id::kAllToDmx, id::kAllToSequence})
+      QVERIFY(dialog.MenuAction(command)->isEnabled());
+    QVERIFY(!dialog.MenuAction(id::kSoftReset)->isEnabled());
+    QVERIFY(prompter.shown.isEmpty());
+
+    dialog.deviceCombo->setCurrentIndex(1);
+    dialog.OnDeviceSelChange();
+    QCOMPARE(dialog.deviceAddress, 0x78);
+    QCOMPARE(Pane(dialog, 3), QStringLiteral("12345678"));
+  }
+
+  void driverThatDoesNotAnswerTheInformationRead() {
+    ModuleConfig module = MakeModule(0x1501, {Driver(0x20)});
+    module.muteAfter = 3 + 127 * 2 + 1;  // after the switch reports and the scan
+    UseBench({module});
+    qdr::test::ScriptedPrompter prompter;
+    CqdrconfiguratorDlg dialog;
+    ShowAndConnect(dialog);
+    QVERIFY(prompter.shown.isEmpty());
+    for (auto* check : dialog.channelChecks) QVERIFY(!check->isChecked());
+    QCOMPARE(Pane(dialog, 3), QStringLiteral("---"));
+    for (const int control : id::kDeviceControls) QVERIFY(dialog.ControlById(control)->isEnabled());
+  }
+
+  void modeByteIsWrittenBack_data() {
+    QTest::addColumn<int>("control");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<QList<bool>>("checks");
+    QTest::newRow("0x25 DALI") << 0x25 << 2 << "02 C3 40 0B 25" << "DALI" << QList<bool>{true, false, true, false};
+    QTest::newRow("0xB5 sequence") << 0xB5 << 3 << "02 C3 40 0B 35" << "Sequence"
+                                   << QList<bool>{true, false, true, false};
+    QTest::newRow("0x00 I2C") << 0x00 << 0 << "02 C3 40 0B 00" << "I2C" << QList<bool>{false, false, false, false};
+  }
+
+  void modeByteIsWrittenBack() {
+    QFETCH(int, control);
+    QFETCH(int, tab);
+    QFETCH(QString, written);
+    QFETCH(QString, pane);
+    QFETCH(QList<bool>, checks);
+    DriverState driver = Driver(0x20);
+    driver.registers[0x0B] = static_cast<std::uint16_t>(control);
+    UseBench({MakeModule(0x1501, {driver})});
+    qdr::test::ScriptedPrompter prompter;
+    CqdrconfiguratorDlg dialog;
+    ShowAndConnect(dialog);
+    QCOMPARE(Written(bench_).at(136), Padded(written));
+    QCOMPARE(dialog.modeTabs->currentIndex(), tab);
+    QCOMPARE(Pane(dialog, 7), pane);
+    for (int i = 0; i < 4; ++i) QCOMPARE(dialog.channelChecks[static_cast<std::size_t>(i)]->isChecked(), checks[i]);
+    if (tab == 3) QCOMPARE(dialog.sequencePage->savedModeValue, static_cast<std::uint8_t>(control));
+  }
+
+  void aboutAndSequenceTabs() {
+    DriverState driver = Driver(0x20);
+    driver.registers[0x0B] = 0x25;
+    UseBench({MakeModule(0x1501, {driver})});
+    qdr::test::ScriptedPrompter prompter;
+    CqdrconfiguratorDlg dialog;
+    ShowAndConnect(dialog);
+    bench_->Log().Clear();
+
+    dialog.modeTabs->setCurrentIndex(id::kTabAbout);  // as a click does: the handler runs
+    QVERIFY(Written(bench_).isEmpty());
+    QCOMPARE(Pane(dialog, 7), QStringLiteral("DALI"));
+    QVERIFY(!dialog.aboutPage->isHidden());
+    QVERIFY(dialog.daliPage->isHidden());
+
+    dialog.modeTabs->setCurrentIndex(id::kTabSequence);
+    QCOMPARE(Written(bench_), QStringList{Padded("02 C3 40 0B 35")});
+    QCOMPARE(dialog.sequencePage->savedModeValue, 0x25);
+    QCOMPARE(Pane(dialog, 7), QStringLiteral("Sequence"));
+    QVERIFY(!dialog.sequencePage->isHidden());
+    QCOMPARE(bench_->Driver(0, 0x20)->State().registers[0x0B], 0x35);
+  }
+
+  void firmwareAndChannelConfiguration_data() {
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<int>("config");
+    QTest::addColumn<int>("startSlot");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<bool>("tunableWhite");
+    QTest::addColumn<bool>("twin");
+    QTest::newRow("0x83") << 0x1100 << 0x83 << 300 << "3" << true << false;
+    QTest::newRow("0x40") << 0x1100 << 0x40 << 509 << "" << false << true;
+    QTest::newRow("1099") << 0x1099 << 0x83 << 0 << "1" << false << false;
+  }
+
+  void firmwareAndChannelConfiguration() {
+    QFETCH(int, firmware);
+    QFETCH(int, config);
+    QFETCH(int, startSlot);
+    QFETCH(QString, count);
+    QFETCH(bool, tunableWhite);
+    QFETCH(bool, twin);
+    DriverState driver = Driver(0x20, static_cast<std::uint16_t>(firmware));
+    driver.registers[0x11] = static_cast<std::uint16_t>(config);
+    driver.registers[0x0D] = static_cast<std::uint16_t>(startSlot);
+    UseBench({MakeModule(0x1501, {driver})});
+    qdr::test::ScriptedPrompter prompter;
+    CqdrconfiguratorDlg dialog;
+    ShowAndConnect(dialog);
+    const bool newFirmware = firmware >= 0x1100;
+    QCOMPARE(dialog.firmwareVersion, newFirmware ? 1100 : 1099);
+    QCOMPARE(dialog.channelCountCombo->isHidden(), !newFirmware);
+    QCOMPARE(dialog.daliPage->TwinBox()->isHidden(), !newFirmware);
+    QCOMPARE(dialog.channelCountCombo->currentText(), count);
+    QCOMPARE(dialog.daliPage->TunableWhiteBox()->isChecked(), tunableWhite);
+    QCOMPARE(dialog.daliPage->TwinBox()->isChecked(), twin);
+    QCOMPARE(dialog.dmxPage->StartSlotList()->currentIndex(), startSlot - 1);
+    QCOMPARE(Written(bench_).contains(Padded("02 C2 40 11")), newFirmware);
+  }
+
+  void waitDialogIsCentredOnItsParent() {
+    QWidget parent;
+    parent.setGeometry(100, 100, 120, 80);  // smaller than the wait window
+    parent.show();
+    qdr::ui::CWaitDlg wait;
+    wait.Show(QStringLiteral("Search for Quadrel"), 128, &parent);
+    const QRect frame = parent.frameGeometry();
+    QCOMPARE(wait.pos(), QPoint((frame.left() + frame.left() + frame.width()) / 2 - wait.width() / 2,
+                                (frame.top() + frame.top() + frame.height()) / 2 - wait.height() / 2));
+    QCOMPARE(wait.windowTitle(), QStringLiteral("Search for Quadrel"));
+    QVERIFY(wait.isOpen);
+    QCOMPARE(wait.progress->maximum(), 128);
+    QCOMPARE(wait.progress->value(), 0);
+    wait.SetPosition(127);
+    QCOMPARE(wait.progress->value(), 127);
+    QCOMPARE(qobject_cast<QLabel*>(wait.findChild<QLabel*>(QStringLiteral("control_1044")))->text(),
+             QStringLiteral("Please wait..."));
+  }
+
+  void returnAndEscapeDoNotCloseTheWindow() {
+    UseBench({MakeModule(0x1501, {Driver(0x20)})});
+    qdr::test::ScriptedPrompter prompter;
+    CqdrconfiguratorDlg dialog;
+    ShowAndConnect(dialog);
+    for (QWidget* target : {static_cast<QWidget*>(dialog.deviceCombo), dialog.ControlById(id::kReadCurrent),
+                            static_cast<QWidget*>(&dialog)}) {
+      QTest::keyClick(target, Qt::Key_Escape);
+      QTest::keyClick(target, Qt::Key_Return);
+    }
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), 0);
+    QVERIFY(prompter.shown.isEmpty());
+  }
+
+  void closingReleasesTheModuleOnlyWhenConnected() {
+    UseBench({MakeModule(0x1501, {Driver(0x20)})});
+    {
+      CqdrconfiguratorDlg dialog;  // never painted, so never connected
+      dialog.OnClose();
+    }
+    QVERIFY(bench_->Log().Records().empty());
+
+    qdr::test::ScriptedPrompter prompter;
+    CqdrconfiguratorDlg dialog;
+    ShowAndConnect(dialog);
+    dialog.close();
+    QCOMPARE(Written(bench_).last(), Padded("01 00"));
+    QCOMPARE(ViakitGetDeviceCount(), 0u);
+    QVERIFY(!dialog.isVisible());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
