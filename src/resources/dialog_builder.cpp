@@ -106,7 +106,12 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget* parent) {
       return spin;
     }
     case ControlKind::PushButton:
-    case ControlKind::IconButton: return new QPushButton(ButtonText(control), parent);
+    case ControlKind::IconButton: {
+      // none of the templates' buttons is a default button: Return presses nothing
+      auto* button = new QPushButton(ButtonText(control), parent);
+      button->setAutoDefault(false);
+      return button;
+    }
     case ControlKind::Tab: return new TabControl(parent);
     case ControlKind::Progress: {
       auto* bar = new QProgressBar(parent);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTranslator>
 
 #include "bench_fixture.h"
 #include "connection/wait_dialog.h"
@@ -123,6 +124,20 @@ class MainWindowTest : public QObject {
     QCOMPARE(dialog.modeTabs->toolTip(), QStringLiteral("Change the mode and the settings for the selected mode"));
     QCOMPARE(dialog.ToolbarAction(id::kLoadFile)->toolTip(), QStringLiteral("Load File"));
     QVERIFY(bench_->Log().Records().empty());
+  }
+
+  void toolbarTooltipsInGerman() {
+    UseBench({});
+    QTranslator german;
+    QVERIFY(german.load(QStringLiteral(":/i18n/quadrel_de.qm")));
+    QCoreApplication::installTranslator(&german);
+    CqdrconfiguratorDlg dialog;
+    QCoreApplication::removeTranslator(&german);
+    const QList<QPair<int, QString>> tooltips = {
+        {id::kLoadFile, "Open"},          {id::kSaveFile, "Save"},
+        {id::kSearchInterface, "Connect"}, {id::kSearchDevices, "Search devices"},
+        {id::kReadFromDevice, "Read from Quadrel"}, {id::kWriteToDevice, "Write to Quadrel"}};
+    for (const auto& [command, tooltip] : tooltips) QCOMPARE(dialog.ToolbarAction(command)->toolTip(), tooltip);
   }
 
   void oneModuleOneDriverIsReadOutWithoutAnyAction() {
