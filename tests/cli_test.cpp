@@ -115,6 +115,25 @@ TEST_F(Cli, BroadcastGoesToTheGeneralCallAddressWithoutAScan) {
   EXPECT_EQ(result.out, "All to DALI sent.\n");
 }
 
+TEST_F(Cli, SetAddressNeedsExactlyOneDriver) {
+  CliResult result = Run({"--yes", "set-address", "30"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "It was assigned a new I2C address.\n30 (8bit: 60)\n");
+  const Text written = result.Written();
+  EXPECT_EQ(written[1 + 127], "> p1 02 C3 00 04 30 00 00 00");
+  EXPECT_EQ(Bench().modules[0].drivers[0].address, 0x30);
+
+  sim::BenchConfig config = Bench();
+  config.modules[0].drivers.push_back(MakeDriver(0x21));
+  UseBench(config);
+  result = Run({"--yes", "set-address", "40"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("quadrelctl: Two or more devices found. Please only connect one device, search for devices and try again.\n"),
+            std::string::npos);
+  for (const auto& line : result.Written()) EXPECT_EQ(line.find("> p1 02"), std::string::npos);
+}
+
 TEST_F(Cli, RejectedValuesAndRefusalsSendNothing) {
   const struct {
     std::vector<std::string> args;
