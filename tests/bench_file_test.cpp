@@ -309,12 +309,20 @@ TEST(BenchFile, MalformedInputsGiveClearErrors) {
       {WithDevice(R"("address": "0x20", "serial": 1, "registers": {})"),
        at + ": missing key \"firmware\""},
       {WithDevice(kDevice + R"(, "serial": 2)"), at + ": key \"serial\" is given twice"},
-      {R"({"interfaces": [{"product": "0x1501", "serial": "1", "devices": [)" + std::string("{") +
-           kDevice + "}, {" + kDevice + "}]}]}",
-       "bench.json: interfaces[0].devices[1].address: 0x20 is already used by "
-       "interfaces[0].devices[0]"},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << c.text;
+}
+
+TEST(BenchFile, DriversMayShareAnAddress) {
+  // a general-call address change moves every driver to one address; the bench keeps that
+  const std::string device = R"({"address": "0x20", "serial": "0x1", "firmware": "0x1100", "registers": {}})";
+  BenchConfig config;
+  std::string error;
+  ASSERT_TRUE(ParseBench(R"({"interfaces": [{"product": "0x1501", "serial": "1", "devices": [)" + device +
+                             ", " + device + "]}]}",
+                         "bench.json", config, error))
+      << error;
+  EXPECT_EQ(config.modules.at(0).drivers.size(), 2u);
 }
 
 // Sets or clears an environment variable for one test.

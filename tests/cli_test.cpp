@@ -7,6 +7,7 @@
 
 #include "bench_fixture.h"
 #include "cli_runner.h"
+#include "files/configuration_file.h"
 #include "kit/sim/bench_file.h"
 
 namespace qdr::test {
@@ -267,13 +268,60 @@ TEST_F(Cli, StoredSettingsSurviveAPowerCycleAndOthersDoNot) {
   EXPECT_EQ(driver.registers[0x06], 0x800);
 }
 
+TEST_F(Cli, SaveKeepsCurrentsAsTheWindowBoundsThem) {
+  sim::BenchConfig config = Bench();
+  DriverIn(config).registers[0x02] = 10;
+  DriverIn(config).registers[0x03] = 255;
+  UseBench(config);
+  const std::string file = folder_ + "/bounded.cfg";
+  ASSERT_EQ(Run({"save", file}).status, 0);
+  files::ConfigurationValues values;
+  std::string error;
+  ASSERT_TRUE(files::LoadConfiguration(file, values, error)) << error;
+  EXPECT_EQ(values.current[0], 16);
+  EXPECT_EQ(values.current[1], 200);
+}
+
+TEST_F(Cli, AFailedReadIsNotTakenForZero) {
+  sim::BenchConfig config = Bench();
+  config.modules[0].muteAfter = 7;  // switch, probe, pointer write, then the read of 0x0B goes unanswered
+  UseBench(config);
+  const CliResult result = Run({"--device", "20", "channel", "1", "off"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("quadrelctl: the Quadrel at 20 (8bit: 40) did not answer"), std::string::npos);
+  for (const auto& line : result.Written()) EXPECT_EQ(line.find("> p1 02 C3 40 0B"), std::string::npos);
+}
+
+TEST_F(Cli, ApplyRefusesAFileWithoutItsSection) {
+  const std::string file = folder_ + "/notes.cfg";
+  ASSERT_EQ(WriteFileAtomically(file, "[general]\nname=hall\n"), "");
+  const CliResult result = Run({"--yes", "apply", file});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quadrelctl: " + file + ": no [setup] section; this is not a configuration file\n");
+}
+
+TEST_F(Cli, ApplyAllNoticesADriverThatLeftWithoutVerify) {
+  sim::BenchConfig config = Bench();
+  config.modules[0].drivers.push_back(MakeDriver(0x22, 0x00000022));
+  // reports of the switch, the scan, the first driver (identity 9, writes and store 22,
+  // probe 2), its identity, three writes
+  DriverIn(config, 1).unplugAfter = 1 + 254 + (9 + 22 + 2) + 9 + 3 * 2 + 1;
+  UseBench(config);
+  const std::string file = folder_ + "/shop.cfg";
+  ASSERT_EQ(WriteFileAtomically(file, "[setup]\nmode_0=15\ncurrent_ch1=70\n"), "");
+  const CliResult result = RunCli({"--sim=" + bench_, "--yes", "apply", file, "--all"}, folder_);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "20 (8bit: 40)  12345678  ok\n22 (8bit: 44)  00000022  failed\n");
+}
+
 TEST_F(Cli, ApplyAllVerifyReportsEachDriver) {
   sim::BenchConfig config = Bench();
   config.modules[0].drivers.push_back(MakeDriver(0x21, 0x00000021));
   config.modules[0].drivers.push_back(MakeDriver(0x22, 0x00000022));
   // the third driver leaves the bus during its own writes: reports of the switch, the scan,
-  // two drivers (identity 9, writes and store 22, read-back 45), its identity, three writes
-  DriverIn(config, 2).unplugAfter = 1 + 254 + 2 * (9 + 22 + 45) + 9 + 3 * 2 + 1;
+  // two drivers (identity 9, writes and store 22, probe 2, read-back 45), its identity,
+  // three writes
+  DriverIn(config, 2).unplugAfter = 1 + 254 + 2 * (9 + 22 + 2 + 45) + 9 + 3 * 2 + 1;
   UseBench(config);
   const std::string file = folder_ + "/shop.cfg";
   ASSERT_EQ(WriteFileAtomically(file,

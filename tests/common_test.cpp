@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "common/atomic_file.h"
@@ -57,15 +60,46 @@ TEST_F(AtomicFile, ReplacesContentAndKeepsPermissions) {
   EXPECT_EQ(Entries(), 1u);
 }
 
-TEST_F(AtomicFile, FailureNamesTheReasonAndLosesNothing) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  const std::string path = dir_ + "/a.cfg";
-  ASSERT_EQ(WriteFileAtomically(path, "kept\n"), "");
-  ::chmod(dir_.c_str(), 0500);
-  EXPECT_EQ(WriteFileAtomically(path, "lost?\n"), path + ": Permission denied");
-  ::chmod(dir_.c_str(), 0700);
-  EXPECT_EQ(Read(path), "kept\n");
-  EXPECT_EQ(Entries(), 1u);
+// Runs check as an unprivileged user in a child process (root writes wherever it likes);
+// true when the child's check held.
+bool AsNobody(const std::function<bool()>& check) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(AtomicFile, AReadOnlyFileOrFolderIsRefusedAndKept) {
+  ::chmod(dir_.c_str(), 0777);
+  const std::string file = dir_ + "/ro.cfg";
+  ASSERT_EQ(WriteFileAtomically(file, "kept\n"), "");
+  ::chmod(file.c_str(), 0444);
+  EXPECT_TRUE(AsNobody([&] { return WriteFileAtomically(file, "lost?\n") == file + ": Permission denied"; }));
+  EXPECT_EQ(Read(file), "kept\n");
+
+  const std::string folder = dir_ + "/locked";
+  ::mkdir(folder.c_str(), 0755);
+  EXPECT_TRUE(AsNobody([&] {
+    return WriteFileAtomically(folder + "/new.cfg", "x") == folder + "/new.cfg: Permission denied";
+  }));
+  EXPECT_EQ(Entries(), 2u);
+}
+
+TEST_F(AtomicFile, ALinkStaysALink) {
+  const std::string target = dir_ + "/real.cfg";
+  const std::string link = dir_ + "/link.cfg";
+  ASSERT_EQ(WriteFileAtomically(target, "old\n"), "");
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  ASSERT_EQ(WriteFileAtomically(link, "new\n"), "");
+  struct stat info {};
+  ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(Read(target), "new\n");
+  EXPECT_EQ(Entries(), 2u);
 }
 
 TEST_F(AtomicFile, AWriteCutShortLeavesTheOldFile) {

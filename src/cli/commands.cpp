@@ -20,6 +20,10 @@ const Command* FindCommand(std::string_view name) {
   return nullptr;
 }
 
+std::string JsonText(const nlohmann::json& document) {
+  return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 int UsageError(Session& session, const std::string& message) {
   session.Out().Error(message);
   return kUsage;

@@ -1,6 +1,9 @@
 #pragma once
 // quadrelctl's commands. Each checks its arguments before anything is opened or sent,
 // then makes the exchanges the window's handler makes for the same action.
+#include <nlohmann/json.hpp>
+
+#include <string>
 #include <string_view>
 
 #include "cli/session.h"
@@ -44,6 +47,8 @@ int Upload(Session& session);
 int Apply(Session& session);
 
 // shared by the commands
+// One JSON document as text; text that is not UTF-8 (a file name) is shown replaced, not thrown.
+std::string JsonText(const nlohmann::json& document);
 int UsageError(Session& session, const std::string& message);
 bool ArgCount(Session& session, std::size_t count, const char* form);
 // Starts the session and finds the driver; kOk or the exit status.
@@ -55,5 +60,8 @@ int Confirmed(Session& session, const char* question);
 bool ParseMode(std::string_view text, std::uint8_t& bits);
 const char* ModeName(std::uint8_t control);  // "I2C", "DMX 512", "DALI", "Sequence"
 bool ParseOnOff(std::string_view text, bool& on);
+// Reads register 0x0B as the window keeps it (bits 6 and 7 clear); kOk, or the exit status
+// after saying that the driver did not answer.
+int ReadControl(Session& session, int address7, std::uint8_t& control);
 
 }  // namespace qdr::cli

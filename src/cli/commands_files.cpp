@@ -81,7 +81,10 @@ ApplyResult ApplyTo(Session& session, int address7, const DeviceSettings& settin
   result.serial = identified ? SerialText(block) : "";
   const TransferStatus written = WriteDeviceSettings(session.Handle(), address8, settings);
   const TransferStatus stored = WriteCommand(session.Handle(), address8, reg::kStoreCommand);
-  result.ok = identified && written == TransferDone && stored == TransferDone;
+  // the module answers writes whether or not a driver took them: a driver that left the
+  // bus part-way shows only by not answering a probe afterwards
+  const bool stillThere = ProbeAddress(session.Handle(), static_cast<std::uint8_t>(address8 | 1)) == 1;
+  result.ok = identified && written == TransferDone && stored == TransferDone && stillThere;
   if (result.ok && session.Opts().verify) {
     DeviceReadOut device;
     if (ReadDevice(session.Handle(), address8, device, false) != TransferDone ||
@@ -111,7 +114,9 @@ int Upload(Session& session) {
 
   // loading a sequence stops the output: I2C mode with the driver's own channel enables,
   // all four levels at 0; the upload then puts the driver back into sequence mode
-  const std::uint8_t enables = ReadRegister(handle, address8, reg::kControl) & reg::kChannelBits;
+  std::uint8_t control = 0;
+  if (const int result = ReadControl(session, address7, control); result != kOk) return result;
+  const std::uint8_t enables = control & reg::kChannelBits;
   (void)WriteRegister(handle, address8, reg::kControl, enables);
   for (std::uint8_t reg = reg::kLevel1; reg < reg::kLevel1 + 4; ++reg)
     (void)WriteRegisterWord(handle, address8, reg, 0);
@@ -133,8 +138,14 @@ int Apply(Session& session) {
   const std::string& file = session.Opts().args[0];
   files::ConfigurationValues values;
   std::string error;
-  if (!files::LoadConfiguration(file, values, error)) {
+  bool hasSection = false;
+  if (!files::LoadConfiguration(file, values, error, &hasSection)) {
     session.Out().Error(error);
+    return kFailed;
+  }
+  // a file without its setup section would store zeros in every driver
+  if (!hasSection) {
+    session.Out().Error(file + ": no [setup] section; this is not a configuration file");
     return kFailed;
   }
   const DeviceSettings settings = SettingsOf(values);
@@ -182,7 +193,7 @@ int Apply(Session& session) {
       session.Out().Out("  register " + Hex(d.reg) + " reads " + std::to_string(d.read) +
                         ", written " + std::to_string(d.written));
   }
-  if (session.Opts().json) session.Out().Out(nlohmann::json{{"file", file}, {"devices", devices}}.dump());
+  if (session.Opts().json) session.Out().Out(JsonText(nlohmann::json{{"file", file}, {"devices", devices}}));
   if (!allOk) session.Out().Error("the configuration did not reach every Quadrel");
   return allOk ? kOk : kFailed;
 }

@@ -1,4 +1,6 @@
 // Commands that act on the driver as a whole or on every driver of the bus.
+#include <algorithm>
+
 #include "cli/commands.h"
 #include "kit/sim/sim_backend.h"
 #include "protocol/device_identity.h"
@@ -35,10 +37,11 @@ int Reset(Session& session) {
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
   const TransferStatus status = WriteCommand(session.Handle(), Address8(address7), reg::kResetCommand);
-  if (const int result = session.Check(status, address7); result != kOk) return result;
-  // the window reads the driver again right after the reset, writing its mode back
+  // the window reads the driver again right after the reset, writing its mode back, also
+  // when the reset did not get through
   DeviceReadOut device;
   (void)ReadDevice(session.Handle(), Address8(address7), device, true);
+  if (const int result = session.Check(status, address7); result != kOk) return result;
   session.Out().Out("Reset " + DeviceListText(address7) + "; it runs with its stored settings.");
   return kOk;
 }
@@ -54,9 +57,25 @@ int Broadcast(Session& session) {
                                "Do you want to continue?";
   if (const int status = Confirmed(session, question.c_str()); status != kOk) return status;
   if (const int status = session.Start(); status != kOk) return status;
+  // with a driver chosen, it is the window's selected driver: it keeps its own channel
+  // enables after the broadcast, and "All to I2C" reads its levels back
+  std::uint8_t control = 0;
+  int address7 = 0;
+  const bool selected = session.Opts().device.has_value();
+  if (selected) {
+    if (const int status = session.ResolveDevice(address7); status != kOk) return status;
+    if (const int status = ReadControl(session, address7, control); status != kOk) return status;
+  }
   if (BroadcastMode(session.Handle(), bits) != TransferDone) {
     session.Out().Error("the broadcast did not go through the module");
     return kFailed;
+  }
+  if (selected) {
+    const auto value = static_cast<std::uint8_t>((control & reg::kChannelBits) | bits);
+    (void)WriteRegister(session.Handle(), Address8(address7), reg::kControl, value);
+    if (bits == reg::kModeI2c)
+      for (std::uint8_t reg = reg::kLevel1; reg < reg::kLevel1 + 4; ++reg)
+        (void)ReadRegisterWord(session.Handle(), Address8(address7), reg);
   }
   session.Out().Out(std::string("All to ") + ModeName(bits) + " sent.");
   return kOk;
@@ -68,7 +87,7 @@ int SetAddress(Session& session) {
   if (!ParseAddress(session.Opts().args[0], newAddress))
     return UsageError(session, "set-address: NEW is a 7-bit address in hex, 1..7F, not \"" +
                                    session.Opts().args[0] + "\"");
-  if (const int status = Confirmed(session, kAddressQuestion); status != kOk) return status;
+  if (session.Out().RefusesQuestions()) return kUsage;
   if (const int status = session.Start(); status != kOk) return status;
   // every driver on the bus takes the new address, so it is for one driver alone
   const auto found = session.Scan();
@@ -80,6 +99,8 @@ int SetAddress(Session& session) {
     session.Out().Error("Two or more devices found. Please only connect one device, search for devices and try again.");
     return kFailed;
   }
+  // as in the window, the question comes once the one driver is known
+  if (const int status = Confirmed(session, kAddressQuestion); status != kOk) return status;
   const TransferStatus status = WriteRegister(session.Handle(), report::kGeneralCall, reg::kNewAddress,
                                               static_cast<std::uint8_t>(newAddress));
   if (status != TransferDone) {
@@ -87,7 +108,12 @@ int SetAddress(Session& session) {
     return kFailed;
   }
   session.Out().Out("It was assigned a new I2C address.");
-  for (const int address : session.Scan()) session.Out().Out(DeviceListText(address));
+  const auto after = session.Scan();
+  for (const int address : after) session.Out().Out(DeviceListText(address));
+  if (std::find(after.begin(), after.end(), newAddress) == after.end()) {
+    session.Out().Error("no Quadrel answers at " + DeviceListText(newAddress) + " after the change");
+    return kFailed;
+  }
   return kOk;
 }
 

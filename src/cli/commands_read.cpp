@@ -1,6 +1,8 @@
 // Commands that list and read: interfaces, scan, info, test, save.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "cli/commands.h"
 #include "files/configuration_file.h"
 #include "kit/kit_backend.h"
@@ -53,7 +55,7 @@ int Interfaces(Session& session) {
       session.Out().Out(std::to_string(i + 1) + ": " + text);
     }
   }
-  if (session.Opts().json) session.Out().Out(nlohmann::json{{"interfaces", list}}.dump());
+  if (session.Opts().json) session.Out().Out(JsonText(nlohmann::json{{"interfaces", list}}));
   return kOk;
 }
 
@@ -68,7 +70,7 @@ int Scan(Session& session) {
     else
       session.Out().Out(DeviceListText(address));
   }
-  if (session.Opts().json) session.Out().Out(nlohmann::json{{"devices", devices}}.dump());
+  if (session.Opts().json) session.Out().Out(JsonText(nlohmann::json{{"devices", devices}}));
   if (found.empty()) {
     session.Out().Error("No Quadrel found on I2C-Bus.");
     return kFailed;
@@ -106,7 +108,7 @@ int Info(Session& session) {
         {"start_slot", device.startSlot},
         {"output_type", linear ? "Linear" : "Logarithmic"}};
     if (device.hasChannelConfig) info["channel_config"] = device.channelConfig;
-    session.Out().Out(info.dump());
+    session.Out().Out(JsonText(info));
     return kOk;
   }
   std::vector<std::string> on, levels, currents;
@@ -150,7 +152,7 @@ int Test(Session& session) {
     nlohmann::json channels = nlohmann::json::array();
     for (int channel = 1; channel <= 4; ++channel)
       channels.push_back({{"channel", channel}, {"state", ChannelTestState(result, channel)}});
-    session.Out().Out(nlohmann::json{{"address", address7}, {"result", result}, {"channels", channels}}.dump());
+    session.Out().Out(JsonText(nlohmann::json{{"address", address7}, {"result", result}, {"channels", channels}}));
     return kOk;
   }
   for (int channel = 1; channel <= 4; ++channel) session.Out().Out(ChannelTestLine(result, channel));
@@ -170,7 +172,8 @@ int Save(Session& session) {
   values.channels = device.channelConfig;
   for (std::size_t i = 0; i < 4; ++i) {
     values.dimm[i] = device.levels[i];
-    values.current[i] = device.currents[i];
+    // the window's current boxes keep codes within 16..200 whatever the driver held
+    values.current[i] = std::clamp<std::uint8_t>(device.currents[i], 16, 200);
   }
   values.addressI2c = address7;
   values.addressDmx = device.startSlot;

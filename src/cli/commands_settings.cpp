@@ -14,11 +14,20 @@ constexpr const char* kCurrentQuestion =
 
 std::uint8_t Address8(int address7) { return static_cast<std::uint8_t>(address7 * 2); }
 
-// The window's copy of register 0x0B after a read-out: bits 6 and 7 are never kept.
-std::uint8_t ReadControl(Session& session, int address7) {
-  return ReadRegister(session.Handle(), Address8(address7), reg::kControl) &
-         (reg::kModeBits | reg::kChannelBits);
+}  // namespace
+
+// The window's copy of register 0x0B after a read-out (bits 6 and 7 are never kept). A
+// failed read is refused rather than taken for 0, which would switch every channel off.
+int ReadControl(Session& session, int address7, std::uint8_t& control) {
+  std::uint8_t value = 0;
+  if (const int status = session.Check(ReadRegister(session.Handle(), Address8(address7), reg::kControl, value), address7);
+      status != kOk)
+    return status;
+  control = value & (reg::kModeBits | reg::kChannelBits);
+  return kOk;
 }
+
+namespace {
 
 // the channel configuration needs firmware 1100 or later: the window offers it only then
 int NeedsChannelConfig(Session& session, int address7) {
@@ -36,7 +45,10 @@ int ChangeChannelConfig(Session& session, std::uint8_t keepMask, std::uint8_t se
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
   if (const int status = NeedsChannelConfig(session, address7); status != kOk) return status;
-  const std::uint8_t config = ReadChannelConfig(session.Handle(), Address8(address7));
+  std::uint8_t config = 0;
+  if (const int status = session.Check(ReadChannelConfig(session.Handle(), Address8(address7), config), address7);
+      status != kOk)
+    return status;
   const auto value = static_cast<std::uint8_t>((config & keepMask) | setBits);
   return session.Check(WriteChannelConfig(session.Handle(), Address8(address7), value), address7);
 }
@@ -58,7 +70,8 @@ int Mode(Session& session) {
     return UsageError(session, "mode: choose i2c, dmx, dali or sequence, not \"" + session.Opts().args[0] + "\"");
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
-  const std::uint8_t control = ReadControl(session, address7);
+  std::uint8_t control = 0;
+  if (const int status = ReadControl(session, address7, control); status != kOk) return status;
   const auto value = static_cast<std::uint8_t>((control & reg::kChannelBits) | bits);
   return session.Check(WriteRegister(session.Handle(), Address8(address7), reg::kControl, value), address7);
 }
@@ -74,7 +87,8 @@ int Channel(Session& session) {
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
   const std::uint8_t bit = static_cast<std::uint8_t>(1 << (channel - 1));
-  std::uint8_t control = ReadControl(session, address7);
+  std::uint8_t control = 0;
+  if (const int status = ReadControl(session, address7, control); status != kOk) return status;
   control = on ? (control | bit) : (control & ~bit);
   return session.Check(WriteRegister(session.Handle(), Address8(address7), reg::kControl, control), address7);
 }
@@ -93,11 +107,12 @@ int Current(Session& session) {
   if (const int status = Confirmed(session, kCurrentQuestion); status != kOk) return status;
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
-  const std::uint8_t control = ReadControl(session, address7);
-  if (const int status = session.Check(WriteControlBit7(session.Handle(), Address8(address7), control), address7);
-      status != kOk)
-    return status;
-  return session.Check(WriteChannelCurrents(session.Handle(), Address8(address7), codes), address7);
+  std::uint8_t control = 0;
+  if (const int status = ReadControl(session, address7, control); status != kOk) return status;
+  // both writes go out as the window sends them; the first failure is the one reported
+  const TransferStatus bit7 = WriteControlBit7(session.Handle(), Address8(address7), control);
+  const TransferStatus currents = WriteChannelCurrents(session.Handle(), Address8(address7), codes);
+  return session.Check(bit7 != TransferDone ? bit7 : currents, address7);
 }
 
 int Level(Session& session) {

@@ -6,10 +6,11 @@
 
 namespace qdr::cli {
 
-Console::Console(bool assumeYes)
+Console::Console(bool assumeYes, bool showProgress)
     : assumeYes_(assumeYes),
       stdinTerminal_(::isatty(STDIN_FILENO) == 1),
-      stderrTerminal_(::isatty(STDERR_FILENO) == 1) {}
+      stderrTerminal_(::isatty(STDERR_FILENO) == 1),
+      showProgress_(showProgress) {}
 
 void Console::Out(std::string_view text) {
   EndProgress();
@@ -24,7 +25,7 @@ void Console::Error(std::string_view text) {
 }
 
 void Console::Progress(std::string_view label, int done, int total) {
-  if (!stderrTerminal_) return;
+  if (!stderrTerminal_ || !showProgress_) return;
   std::fprintf(stderr, "\r%.*s %d/%d", static_cast<int>(label.size()), label.data(), done, total);
   std::fflush(stderr);
   progressShown_ = true;
@@ -36,13 +37,16 @@ void Console::EndProgress() {
   progressShown_ = false;
 }
 
+bool Console::RefusesQuestions() {
+  if (assumeYes_ || stdinTerminal_) return false;
+  Error("this command needs a confirmation and stdin is not a terminal: add --yes to confirm");
+  return true;
+}
+
 Console::Answer Console::Confirm(std::string_view question) {
   if (assumeYes_) return Answer::Yes;
   EndProgress();
-  if (!stdinTerminal_) {
-    Error("this command needs a confirmation and stdin is not a terminal: add --yes to confirm");
-    return Answer::Refused;
-  }
+  if (RefusesQuestions()) return Answer::Refused;
   std::fprintf(stderr, "%.*s [y/N] ", static_cast<int>(question.size()), question.data());
   std::fflush(stderr);
   std::string line;

@@ -1,5 +1,7 @@
 // quadrelctl: the command-line configurator on the same core as the window.
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #include "cli/commands.h"
 #include "cli/console.h"
@@ -32,7 +34,13 @@ int main(int argc, char** argv) {
                  options.command.c_str());
     return kUsage;
   }
-  Console console(options.yes);
+  Console console(options.yes, !options.trace);
   Session session(options, console);
-  return command->run(session);
+  try {
+    return command->run(session);
+  } catch (const std::exception& error) {
+    // the session still switches the module off and keeps the bench on the way out
+    console.Error(std::string("internal error: ") + error.what());
+    return kFailed;
+  }
 }

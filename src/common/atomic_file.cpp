@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -39,22 +40,33 @@ bool WriteAll(int fd, std::string_view content) {
 
 }  // namespace
 
-std::string WriteFileAtomically(const std::string& path, std::string_view content) {
+std::string WriteFileAtomically(const std::string& requested, std::string_view content) {
+  // a link stays a link: the file it points at is the one replaced
+  std::string path = requested;
+  struct stat link {};
+  if (::lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    char* target = ::realpath(requested.c_str(), nullptr);
+    if (target == nullptr) return Reason(requested, errno);
+    path = target;
+    std::free(target);
+  }
   struct stat existing {};
   const bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) return Reason(path, EISDIR);
+  if (exists && S_ISDIR(existing.st_mode)) return Reason(requested, EISDIR);
+  // the rename would replace a file its owner made read-only; that is a refusal, not a save
+  if (exists && ::access(path.c_str(), W_OK) != 0) return Reason(requested, errno);
 
   std::string pattern = FolderOf(path) + "/.quadrel-save-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
-  if (fd < 0) return Reason(path, errno);
+  if (fd < 0) return Reason(requested, errno);
   const std::string temp(name.data());
 
   auto fail = [&](int error) {
     ::close(fd);
     ::unlink(temp.c_str());
-    return Reason(path, error);
+    return Reason(requested, error);
   };
 
   mode_t mode = 0;
@@ -66,17 +78,18 @@ std::string WriteFileAtomically(const std::string& path, std::string_view conten
     mode = 0666 & ~mask;
   }
   if (::fchmod(fd, mode) != 0) return fail(errno);
+  if (exists) (void)::fchown(fd, existing.st_uid, existing.st_gid);  // kept where we may
   if (!WriteAll(fd, content)) return fail(errno);
   if (::fsync(fd) != 0) return fail(errno);
   if (::close(fd) != 0) {
     const int error = errno;
     ::unlink(temp.c_str());
-    return Reason(path, error);
+    return Reason(requested, error);
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     const int error = errno;
     ::unlink(temp.c_str());
-    return Reason(path, error);
+    return Reason(requested, error);
   }
   // the rename itself reaches the disk with the folder's own sync
   const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);

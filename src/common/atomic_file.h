@@ -7,7 +7,9 @@ namespace qdr {
 // Replaces the file at path with content so that a reader sees either the old file or
 // the new one, never a part: the bytes go to a temporary file in the same folder, are
 // flushed and synced, and the temporary file is renamed over path. An existing file's
-// permission bits are kept; a new file gets 0666 less the umask.
+// permission bits (and owner, where the process may set it) are kept; a new file gets 0666
+// less the umask. A symbolic link stays a link: the file it points at is replaced. A file
+// the process may not write is not replaced.
 //
 // Returns an empty string on success. On failure returns the reason, naming the path and
 // the system's error text ("/x/a.cfg: Permission denied"); the existing file is then

@@ -46,10 +46,12 @@ constexpr std::array<ConfigurationKey, 13> kKeys = {
 
 }  // namespace
 
-bool LoadConfiguration(const std::string& path, ConfigurationValues& out, std::string& error) {
+bool LoadConfiguration(const std::string& path, ConfigurationValues& out, std::string& error,
+                       bool* hasSection) {
   std::string content;
   if (!ReadWholeFile(path, content, error)) return false;
   const IniDocument document(content);
+  if (hasSection != nullptr) *hasSection = document.HasSection(kConfigurationSection);
   ConfigurationValues values;
   for (const auto& key : kKeys)
     key.put(values, ProfileTextToInt(document.Get(kConfigurationSection, key.name).value_or("0")));

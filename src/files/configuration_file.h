@@ -33,7 +33,9 @@ struct ConfigurationValues {
 //
 // Returns true and sets out on success. Returns false when the file cannot be opened or
 // read, with error set to the path and the system's reason; out is then unchanged.
-bool LoadConfiguration(const std::string& path, ConfigurationValues& out, std::string& error);
+// hasSection, when given, tells whether the file has the setup section at all.
+bool LoadConfiguration(const std::string& path, ConfigurationValues& out, std::string& error,
+                       bool* hasSection = nullptr);
 
 // Writes the thirteen values (decimal) into section setup of the file at path, in the
 // order above, through one atomic replacement: values of existing keys are replaced in

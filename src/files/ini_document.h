@@ -52,6 +52,9 @@ class IniDocument {
   // missing, and always for a document that is not editable.
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
 
+  // Whether the document has the section (always false for a document not editable).
+  bool HasSection(std::string_view section) const { return editable_ && FindSection(section).has_value(); }
+
   // Makes value the value of key in section:
   //   - an existing key line keeps everything up to and including its '=' as written
   //     (key spelling, blanks) and its line end; the rest of the line becomes value;

@@ -1,5 +1,6 @@
 #include "protocol/device_readout.h"
 
+#include "common/debug_output.h"
 #include "protocol/register_map.h"
 #include "protocol/transfer.h"
 
@@ -10,6 +11,7 @@ TransferStatus ReadDevice(ViakitHandle handle, std::uint8_t address8, DeviceRead
   const TransferStatus status = ReadInfoBlock(handle, address8, out.block);
   if (status != TransferDone) return status;
   out.firmware = FirmwareNumber(out.block);
+  DebugOutput("Version: " + std::to_string(out.firmware) + "\r\n");
 
   out.control = ReadRegister(handle, address8, reg::kControl);
   if (writeModeBack)

@@ -25,7 +25,7 @@ struct DeviceReadOut {
   std::uint8_t channelConfig = 0;    // register 0x11
 };
 
-// Reads the driver at address8 into out. With writeModeBack the control register is
+// Reads the driver at address8 into out; "Version: N" goes to the debug output. With writeModeBack the control register is
 // written back right after it was read, as the window's page switch does: the value read
 // with bits 6 and 7 cleared. Returns the information block's status; when that is not
 // TransferDone nothing else is read and out keeps only what the block read left.

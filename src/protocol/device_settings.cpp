@@ -1,11 +1,17 @@
 #include "protocol/device_settings.h"
 
+#include <cstdio>
+
+#include "common/debug_output.h"
 #include "protocol/register_map.h"
 
 namespace qdr {
 
 TransferStatus WriteDeviceSettings(ViakitHandle handle, std::uint8_t address8,
                                    const DeviceSettings& settings) {
+  char line[32];
+  std::snprintf(line, sizeof line, "Channel Mode: %02X\r\n", settings.channelConfig);
+  DebugOutput(line);
   TransferStatus first = TransferDone;
   auto note = [&first](TransferStatus status) {
     if (first == TransferDone) first = status;

@@ -19,7 +19,8 @@ struct DeviceSettings {
   int startSlot = 0;                 // register 0x0D, low 12 bits sent
 };
 
-// Makes the ten writes in their order; each is attempted whatever the ones before gave.
+// Says "Channel Mode: XX" (the channel configuration) on the debug output, then makes the
+// ten writes in their order; each is attempted whatever the ones before gave.
 // Returns TransferDone when all went through, else the status of the first that did not.
 TransferStatus WriteDeviceSettings(ViakitHandle handle, std::uint8_t address8,
                                    const DeviceSettings& settings);

@@ -32,11 +32,19 @@ TransferStatus ReadBytes(ViakitHandle handle, std::uint8_t address8, std::uint8_
   return Exchange(handle, report);
 }
 
+TransferStatus ReadByte(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg,
+                        std::uint8_t count, std::uint8_t& value) {
+  Report report(handle);
+  const TransferStatus status = ReadBytes(handle, address8, reg, count, report);
+  if (status == TransferDone) value = report.bytes[report::kReplyData];
+  return status;
+}
+
 std::uint8_t ReadByte(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg,
                       std::uint8_t count) {
-  Report report(handle);
-  if (ReadBytes(handle, address8, reg, count, report) != TransferDone) return 0;
-  return report.bytes[report::kReplyData];
+  std::uint8_t value = 0;
+  (void)ReadByte(handle, address8, reg, count, value);
+  return value;
 }
 
 }  // namespace
@@ -81,6 +89,15 @@ TransferStatus BroadcastMode(ViakitHandle handle, std::uint8_t modeBits) {
 
 std::uint8_t ReadRegister(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg) {
   return ReadByte(handle, address8, reg, 1);
+}
+
+TransferStatus ReadRegister(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg,
+                            std::uint8_t& value) {
+  return ReadByte(handle, address8, reg, 1, value);
+}
+
+TransferStatus ReadChannelConfig(ViakitHandle handle, std::uint8_t address8, std::uint8_t& value) {
+  return ReadByte(handle, address8, reg::kChannelConfig, 2, value);
 }
 
 std::uint8_t ReadTestResult(ViakitHandle handle, std::uint8_t address8) {

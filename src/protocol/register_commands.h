@@ -38,6 +38,11 @@ TransferStatus BroadcastMode(ViakitHandle handle, std::uint8_t modeBits);
 // told from a register holding 0).
 std::uint8_t ReadRegister(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg);
 std::uint8_t ReadTestResult(ViakitHandle handle, std::uint8_t address8);
+// The same reads with the exchange's status; value is set only on TransferDone. For
+// callers that must not take a failed read for a register holding 0.
+TransferStatus ReadRegister(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg,
+                            std::uint8_t& value);
+TransferStatus ReadChannelConfig(ViakitHandle handle, std::uint8_t address8, std::uint8_t& value);
 // asks for two bytes and returns the first
 std::uint8_t ReadChannelConfig(ViakitHandle handle, std::uint8_t address8);
 // two bytes, low first, not masked to 12 bits

@@ -432,18 +432,13 @@ class BenchReader {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
   }
 
+  // Drivers may share an address: a general-call address change moves every driver on
+  // the bus to the same one, and the bench keeps what the drivers did.
   bool ReadDevices(const Json& array, const std::string& path,
                    std::vector<DriverState>& drivers) {
-    std::array<std::size_t, 0x80> firstAt{};  // device index + 1 per address; 0 unused
     for (std::size_t i = 0; i < array.size(); ++i) {
-      const std::string at = Element(path, i);
       DriverState driver;
-      if (!ReadDevice(array[i], at, driver)) return false;
-      std::size_t& first = firstAt[driver.address];
-      if (first != 0)
-        return Fail(Member(at, "address"), Hex(driver.address, 2) + " is already used by " +
-                                               Element(path, first - 1));
-      first = i + 1;
+      if (!ReadDevice(array[i], Element(path, i), driver)) return false;
       drivers.push_back(driver);
     }
     return true;
