@@ -28,6 +28,7 @@ void CqdrconfiguratorDlg::OnSearch() {
   deviceCombo->clear();
   if (activeInterface == nullptr) return;
 
+  const LongOperation operation(*this);
   CWaitDlg wait;
   wait.Show(QStringLiteral("Search for Quadrel"), 128, this);
   const WaitCursor cursor;
@@ -47,7 +48,6 @@ void CqdrconfiguratorDlg::OnSearch() {
       ToolbarAction(command)->setEnabled(false);
     for (const int control : kControlsOffWhenNoneFound) ControlById(control)->setEnabled(false);
     ShowPage(aboutPage);  // the other pages stay as they are
-    const QSignalBlocker blocker(modeTabs);
     modeTabs->setCurrentIndex(id::kTabAbout);
   } else if (found == 1) {
     {

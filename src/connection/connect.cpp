@@ -6,6 +6,10 @@
 #include "mainwindow/main_dialog.h"
 #include "mainwindow/status_panes.h"
 #include "mainwindow/pictures.h"
+#include "pages/dali_page.h"
+#include "pages/dmx_page.h"
+#include "pages/live_page.h"
+#include "pages/sequence_page.h"
 #include "platform/prompter.h"
 #include "protocol/product_table.h"
 #include "protocol/transfer.h"
@@ -37,6 +41,7 @@ void CqdrconfiguratorDlg::OnConnect() {
   }
   interfaceCombo->clear();
   const unsigned count = ViakitGetDeviceCount();
+  bool reselected = false;
   // the list holds as many modules as there are handles to keep; further ones are not listed
   for (unsigned index = 1; index <= count && index <= interfaceHandles.size(); ++index) {
     ViakitHandle handle = ViakitGetDeviceHandle(index);
@@ -45,16 +50,18 @@ void CqdrconfiguratorDlg::OnConnect() {
     interfaceCombo->addItem(
         QString::fromStdString(InterfaceListText(ViakitGetProductId(handle), serial.toStdString())));
     // a repeated Connect keeps the module in use selected
-    if (activeInterface != nullptr && serial == activeInterfaceSerial)
+    if (activeInterface != nullptr && serial == activeInterfaceSerial) {
       interfaceCombo->setCurrentIndex(static_cast<int>(index - 1));
+      reselected = true;
+    }
   }
   if (count == 1) {
     interfaceCombo->setCurrentIndex(0);
     activeInterface = kitHandle;
     SetUpInterface();
     OnInterfaceSelChange();
-  } else if (activeInterface == nullptr) {
-    interfaceCombo->setCurrentIndex(-1);
+  } else if (!reselected) {
+    interfaceCombo->setCurrentIndex(-1);  // the list picks its first entry by itself otherwise
   }
   interfaceCombo->setEnabled(true);
   deviceCombo->setEnabled(true);
@@ -90,9 +97,13 @@ void CqdrconfiguratorDlg::ReleaseInterfaces() {
   if (kitHandle == nullptr) return;
   SetI2cMode(activeInterface, 0);
   ViakitClose(kitHandle);
-  // the handles died with the close: a second release must not reach the kit again
+  // the handles died with the close: nothing may reach the kit with them again
   kitHandle = nullptr;
   activeInterface = nullptr;
+  interfaceHandles.fill(nullptr);
+  for (TemplatePage* page : {static_cast<TemplatePage*>(livePage), static_cast<TemplatePage*>(dmxPage),
+                             static_cast<TemplatePage*>(daliPage), static_cast<TemplatePage*>(sequencePage)})
+    page->interfaceHandle = nullptr;
 }
 
 void CqdrconfiguratorDlg::OnClose() {
@@ -101,6 +112,10 @@ void CqdrconfiguratorDlg::OnClose() {
 }
 
 void CqdrconfiguratorDlg::OnExit() {
+  if (busy_ > 0) {
+    closePending_ = true;
+    return;
+  }
   ReleaseInterfaces();
   done(0);
 }

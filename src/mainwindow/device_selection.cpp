@@ -56,6 +56,7 @@ void CqdrconfiguratorDlg::OnDeviceSelChange() {
 }
 
 void CqdrconfiguratorDlg::ReadDeviceInfo() {
+  const LongOperation operation(*this);
   CWaitDlg wait;
   wait.Show(QStringLiteral("Read device informations"), 7, this);
   for (auto* check : channelChecks) check->setChecked(false);
@@ -75,7 +76,7 @@ void CqdrconfiguratorDlg::ReadDeviceInfo() {
   for (QWidget* page : {static_cast<QWidget*>(livePage), static_cast<QWidget*>(dmxPage),
                         static_cast<QWidget*>(daliPage), static_cast<QWidget*>(sequencePage)})
     page->hide();
-  Quietly(modeTabs, [this](TabControl* tabs) { tabs->setCurrentIndex((modeValue & reg::kModeBits) >> 4); });
+  modeTabs->setCurrentIndex((modeValue & reg::kModeBits) >> 4);
   SwitchModePage();
   wait.SetPosition(3);
 
@@ -170,6 +171,7 @@ void CqdrconfiguratorDlg::ShowPage(QWidget* page) {
   // at tab 0's left edge, one pixel below its bottom edge, in the tab control's coordinates
   const QRect first = modeTabs->tabRect(0);
   page->move(modeTabs->pos() + QPoint(first.left(), first.y() + first.height() + 1));
+  page->raise();
   page->show();
 }
 

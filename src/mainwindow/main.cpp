@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
 
   // the toolbar tooltips in German when the user's interface language is German
   QTranslator translator;
-  if (QLocale().language() == QLocale::German && translator.load(QStringLiteral(":/i18n/quadrel_de.qm")))
+  if (translator.load(QLocale(), QStringLiteral("quadrel"), QStringLiteral("_"), QStringLiteral(":/i18n")))
     QApplication::installTranslator(&translator);
 
   qdr::ui::CqdrconfiguratorApp app(options);

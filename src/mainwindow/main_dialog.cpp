@@ -121,8 +121,10 @@ void CqdrconfiguratorDlg::CreatePages() {
   sequencePage = new CTab5(client_);
   aboutPage = new CTab6(client_);
   ShowPage(aboutPage);
-  const QSignalBlocker blocker(modeTabs);
   modeTabs->setCurrentIndex(id::kTabAbout);
+  for (QWidget* page : {static_cast<QWidget*>(livePage), static_cast<QWidget*>(dmxPage),
+                        static_cast<QWidget*>(daliPage), static_cast<QWidget*>(sequencePage)})
+    page->setEnabled(false);  // as the tab control they lie over
 }
 
 void CqdrconfiguratorDlg::paintEvent(QPaintEvent* event) {
@@ -139,20 +141,55 @@ void CqdrconfiguratorDlg::OnFirstPaint() {
   if (afterAutoConnect_) afterAutoConnect_();
 }
 
+namespace {
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
 bool CqdrconfiguratorDlg::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  const bool ours = widget != nullptr && (widget == this || isAncestorOf(widget));
+  if (ours && busy_ > 0 && IsUserInput(event->type())) return true;
   // Return and Escape never close the window, whichever of its controls has the focus
-  if (event->type() == QEvent::KeyPress) {
+  if (ours && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    auto* widget = qobject_cast<QWidget*>(watched);
-    const bool ours = widget != nullptr && (widget == this || isAncestorOf(widget));
-    if (ours && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) return true;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) return true;
+  }
+  // the mode pages lie over the tab control and are usable only while it is
+  if (watched == modeTabs && event->type() == QEvent::EnabledChange) {
+    for (QWidget* page : {static_cast<QWidget*>(livePage), static_cast<QWidget*>(dmxPage),
+                          static_cast<QWidget*>(daliPage), static_cast<QWidget*>(sequencePage)})
+      page->setEnabled(modeTabs->isEnabled());
   }
   return QDialog::eventFilter(watched, event);
 }
 
 void CqdrconfiguratorDlg::closeEvent(QCloseEvent* event) {
+  if (busy_ > 0) {
+    closePending_ = true;
+    event->ignore();
+    return;
+  }
   OnClose();
   event->accept();
+}
+
+CqdrconfiguratorDlg::LongOperation::~LongOperation() {
+  if (--dialog_.busy_ > 0 || !dialog_.closePending_) return;
+  dialog_.closePending_ = false;
+  dialog_.OnClose();
 }
 
 }  // namespace qdr::ui

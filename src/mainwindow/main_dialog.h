@@ -91,6 +91,21 @@ class CqdrconfiguratorDlg : public QDialog {
   bool firstPaintDone = false;
   QComboBox* channelCountCombo = nullptr;
 
+  // The scan and the read-out pump events between their steps. While one runs, the window
+  // holds back the user's input and a close request, which is carried out when the
+  // outermost one ends: a second scan or another driver chosen in the middle would mix two
+  // drivers' values, and a close would pull the module from under the operation.
+  class LongOperation {
+   public:
+    explicit LongOperation(CqdrconfiguratorDlg& dialog) : dialog_(dialog) { ++dialog_.busy_; }
+    ~LongOperation();
+    LongOperation(const LongOperation&) = delete;
+    LongOperation& operator=(const LongOperation&) = delete;
+
+   private:
+    CqdrconfiguratorDlg& dialog_;
+  };
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -112,6 +127,8 @@ class CqdrconfiguratorDlg : public QDialog {
   QMap<int, QAction*> toolbarActions_;
   QMap<int, QAction*> menuActions_;
   std::function<void()> afterAutoConnect_;
+  int busy_ = 0;               // long operations running
+  bool closePending_ = false;  // a close request waits for them
 };
 
 }  // namespace qdr::ui

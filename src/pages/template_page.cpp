@@ -8,6 +8,7 @@ TemplatePage::TemplatePage(int templateId, QWidget* parent) : QWidget(parent) {
   const DialogTemplate& dialog = Template(templateId);
   BuildControls(dialog, this);
   resize(TemplateSize(dialog, font()));
+  setAutoFillBackground(true);  // a page covers whatever page lay there before
   hide();
 }
 

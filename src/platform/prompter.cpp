@@ -1,5 +1,7 @@
 #include "platform/prompter.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -7,10 +9,28 @@
 namespace qdr::ui {
 namespace {
 
+// An operation's wait cursor would lie over the question it asks; the question gets the
+// normal cursor while it is open.
+class NormalCursor {
+ public:
+  NormalCursor() : covered_(QApplication::overrideCursor() != nullptr) {
+    if (covered_) QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+  }
+  ~NormalCursor() {
+    if (covered_) QApplication::restoreOverrideCursor();
+  }
+  NormalCursor(const NormalCursor&) = delete;
+  NormalCursor& operator=(const NormalCursor&) = delete;
+
+ private:
+  bool covered_;
+};
+
 class ToolkitPrompter : public Prompter {
  public:
   Answer Message(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
                  Icon icon) override {
+    const NormalCursor cursor;
     QMessageBox box(owner);
     box.setWindowTitle(caption);
     box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
@@ -34,6 +54,7 @@ class ToolkitPrompter : public Prompter {
   }
 
   std::optional<QString> ChooseFile(QWidget* owner, const FileRequest& request) override {
+    const NormalCursor cursor;
     QFileDialog dialog(owner);
     dialog.setNameFilter(ToolkitFilter(request.filter));
     dialog.setDefaultSuffix(request.defaultSuffix);

@@ -13,8 +13,10 @@ TabControl::TabControl(QWidget* parent) : QWidget(parent), tabBar_(new QTabBar(t
   tabBar_->setDrawBase(false);  // the page frame below draws the line under the tabs
   tabBar_->setExpanding(false);
   tabBar_->setUsesScrollButtons(true);
-  // forwarded as this control's own signal, so blocking the control silences it
-  connect(tabBar_, &QTabBar::currentChanged, this, &TabControl::currentChanged);
+  // only the user's changes are notified: code that selects a tab runs no handler
+  connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) {
+    if (!selectingByCode_) emit currentChanged(index);
+  });
   // the frame opens under the selected tab
   connect(tabBar_, &QTabBar::currentChanged, this, [this] { update(); });
   placeTabBar();
@@ -32,7 +34,9 @@ int TabControl::currentIndex() const { return tabBar_->currentIndex(); }
 
 void TabControl::setCurrentIndex(int index) {
   if (index < 0 || index >= tabBar_->count()) return;
+  selectingByCode_ = true;
   tabBar_->setCurrentIndex(index);
+  selectingByCode_ = false;
 }
 
 QRect TabControl::tabRect(int index) const {

@@ -8,8 +8,8 @@ namespace qdr::ui {
 // A tab control as a dialog has it: a row of tabs at the top and a framed page area below.
 // The control doesn't manage pages: pages are ordinary children that the owner creates,
 // moves (see tabRect) and shows or hides when currentChanged() arrives.
-// currentChanged() is emitted for every change of the current tab, by the user or by
-// code; a QSignalBlocker on the control keeps code-made selections silent.
+// currentChanged() is emitted when the user changes the current tab, never for a change
+// made by code (setCurrentIndex), as a dialog's tab control notifies its owner.
 class TabControl : public QWidget {
   Q_OBJECT
   Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentChanged)
@@ -49,6 +49,7 @@ class TabControl : public QWidget {
   QRect pageFrameRect() const;
 
   QTabBar* tabBar_;
+  bool selectingByCode_ = false;
 };
 
 }  // namespace qdr::ui

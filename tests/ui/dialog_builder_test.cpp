@@ -505,15 +505,12 @@ void DialogBuilderTest::tabControl() {
   QCOMPARE(tabs.tabRect(4), tabs.tabBar()->tabRect(4).translated(tabs.tabBar()->pos()));
   QVERIFY(tabs.tabRect(5).isNull());
 
-  tabs.setCurrentIndex(4);
-  QCOMPARE(changes.size(), 1);
-  QCOMPARE(changes.takeFirst().at(0).toInt(), 4);
+  tabs.setCurrentIndex(4);  // a selection made by code runs no handler
+  QCOMPARE(tabs.currentIndex(), 4);
+  QCOMPARE(changes.size(), 0);
   tabs.setCurrentIndex(7);  // out of range: ignored
   QCOMPARE(tabs.currentIndex(), 4);
-  {
-    const QSignalBlocker blocker(&tabs);
-    tabs.setCurrentIndex(1);
-  }
+  tabs.setCurrentIndex(1);
   QCOMPARE(tabs.currentIndex(), 1);
   QCOMPARE(changes.size(), 0);
 

@@ -9,7 +9,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QTranslator>
 
 #include "bench_fixture.h"
@@ -88,6 +91,15 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
   }
   static QString Pane(CqdrconfiguratorDlg& dialog, int pane) { return dialog.Status()->Text(pane); }
+  // the user's choice in the interface list: the selection, then the list's notification
+  static void ChooseInterface(CqdrconfiguratorDlg& dialog, int index) {
+    dialog.interfaceCombo->setCurrentIndex(index);
+    emit dialog.interfaceCombo->activated(index);
+  }
+  static void ClickTab(CqdrconfiguratorDlg& dialog, int tab) {
+    QTabBar* bar = dialog.modeTabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+  }
 
  private slots:
   void cleanup() { qdr::kit::UseBackend(nullptr); }
@@ -202,12 +214,10 @@ class MainWindowTest : public QObject {
     QVERIFY(dialog.ToolbarAction(id::kSearchDevices)->isEnabled());
     QVERIFY(bench_->Log().Records().empty());
 
-    dialog.interfaceCombo->setCurrentIndex(0);
-    dialog.OnInterfaceSelChange();
+    ChooseInterface(dialog, 0);
     QCOMPARE(dialog.deviceCombo->currentText(), QStringLiteral("20 (8bit: 40)"));
     bench_->Log().Clear();
-    dialog.interfaceCombo->setCurrentIndex(1);
-    dialog.OnInterfaceSelChange();
+    ChooseInterface(dialog, 1);
     QCOMPARE(Written(bench_, 0), QStringList{Padded("01 00")});
     const QStringList second = Written(bench_, 1);
     QVERIFY(second.first().startsWith(QStringLiteral("> p1 01 01 00 00")));
@@ -273,7 +283,7 @@ class MainWindowTest : public QObject {
     QVERIFY(prompter.shown.isEmpty());
 
     dialog.deviceCombo->setCurrentIndex(1);
-    dialog.OnDeviceSelChange();
+    emit dialog.deviceCombo->activated(1);
     QCOMPARE(dialog.deviceAddress, 0x78);
     QCOMPARE(Pane(dialog, 3), QStringLiteral("12345678"));
   }
@@ -331,13 +341,13 @@ class MainWindowTest : public QObject {
     ShowAndConnect(dialog);
     bench_->Log().Clear();
 
-    dialog.modeTabs->setCurrentIndex(id::kTabAbout);  // as a click does: the handler runs
+    ClickTab(dialog, id::kTabAbout);
     QVERIFY(Written(bench_).isEmpty());
     QCOMPARE(Pane(dialog, 7), QStringLiteral("DALI"));
     QVERIFY(!dialog.aboutPage->isHidden());
     QVERIFY(dialog.daliPage->isHidden());
 
-    dialog.modeTabs->setCurrentIndex(id::kTabSequence);
+    ClickTab(dialog, id::kTabSequence);
     QCOMPARE(Written(bench_), QStringList{Padded("02 C3 40 0B 35")});
     QCOMPARE(dialog.sequencePage->savedModeValue, 0x25);
     QCOMPARE(Pane(dialog, 7), QStringLiteral("Sequence"));
@@ -414,6 +424,73 @@ class MainWindowTest : public QObject {
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), 0);
     QVERIFY(prompter.shown.isEmpty());
+  }
+
+  void waitDialogsOfTheScanAndTheReadOut() {
+    UseBench({MakeModule(0x1501, {Driver(0x20)})});
+    qdr::test::ScriptedPrompter prompter;
+    QMap<QString, QList<int>> positions;  // caption: the positions seen, in order
+    QMap<QString, int> steps;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* wait = dynamic_cast<qdr::ui::CWaitDlg*>(window);
+        if (wait == nullptr || !wait->isVisible() || wait->progress == nullptr) continue;
+        QList<int>& seen = positions[wait->windowTitle()];
+        if (seen.isEmpty() || seen.last() != wait->progress->value()) seen << wait->progress->value();
+        steps[wait->windowTitle()] = wait->progress->maximum();
+      }
+    });
+    watch.start(0);
+    CqdrconfiguratorDlg dialog;
+    ShowAndConnect(dialog);
+    watch.stop();
+    QCOMPARE(steps.value("Search for Quadrel"), 128);
+    QList<int> scan;
+    for (int position = 1; position <= 127; ++position) scan << position;
+    QCOMPARE(positions.value("Search for Quadrel").mid(positions.value("Search for Quadrel").indexOf(1)), scan);
+    QCOMPARE(steps.value("Read device informations"), 7);
+    const QList<int> readOut = positions.value("Read device informations");
+    QCOMPARE(readOut.mid(readOut.indexOf(1)), (QList<int>{1, 2, 3, 4, 5}));
+  }
+
+  void userInputAndCloseWaitForTheScan() {
+    UseBench({MakeModule(0x1501, {Driver(0x20)})});
+    qdr::test::ScriptedPrompter prompter;
+    CqdrconfiguratorDlg dialog;
+    bool pressed = false;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+      if (pressed || bench_->Log().Records().size() < 40) return;  // the scan is under way
+      pressed = true;
+      QWidget* search = dialog.toolBar->widgetForAction(dialog.ToolbarAction(id::kSearchDevices));
+      QTest::mouseClick(search, Qt::LeftButton);
+      dialog.close();
+    });
+    during.start(0);
+    ShowAndConnect(dialog);
+    QVERIFY(pressed);
+    QCOMPARE(dialog.deviceCombo->count(), 1);  // no second scan ran in the middle
+    QVERIFY(!dialog.isVisible());              // the close came once the read-out was done
+    QCOMPARE(Written(bench_).last(), Padded("01 00"));
+    QCOMPARE(ViakitGetDeviceCount(), 0u);
+    QVERIFY(dialog.livePage->interfaceHandle == nullptr);
+  }
+
+  void rescanFindingNothingCoversAndLocksThePages() {
+    UseBench({MakeModule(0x1501, {Driver(0x20)})});
+    qdr::test::ScriptedPrompter prompter;
+    CqdrconfiguratorDlg dialog;
+    ShowAndConnect(dialog);
+    QVERIFY(dialog.livePage->isEnabled());
+    bench_->Modules()[0]->Drivers().clear();
+    dialog.ToolbarAction(id::kSearchDevices)->trigger();
+    QCOMPARE(prompter.shown.size(), 1);
+    QVERIFY(!dialog.aboutPage->isHidden());
+    QVERIFY(!dialog.livePage->isHidden());   // the other pages are not hidden...
+    QVERIFY(!dialog.livePage->isEnabled());  // ...but lie under the About page, out of reach
+    QVERIFY(dialog.aboutPage->autoFillBackground());
+    QCOMPARE(dialog.modeTabs->currentIndex(), id::kTabAbout);
   }
 
   void closingReleasesTheModuleOnlyWhenConnected() {
