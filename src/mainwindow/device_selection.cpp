@@ -170,7 +170,11 @@ void CqdrconfiguratorDlg::SwitchModePage() {
 void CqdrconfiguratorDlg::ShowPage(QWidget* page) {
   // at tab 0's left edge, one pixel below its bottom edge, in the tab control's coordinates
   const QRect first = modeTabs->tabRect(0);
-  page->move(modeTabs->pos() + QPoint(first.left(), first.y() + first.height() + 1));
+  const QPoint place(first.left(), first.y() + first.height() + 1);
+  page->move(modeTabs->pos() + place);
+  // an opaque page keeps within the tab control's frame (2 pixels) instead of covering it
+  const QSize room(modeTabs->width() - place.x() - 2, modeTabs->height() - place.y() - 2);
+  page->resize(page->sizeHint().boundedTo(room));
   page->raise();
   page->show();
 }

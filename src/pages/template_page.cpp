@@ -7,7 +7,8 @@ namespace qdr::ui {
 TemplatePage::TemplatePage(int templateId, QWidget* parent) : QWidget(parent) {
   const DialogTemplate& dialog = Template(templateId);
   BuildControls(dialog, this);
-  resize(TemplateSize(dialog, font()));
+  templateSize_ = TemplateSize(dialog, font());
+  resize(templateSize_);
   setAutoFillBackground(true);  // a page covers whatever page lay there before
   hide();
 }

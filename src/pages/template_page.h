@@ -12,10 +12,15 @@ class TemplatePage : public QWidget {
   TemplatePage(int templateId, QWidget* parent);
 
   QWidget* ControlById(int id) const;
+  // the template's size in pixels
+  QSize sizeHint() const override { return templateSize_; }
 
   // the page's copy of the connection, set when a device is selected
   ViakitHandle interfaceHandle = nullptr;
   std::uint8_t deviceAddress = 0;
+
+ private:
+  QSize templateSize_;
 };
 
 }  // namespace qdr::ui
