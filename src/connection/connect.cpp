@@ -101,8 +101,7 @@ void CqdrconfiguratorDlg::ReleaseInterfaces() {
   kitHandle = nullptr;
   activeInterface = nullptr;
   interfaceHandles.fill(nullptr);
-  for (TemplatePage* page : {static_cast<TemplatePage*>(livePage), static_cast<TemplatePage*>(dmxPage),
-                             static_cast<TemplatePage*>(daliPage), static_cast<TemplatePage*>(sequencePage)})
+  for (TemplatePage* page : ModePages())
     page->interfaceHandle = nullptr;
 }
 

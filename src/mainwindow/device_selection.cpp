@@ -42,8 +42,7 @@ void CqdrconfiguratorDlg::OnDeviceSelChange() {
   if (activeInterface == nullptr) return;
   const std::string text = deviceCombo->currentText().toStdString();
   deviceAddress = static_cast<std::uint8_t>(ParseHexByte(std::string_view(text).substr(0, 2)) << 1);
-  for (TemplatePage* page : {static_cast<TemplatePage*>(livePage), static_cast<TemplatePage*>(dmxPage),
-                             static_cast<TemplatePage*>(daliPage), static_cast<TemplatePage*>(sequencePage)}) {
+  for (TemplatePage* page : ModePages()) {
     page->interfaceHandle = activeInterface;
     page->deviceAddress = deviceAddress;
   }
@@ -73,8 +72,7 @@ void CqdrconfiguratorDlg::ReadDeviceInfo() {
   for (std::size_t i = 0; i < 4; ++i) channelChecks[i]->setChecked((modeValue >> i) & 1);
   wait.SetPosition(2);
 
-  for (QWidget* page : {static_cast<QWidget*>(livePage), static_cast<QWidget*>(dmxPage),
-                        static_cast<QWidget*>(daliPage), static_cast<QWidget*>(sequencePage)})
+  for (TemplatePage* page : ModePages())
     page->hide();
   modeTabs->setCurrentIndex((modeValue & reg::kModeBits) >> 4);
   SwitchModePage();
@@ -118,6 +116,10 @@ void CqdrconfiguratorDlg::ReadDeviceInfo() {
     daliPage->TunableWhiteBox()->setChecked(daliConfig & 0x80);
     daliPage->TwinBox()->setChecked(daliConfig & 0x40);
   }
+}
+
+std::array<TemplatePage*, 4> CqdrconfiguratorDlg::ModePages() const {
+  return {livePage, dmxPage, daliPage, sequencePage};
 }
 
 void CqdrconfiguratorDlg::EnableDeviceControls() {

@@ -122,8 +122,7 @@ void CqdrconfiguratorDlg::CreatePages() {
   aboutPage = new CTab6(client_);
   ShowPage(aboutPage);
   modeTabs->setCurrentIndex(id::kTabAbout);
-  for (QWidget* page : {static_cast<QWidget*>(livePage), static_cast<QWidget*>(dmxPage),
-                        static_cast<QWidget*>(daliPage), static_cast<QWidget*>(sequencePage)})
+  for (TemplatePage* page : ModePages())
     page->setEnabled(false);  // as the tab control they lie over
 }
 
@@ -169,8 +168,7 @@ bool CqdrconfiguratorDlg::eventFilter(QObject* watched, QEvent* event) {
   }
   // the mode pages lie over the tab control and are usable only while it is
   if (watched == modeTabs && event->type() == QEvent::EnabledChange) {
-    for (QWidget* page : {static_cast<QWidget*>(livePage), static_cast<QWidget*>(dmxPage),
-                          static_cast<QWidget*>(daliPage), static_cast<QWidget*>(sequencePage)})
+    for (TemplatePage* page : ModePages())
       page->setEnabled(modeTabs->isEnabled());
   }
   return QDialog::eventFilter(watched, event);

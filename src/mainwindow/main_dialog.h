@@ -29,6 +29,7 @@ class CTab5;
 class CTab6;
 class StatusPanes;
 class TabControl;
+class TemplatePage;
 class UpDownButtons;
 
 class CqdrconfiguratorDlg : public QDialog {
@@ -59,6 +60,8 @@ class CqdrconfiguratorDlg : public QDialog {
   void OnModeTabSelChange();
   void SwitchModePage();
   void ShowPage(QWidget* page);
+  // the four pages of the operating modes, in tab order (the About page is not one)
+  std::array<TemplatePage*, 4> ModePages() const;
 
   // members
   StatusPanes* statusBar = nullptr;
