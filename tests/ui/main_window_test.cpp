@@ -241,6 +241,21 @@ class MainWindowTest : public QObject {
     QVERIFY(!dialog.ToolbarAction(id::kSearchDevices)->isEnabled());
   }
 
+  void aFailedSecondConnectKeepsTheOldEntries() {
+    UseBench({MakeModule(0x1501, {Driver(0x20)})});
+    qdr::test::ScriptedPrompter prompter;
+    CqdrconfiguratorDlg dialog;
+    ShowAndConnect(dialog);
+    UseBench({});  // the module was pulled
+    dialog.MenuAction(id::kConnect)->trigger();
+    QCOMPARE(prompter.shown.size(), 1);
+    QCOMPARE(prompter.shown[0].caption, QStringLiteral("No interface found"));
+    QCOMPARE(dialog.interfaceCombo->count(), 1);
+    QCOMPARE(dialog.interfaceCombo->itemText(0), QStringLiteral("Viaport-A SN: 00001234"));
+    QVERIFY(!dialog.interfaceCombo->isEnabled() && !dialog.deviceCombo->isEnabled());
+    QCOMPARE(dialog.Status()->IconId(1), 137);
+  }
+
   void scanFindingNoDriver() {
     UseBench({MakeModule(0x1501, {})});
     qdr::test::ScriptedPrompter prompter;
