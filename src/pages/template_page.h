@@ -2,6 +2,7 @@
 // A tab page built from its dialog template: a borderless page over the tab control's page
 // area, hidden until its tab is chosen. Its controls are found by their ids.
 #include <QWidget>
+#include <cstdint>
 
 #include "kit/viakit.h"
 
