@@ -7,9 +7,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libbenchmark-dev
   nlohmann-json3-dev libhidapi-dev
-  clang
+  clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6svg6
-  xvfb xauth desktop-file-utils
+  xvfb xauth desktop-file-utils fonts-dejavu-core
 )
 
 missing=()
