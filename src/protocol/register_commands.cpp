@@ -13,11 +13,7 @@ namespace {
 TransferStatus WriteBytes(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg,
                           std::initializer_list<std::uint8_t> data) {
   Report report(handle);
-  report.bytes[0] = report::kWriteId;
-  report.bytes[report::kCount] = static_cast<std::uint8_t>(report::kWriteCountBase + 2 + data.size());
-  report.bytes[report::kAddress] = address8;
-  report.bytes[report::kRegister] = reg;
-  std::copy(data.begin(), data.end(), report.bytes.begin() + report::kWriteData);
+  BuildWriteRequest(report, address8, reg, std::span<const std::uint8_t>(data.begin(), data.size()));
   return Exchange(handle, report);
 }
 
@@ -25,10 +21,7 @@ TransferStatus WriteBytes(ViakitHandle handle, std::uint8_t address8, std::uint8
 TransferStatus ReadBytes(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg,
                          std::uint8_t count, Report& report) {
   (void)SetRegisterPointer(handle, address8, reg);
-  report.Clear();
-  report.bytes[0] = report::kReadId;
-  report.bytes[report::kCount] = count;
-  report.bytes[report::kAddress] = address8 | report::kReadBit;
+  BuildReadRequest(report, count, address8 | report::kReadBit);
   return Exchange(handle, report);
 }
 

@@ -15,20 +15,7 @@ constexpr std::size_t kPieceBytes = 4;
 
 // the driver's status read carries no register-pointer write before it
 void BuildStatusRequest(Report& report, std::uint8_t address8) {
-  report.Clear();
-  report.bytes[0] = report::kReadId;
-  report.bytes[report::kCount] = 2;
-  report.bytes[report::kAddress] = address8 | report::kReadBit;
-}
-
-void BuildWrite(Report& report, std::uint8_t address8, std::uint8_t reg,
-                const std::uint8_t* data, std::size_t count) {
-  report.Clear();
-  report.bytes[0] = report::kWriteId;
-  report.bytes[report::kCount] = static_cast<std::uint8_t>(report::kWriteCountBase + 2 + count);
-  report.bytes[report::kAddress] = address8;
-  report.bytes[report::kRegister] = reg;
-  std::copy_n(data, count, report.bytes.begin() + report::kWriteData);
+  BuildReadRequest(report, 2, address8 | report::kReadBit);
 }
 
 // writes report and, when that went through, reads its reply; neither outcome matters
@@ -57,15 +44,15 @@ TransferStatus UploadSequence(ViakitHandle handle, std::uint8_t address8,
   if (!WriteReport(handle, report)) return TransferRequestFailed;
   if (!ReadReport(handle, report)) return TransferReplyFailed;
 
-  const std::uint8_t open = reg::kUploadOpen;
-  BuildWrite(report, address8, reg::kOptions, &open, 1);
+  const std::uint8_t open[] = {reg::kUploadOpen};
+  BuildWriteRequest(report, address8, reg::kOptions, open);
   WriteAndDrain(handle, report);
 
   TransferStatus result = TransferDone;
   for (std::size_t k = 0; k < kPieces; ++k) {
     const std::size_t first = k * kPieceBytes;
     const std::size_t count = std::min(kPieceBytes, sequence.size() - first);  // 3 in the last
-    BuildWrite(report, address8, reg::kSequenceData, sequence.data() + first, count);
+    BuildWriteRequest(report, address8, reg::kSequenceData, std::span(sequence).subspan(first, count));
     if (!WriteReport(handle, report)) {
       result = TransferRequestFailed;
       break;
@@ -84,8 +71,8 @@ TransferStatus UploadSequence(ViakitHandle handle, std::uint8_t address8,
     if (progress) progress(static_cast<int>(k + 1));
   }
 
-  const std::uint8_t close = reg::kUploadClose;
-  BuildWrite(report, address8, reg::kOptions, &close, 1);
+  const std::uint8_t close[] = {reg::kUploadClose};
+  BuildWriteRequest(report, address8, reg::kOptions, close);
   WriteAndDrain(handle, report);
   return result;
 }

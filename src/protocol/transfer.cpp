@@ -12,14 +12,24 @@ std::optional<ProductInfo> ProductOf(ViakitHandle handle) {
   return FindProduct(static_cast<std::uint16_t>(ViakitGetProductId(handle)));
 }
 
+}  // namespace
+
+void BuildWriteRequest(Report& report, std::uint8_t address8, std::uint8_t reg,
+                       std::span<const std::uint8_t> data) {
+  report.Clear();
+  report.bytes[0] = report::kWriteId;
+  report.bytes[report::kCount] = static_cast<std::uint8_t>(report::kWriteCountBase + 2 + data.size());
+  report.bytes[report::kAddress] = address8;
+  report.bytes[report::kRegister] = reg;
+  std::copy(data.begin(), data.end(), report.bytes.begin() + report::kWriteData);
+}
+
 void BuildReadRequest(Report& report, std::uint8_t count, std::uint8_t addressByte) {
   report.Clear();
   report.bytes[0] = report::kReadId;
   report.bytes[report::kCount] = count;
   report.bytes[report::kAddress] = addressByte;
 }
-
-}  // namespace
 
 int GetReportSize(ViakitHandle handle) {
   const auto product = ProductOf(handle);
@@ -71,10 +81,7 @@ int ProbeAddress(ViakitHandle handle, std::uint8_t addressByte) {
 
 TransferStatus SetRegisterPointer(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg) {
   Report report(handle);
-  report.bytes[0] = report::kWriteId;
-  report.bytes[report::kCount] = report::kWriteCountBase + 2;
-  report.bytes[report::kAddress] = address8;
-  report.bytes[report::kRegister] = reg;
+  BuildWriteRequest(report, address8, reg);
   return Exchange(handle, report);
 }
 

@@ -4,6 +4,7 @@
 // user; the callers decide what a status means.
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "kit/viakit.h"
 #include "protocol/report_layout.h"
@@ -38,6 +39,15 @@ struct Report {
   explicit Report(ViakitHandle handle);
   void Clear() { bytes.fill(0); }
 };
+
+// Zeroes report and builds a write request: the register, then data (at most the room the
+// report size leaves; the register commands send 4 bytes at most).
+void BuildWriteRequest(Report& report, std::uint8_t address8, std::uint8_t reg,
+                       std::span<const std::uint8_t> data = {});
+
+// Zeroes report and builds a read request of count bytes; addressByte goes in unchanged
+// (the read form, address8 | 1).
+void BuildReadRequest(Report& report, std::uint8_t count, std::uint8_t addressByte);
 
 // Writes report and reads the reply into the same buffer. TransferDone when both went
 // through in full; TransferRequestFailed when the write failed or the report size is 0
