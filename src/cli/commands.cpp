@@ -63,15 +63,6 @@ bool ParseMode(std::string_view text, std::uint8_t& bits) {
   return false;
 }
 
-const char* ModeName(std::uint8_t control) {
-  switch (control & reg::kModeBits) {
-    case reg::kModeDmx: return "DMX 512";
-    case reg::kModeDali: return "DALI";
-    case reg::kModeSequence: return "Sequence";
-    default: return "I2C";
-  }
-}
-
 bool ParseOnOff(std::string_view text, bool& on) {
   if (text != "on" && text != "off") return false;
   on = text == "on";

@@ -58,7 +58,8 @@ int StartOnDevice(Session& session, int& address7);
 int Confirmed(Session& session, const char* question);
 // "i2c", "dmx", "dali", "sequence" to the mode bits; false for anything else
 bool ParseMode(std::string_view text, std::uint8_t& bits);
-const char* ModeName(std::uint8_t control);  // "I2C", "DMX 512", "DALI", "Sequence"
+// the driver address of the 7-bit address in the 8-bit form requests carry
+inline std::uint8_t Address8(int address7) { return static_cast<std::uint8_t>(address7 * 2); }
 bool ParseOnOff(std::string_view text, bool& on);
 // Reads register 0x0B as the window keeps it (bits 6 and 7 clear); kOk, or the exit status
 // after saying that the driver did not answer.

@@ -20,8 +20,6 @@ namespace {
 constexpr const char* kUploadQuestion = "Existing sequence will be overwritten.\nDo you want to continue?";
 constexpr const char* kApplyQuestion = "All existing data will be overwritten.\nDo you want to continue?";
 
-std::uint8_t Address8(int address7) { return static_cast<std::uint8_t>(address7 * 2); }
-
 // what a loaded file puts into the driver: currents bounded as the window's boxes bound them
 DeviceSettings SettingsOf(const files::ConfigurationValues& values) {
   DeviceSettings settings;

@@ -16,8 +16,6 @@ constexpr const char* kStoreQuestion = "All existing data will be overwritten.\n
 constexpr const char* kResetQuestion = "Do you really want to reset the device?";
 constexpr const char* kAddressQuestion = "Are you sure to change the device address?";
 
-std::uint8_t Address8(int address7) { return static_cast<std::uint8_t>(address7 * 2); }
-
 }  // namespace
 
 int Store(Session& session) {
@@ -53,7 +51,7 @@ int Broadcast(Session& session) {
     return UsageError(session, "broadcast: choose i2c, dmx, dali or sequence, not \"" +
                                    session.Opts().args[0] + "\"");
   const std::string question = std::string("Every Quadrel on the bus will switch to ") +
-                               ModeName(bits) + " mode with all four channels on.\n"
+                               ModeText(bits) + " mode with all four channels on.\n"
                                "Do you want to continue?";
   if (const int status = Confirmed(session, question.c_str()); status != kOk) return status;
   if (const int status = session.Start(); status != kOk) return status;
@@ -77,7 +75,7 @@ int Broadcast(Session& session) {
       for (std::uint8_t reg = reg::kLevel1; reg < reg::kLevel1 + 4; ++reg)
         (void)ReadRegisterWord(session.Handle(), Address8(address7), reg);
   }
-  session.Out().Out(std::string("All to ") + ModeName(bits) + " sent.");
+  session.Out().Out(std::string("All to ") + ModeText(bits) + " sent.");
   return kOk;
 }
 

@@ -4,11 +4,12 @@
 #include <algorithm>
 
 #include "cli/commands.h"
+#include "protocol/device_identity.h"
 #include "files/configuration_file.h"
 #include "kit/kit_backend.h"
 #include "protocol/channel_test.h"
 #include "protocol/device_readout.h"
-#include "protocol/product_table.h"
+#include "protocol/interface_identity.h"
 #include "protocol/register_commands.h"
 #include "protocol/register_map.h"
 
@@ -45,11 +46,11 @@ int Interfaces(Session& session) {
   const auto modules = session.Modules();
   nlohmann::json list = nlohmann::json::array();
   for (std::size_t i = 0; i < modules.size(); ++i) {
-    const std::string text = ModuleText(modules[i]);
+    const std::string text = InterfaceText(modules[i]);
     if (session.Opts().json) {
       list.push_back({{"index", i + 1},
                       {"product_id", ViakitGetProductId(modules[i])},
-                      {"serial", ModuleSerial(modules[i])},
+                      {"serial", InterfaceSerial(modules[i])},
                       {"text", text}});
     } else {
       session.Out().Out(std::to_string(i + 1) + ": " + text);
@@ -98,7 +99,7 @@ int Info(Session& session) {
         {"serial", SerialText(device.block)},
         {"revision", RevisionText(device.block)},
         {"firmware", device.firmware},
-        {"mode", ModeName(device.control)},
+        {"mode", ModeText(device.control)},
         {"mode_register", device.control},
         {"output_register", device.options},
         {"channels_on", channelsOn},
@@ -121,7 +122,7 @@ int Info(Session& session) {
   out.Out(Row("Serial", SerialText(device.block)));
   out.Out(Row("Revision", RevisionText(device.block) + " (firmware " + std::to_string(device.firmware) + ")"));
   std::snprintf(hex, sizeof hex, "0x%02X", device.control);
-  out.Out(Row("Mode", std::string(ModeName(device.control)) + " (register 0x0B = " + hex + ")"));
+  out.Out(Row("Mode", std::string(ModeText(device.control)) + " (register 0x0B = " + hex + ")"));
   out.Out(Row("Channels on", on.empty() ? "none" : Joined(on, " ")));
   out.Out(Row("Levels", Joined(levels, " ")));
   std::snprintf(hex, sizeof hex, "0x%02X", device.options);

@@ -12,8 +12,6 @@ constexpr const char* kCurrentQuestion =
     "You will change the output current. This could damage the LED (max. current of LED!). "
     "Do you want to continue?";
 
-std::uint8_t Address8(int address7) { return static_cast<std::uint8_t>(address7 * 2); }
-
 }  // namespace
 
 // The window's copy of register 0x0B after a read-out (bits 6 and 7 are never kept). A

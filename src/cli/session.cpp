@@ -7,7 +7,7 @@
 #include "kit/kit_backend.h"
 #include "kit/sim/sim_backend.h"
 #include "protocol/device_identity.h"
-#include "protocol/product_table.h"
+#include "protocol/interface_identity.h"
 #include "protocol/transfer.h"
 
 namespace qdr::cli {
@@ -15,19 +15,6 @@ namespace {
 constexpr unsigned kReadTimeoutMs = 1000;
 constexpr unsigned kScanPauseMs = 10;
 }  // namespace
-
-std::string ModuleSerial(ViakitHandle handle) {
-  wchar_t wide[10] = {};
-  ViakitGetSerialNumber(handle, wide);
-  std::string serial;
-  for (const wchar_t* c = wide; *c != L'\0'; ++c)
-    serial += (*c >= 0x20 && *c < 0x7F) ? static_cast<char>(*c) : '?';
-  return serial;
-}
-
-std::string ModuleText(ViakitHandle handle) {
-  return InterfaceListText(ViakitGetProductId(handle), ModuleSerial(handle));
-}
 
 Session::Session(const Options& options, Console& console) : options_(options), console_(console) {
   if (options.trace)
@@ -94,7 +81,7 @@ int Session::Start() {
   } else {
     std::string list;
     for (std::size_t i = 0; i < modules.size(); ++i)
-      list += (i ? ", " : "") + std::to_string(i + 1) + ": " + ModuleText(modules[i]);
+      list += (i ? ", " : "") + std::to_string(i + 1) + ": " + InterfaceText(modules[i]);
     console_.Error("several modules found, choose one with --interface N (" + list + ")");
     return kUsage;
   }

@@ -53,9 +53,4 @@ class Session {
   ViakitHandle handle_ = nullptr;
 };
 
-// The module's serial number, non-ASCII characters shown as '?'.
-std::string ModuleSerial(ViakitHandle handle);
-// The module's interface-list text ("Viaport-A SN: 00001234").
-std::string ModuleText(ViakitHandle handle);
-
 }  // namespace qdr::cli

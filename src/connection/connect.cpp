@@ -11,7 +11,7 @@
 #include "pages/live_page.h"
 #include "pages/sequence_page.h"
 #include "platform/prompter.h"
-#include "protocol/product_table.h"
+#include "protocol/interface_identity.h"
 #include "protocol/transfer.h"
 
 namespace qdr::ui {
@@ -21,11 +21,7 @@ constexpr unsigned kReadTimeoutMs = 1000;
 constexpr int kConnectedIcon = 137;
 constexpr int kNotConnectedIcon = 138;
 
-QString SerialOf(ViakitHandle handle) {
-  wchar_t serial[10] = {};
-  ViakitGetSerialNumber(handle, serial);
-  return QString::fromWCharArray(serial);
-}
+QString SerialOf(ViakitHandle handle) { return QString::fromStdString(InterfaceSerial(handle)); }
 
 }  // namespace
 
@@ -47,8 +43,7 @@ void CqdrconfiguratorDlg::OnConnect() {
     ViakitHandle handle = ViakitGetDeviceHandle(index);
     interfaceHandles[index - 1] = handle;
     const QString serial = SerialOf(handle);
-    interfaceCombo->addItem(
-        QString::fromStdString(InterfaceListText(ViakitGetProductId(handle), serial.toStdString())));
+    interfaceCombo->addItem(QString::fromStdString(InterfaceText(handle)));
     // a repeated Connect keeps the module in use selected
     if (activeInterface != nullptr && serial == activeInterfaceSerial) {
       interfaceCombo->setCurrentIndex(static_cast<int>(index - 1));

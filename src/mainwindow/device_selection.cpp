@@ -139,33 +139,17 @@ void CqdrconfiguratorDlg::SwitchModePage() {
                         static_cast<QWidget*>(daliPage), static_cast<QWidget*>(sequencePage),
                         static_cast<QWidget*>(aboutPage)})
     page->hide();
-  const std::uint8_t channels = modeValue & reg::kChannelBits;
-  switch (modeTabs->currentIndex()) {
-    case id::kTabI2c:
-      ShowPage(livePage);
-      statusBar->SetText(kModePane, QStringLiteral("I2C"));
-      modeValue = channels | reg::kModeI2c;
-      break;
-    case id::kTabDmx:
-      ShowPage(dmxPage);
-      statusBar->SetText(kModePane, QStringLiteral("DMX 512"));
-      modeValue = channels | reg::kModeDmx;
-      break;
-    case id::kTabDali:
-      ShowPage(daliPage);
-      statusBar->SetText(kModePane, QStringLiteral("DALI"));
-      modeValue = channels | reg::kModeDali;
-      break;
-    case id::kTabSequence:
-      sequencePage->savedModeValue = modeValue;
-      ShowPage(sequencePage);
-      statusBar->SetText(kModePane, QStringLiteral("Sequence"));
-      modeValue = channels | reg::kModeSequence;
-      break;
-    default:
-      ShowPage(aboutPage);
-      return;
+  const int tab = modeTabs->currentIndex();
+  if (tab < id::kTabI2c || tab > id::kTabSequence) {
+    ShowPage(aboutPage);  // no mode, no write
+    return;
   }
+  // the mode tabs follow the mode bits: tab n is mode n << 4
+  const auto mode = static_cast<std::uint8_t>(tab << 4);
+  if (tab == id::kTabSequence) sequencePage->savedModeValue = modeValue;
+  ShowPage(ModePages()[static_cast<std::size_t>(tab)]);
+  statusBar->SetText(kModePane, QString::fromUtf8(ModeText(mode)));
+  modeValue = static_cast<std::uint8_t>((modeValue & reg::kChannelBits) | mode);
   (void)WriteRegister(activeInterface, deviceAddress, reg::kControl, modeValue);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "protocol/register_map.h"
+
 namespace qdr {
 
 std::string SerialText(const InfoBlock& block) {
@@ -28,6 +30,15 @@ int FirmwareNumber(const InfoBlock& block) {
 std::string RevisionText(const InfoBlock& block) {
   const std::string digits = VersionDigits(block);
   return std::string{digits[0], '.', digits[1], '.', digits[2], '.', digits[3]};
+}
+
+const char* ModeText(std::uint8_t control) {
+  switch (control & reg::kModeBits) {
+    case reg::kModeDmx: return "DMX 512";
+    case reg::kModeDali: return "DALI";
+    case reg::kModeSequence: return "Sequence";
+    default: return "I2C";
+  }
 }
 
 std::string DeviceListText(int address7) {

@@ -21,6 +21,10 @@ int FirmwareNumber(const InfoBlock& block);
 // The four version digits one by one, separated by dots: "1.1.0.0".
 std::string RevisionText(const InfoBlock& block);
 
+// The operating mode of a control-register value as the configurator names it: "I2C",
+// "DMX 512", "DALI" or "Sequence".
+const char* ModeText(std::uint8_t control);
+
 // Firmware from this number on has the channel configuration (register 0x11).
 inline constexpr int kChannelConfigFirmware = 1100;
 
