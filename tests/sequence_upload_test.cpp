@@ -86,32 +86,31 @@ TEST_F(UploadTest, DeviceErrorCodesGoToTheDebugOutputOnly) {
   EXPECT_EQ(debug_, Text{});
 }
 
-TEST_F(UploadTest, AModuleThatStopsAnsweringEndsTheDataPhaseAndStillCloses) {
+TEST_F(UploadTest, ModuleFailuresEndTheUploadAsSpecified) {
+  const std::string status = "> p1 03 02 41 00 00 00 00 00";
+  const std::string open = "> p1 02 C3 40 0C 20 00 00 00";
+  const std::string piece0 = "> p1 02 C6 40 0F 11 22 33 44";
   // reports: switch 1, probe 2-3, open 4-5, piece 0 6-7, status 8-9, piece 1 written as 10
-  ViakitHandle handle = StartFaulty(10, 0);
-  EXPECT_EQ(UploadSequence(handle, 0x40, sequence_), TransferReplyFailed);
-  const Text written = Written();
-  ASSERT_EQ(written.size(), 6u);
-  EXPECT_EQ(written[4], "> p1 02 C6 40 0F 04 05 06 07");
-  EXPECT_EQ(written[5], "> p1 02 C3 40 0C 00 00 00 00");
-}
-
-TEST_F(UploadTest, AnUnpluggedModuleEndsWithARequestFailure) {
-  ViakitHandle handle = StartFaulty(0, 10);
-  EXPECT_EQ(UploadSequence(handle, 0x40, sequence_), TransferRequestFailed);
-  const Text written = Written();
-  ASSERT_EQ(written.size(), 6u);
-  EXPECT_EQ(written[4], "> p1 02 C6 40 0F 04 05 06 07 failed");
-  EXPECT_EQ(written[5], "> p1 02 C3 40 0C 00 00 00 00 failed") << "the close is still tried";
-}
-
-TEST_F(UploadTest, AFailedProbeSendsNothingMore) {
-  ViakitHandle handle = StartFaulty(2, 0);
-  EXPECT_EQ(UploadSequence(handle, 0x40, sequence_), TransferReplyFailed);
-  EXPECT_EQ(Written(), Text{"> p1 03 02 41 00 00 00 00 00"});
-  handle = StartFaulty(0, 1);
-  EXPECT_EQ(UploadSequence(handle, 0x40, sequence_), TransferRequestFailed);
-  EXPECT_EQ(Written(), Text{"> p1 03 02 41 00 00 00 00 00 failed"});
+  const struct {
+    const char* what;
+    unsigned muteAfter;
+    unsigned unplugAfter;
+    TransferStatus result;
+    Text written;
+  } cases[] = {
+      {"stops answering in the data phase: the close is still sent", 10, 0, TransferReplyFailed,
+       {status, open, piece0, status, "> p1 02 C6 40 0F 04 05 06 07", "> p1 02 C3 40 0C 00 00 00 00"}},
+      {"unplugged in the data phase: the close is still tried", 0, 10, TransferRequestFailed,
+       {status, open, piece0, status, "> p1 02 C6 40 0F 04 05 06 07 failed",
+        "> p1 02 C3 40 0C 00 00 00 00 failed"}},
+      {"no reply to the probe: nothing more, no close", 2, 0, TransferReplyFailed, {status}},
+      {"probe not written: nothing more, no close", 0, 1, TransferRequestFailed, {status + " failed"}},
+  };
+  for (const auto& c : cases) {
+    ViakitHandle handle = StartFaulty(c.muteAfter, c.unplugAfter);
+    EXPECT_EQ(UploadSequence(handle, 0x40, sequence_), c.result) << c.what;
+    EXPECT_EQ(Written(), c.written) << c.what;
+  }
 }
 
 TEST(SequenceText, EachLineGoesToTheDebugOutputAndARefusalKeepsTheOldBytes) {
