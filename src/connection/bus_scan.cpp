@@ -2,7 +2,6 @@
 // the state that fits the number of drivers found.
 #include <QAction>
 #include <QComboBox>
-#include <QSignalBlocker>
 
 #include "connection/wait_dialog.h"
 #include "kit/kit_backend.h"
@@ -50,10 +49,7 @@ void CqdrconfiguratorDlg::OnSearch() {
     ShowPage(aboutPage);  // the other pages stay as they are
     modeTabs->setCurrentIndex(id::kTabAbout);
   } else if (found == 1) {
-    {
-      const QSignalBlocker blocker(deviceCombo);
-      deviceCombo->setCurrentIndex(0);
-    }
+    deviceCombo->setCurrentIndex(0);
     OnDeviceSelChange();
   } else {
     deviceCombo->setCurrentIndex(-1);

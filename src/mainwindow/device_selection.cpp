@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalBlocker>
 
 #include "common/debug_output.h"
 #include "common/parse_hex_byte.h"
@@ -30,11 +29,8 @@ constexpr int kSerialPane = 3;
 constexpr int kRevisionPane = 5;
 constexpr int kModePane = 7;
 
-template <class Widget, class Action>
-void Quietly(Widget* widget, Action action) {
-  const QSignalBlocker blocker(widget);
-  action(widget);
-}
+// The index of a list item, or -1 (no selection) for one the list does not have.
+int ItemIndex(const QComboBox* list, int index) { return index >= 0 && index < list->count() ? index : -1; }
 
 }  // namespace
 
@@ -85,13 +81,8 @@ void CqdrconfiguratorDlg::ReadDeviceInfo() {
   outputControl = ReadRegister(activeInterface, deviceAddress, reg::kOptions);
   dmxPage->outputControl = outputControl;
   dmxPage->startSlot = ReadDmxStartSlot(activeInterface, deviceAddress);
-  Quietly(dmxPage->StartSlotList(), [this](QComboBox* list) {
-    const int index = dmxPage->startSlot - 1;
-    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
-  });
-  Quietly(dmxPage->OutputTypeList(), [this](QComboBox* list) {
-    list->setCurrentIndex((outputControl & reg::kLinearCurve) ? 0 : 1);
-  });
+  dmxPage->StartSlotList()->setCurrentIndex(ItemIndex(dmxPage->StartSlotList(), dmxPage->startSlot - 1));
+  dmxPage->OutputTypeList()->setCurrentIndex((outputControl & reg::kLinearCurve) ? 0 : 1);
   wait.SetPosition(4);
 
   ChannelCodes codes{};
@@ -108,10 +99,7 @@ void CqdrconfiguratorDlg::ReadDeviceInfo() {
     daliPage->TunableWhiteBox()->show();
     daliPage->TwinBox()->show();
     daliConfig = ReadChannelConfig(activeInterface, deviceAddress);
-    Quietly(channelCountCombo, [this](QComboBox* list) {
-      const int index = (daliConfig & 0x0F) - 1;
-      list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
-    });
+    channelCountCombo->setCurrentIndex(ItemIndex(channelCountCombo, (daliConfig & 0x0F) - 1));
     daliPage->daliConfig = daliConfig;
     daliPage->TunableWhiteBox()->setChecked(daliConfig & 0x80);
     daliPage->TwinBox()->setChecked(daliConfig & 0x40);

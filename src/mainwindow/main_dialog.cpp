@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSlider>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -88,16 +87,10 @@ void CqdrconfiguratorDlg::OnInitDialog() {
     livePage->Slider(channel)->setRange(0, 4095);
     livePage->Slider(channel)->setValue(0);
   }
-  {
-    const QSignalBlocker blocker(channelCountCombo);
-    channelCountCombo->setCurrentIndex(0);
-  }
-  {
-    QComboBox* slotList = dmxPage->StartSlotList();
-    const QSignalBlocker blocker(slotList);
-    for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) slotList->addItem(QString::number(slot));
-    slotList->setCurrentIndex(-1);
-  }
+  channelCountCombo->setCurrentIndex(0);
+  QComboBox* slotList = dmxPage->StartSlotList();
+  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) slotList->addItem(QString::number(slot));
+  slotList->setCurrentIndex(-1);
   storeButton->setIcon(Picture(139));
   storeButton->setIconSize(QSize(24, 24));
   storeButton->setStyleSheet(QStringLiteral("text-align: left; padding-left: 6px;"));

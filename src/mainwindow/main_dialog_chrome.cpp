@@ -123,6 +123,8 @@ void CqdrconfiguratorDlg::CreateMenu() {
   layout()->setMenuBar(mainMenu);
 }
 
+// Handlers listen to what only the user does (a list's activated, a button's clicked, the
+// tab control's currentChanged), so selections and check marks set by code run none.
 void CqdrconfiguratorDlg::ConnectHandlers() {
   connect(toolbarActions_.value(id::kSearchInterface), &QAction::triggered, this, &CqdrconfiguratorDlg::OnConnect);
   connect(menuActions_.value(id::kConnect), &QAction::triggered, this, &CqdrconfiguratorDlg::OnConnect);
