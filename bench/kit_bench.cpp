@@ -7,6 +7,7 @@
 
 #include "kit/kit_backend.h"
 #include "kit/sim/sim_backend.h"
+#include "protocol/bus_scan.h"
 #include "protocol/register_commands.h"
 #include "protocol/transfer.h"
 
@@ -61,12 +62,8 @@ BENCHMARK(DeviceReadOut)->Arg(0x1501)->Arg(0x1503);
 // the 127 probes of a bus scan, without the pauses between them
 void BusScan(benchmark::State& state) {
   ViakitHandle handle = OpenBench(0x1501);
-  for (auto _ : state) {
-    int found = 0;
-    for (int address = 1; address <= 127; ++address)
-      found += qdr::ProbeAddress(handle, static_cast<std::uint8_t>(address * 2 + 1));
-    benchmark::DoNotOptimize(found);
-  }
+  for (auto _ : state)  // an instant bench skips the pauses
+    benchmark::DoNotOptimize(qdr::ScanBus(handle, [](int, bool) {}));
   qdr::kit::UseBackend(nullptr);
 }
 BENCHMARK(BusScan);

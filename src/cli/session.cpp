@@ -6,6 +6,7 @@
 #include "kit/hid/hid_backend.h"
 #include "kit/kit_backend.h"
 #include "kit/sim/sim_backend.h"
+#include "protocol/bus_scan.h"
 #include "protocol/device_identity.h"
 #include "protocol/interface_identity.h"
 #include "protocol/transfer.h"
@@ -13,7 +14,6 @@
 namespace qdr::cli {
 namespace {
 constexpr unsigned kReadTimeoutMs = 1000;
-constexpr unsigned kScanPauseMs = 10;
 }  // namespace
 
 Session::Session(const Options& options, Console& console) : options_(options), console_(console) {
@@ -92,11 +92,10 @@ int Session::Start() {
 
 std::vector<int> Session::Scan() {
   std::vector<int> found;
-  for (int address = 1; address <= 127; ++address) {
-    if (ProbeAddress(handle_, static_cast<std::uint8_t>(address * 2 + 1)) == 1) found.push_back(address);
-    console_.Progress("Scanning the I2C bus", address, 127);
-    kit::Pause(kScanPauseMs);
-  }
+  ScanBus(handle_, [&](int address, bool answered) {
+    if (answered) found.push_back(address);
+    console_.Progress("Scanning the I2C bus", address, kLastBusAddress);
+  });
   console_.EndProgress();
   return found;
 }

@@ -4,19 +4,18 @@
 #include <QComboBox>
 
 #include "connection/wait_dialog.h"
-#include "kit/kit_backend.h"
 #include "mainwindow/about_page.h"
 #include "mainwindow/command_ids.h"
 #include "mainwindow/main_dialog.h"
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
+#include "protocol/bus_scan.h"
 #include "protocol/device_identity.h"
 #include "protocol/transfer.h"
 #include "resources/dialog_tabcontrol.h"
 
 namespace qdr::ui {
 namespace {
-constexpr unsigned kProbePauseMs = 10;
 constexpr int kControlsOffWhenNoneFound[] = {1001, 1032, 1033, 1034, 1035, 1037, 1038, 1018, 1019,
                                              1036, 1020, 1011, 1012, 1013, 1014, 1002, 1029, 1003};
 }  // namespace
@@ -31,14 +30,10 @@ void CqdrconfiguratorDlg::OnSearch() {
   CWaitDlg wait;
   wait.Show(QStringLiteral("Search for Quadrel"), 128, this);
   const WaitCursor cursor;
-  for (int address = 1; address <= 127; ++address) {
-    if (ProbeAddress(activeInterface, static_cast<std::uint8_t>(address * 2 + 1)) == 1) {
-      deviceCombo->addItem(QString::fromStdString(DeviceListText(address)));
-      ++found;
-    }
+  found = ScanBus(activeInterface, [&](int address, bool answered) {
+    if (answered) deviceCombo->addItem(QString::fromStdString(DeviceListText(address)));
     wait.SetPosition(address);
-    kit::Pause(kProbePauseMs);
-  }
+  });
 
   if (found == 0) {
     ShowMessage(this, QStringLiteral("No Quadrel found on I2C-Bus.\r\nPlease connect a Quadrel and try again."),
