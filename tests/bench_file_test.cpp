@@ -1,6 +1,7 @@
 #include "kit/sim/bench_file.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "kit/sim/strict_json.h"
 
 namespace qdr::sim {
 namespace {
@@ -323,6 +325,32 @@ TEST(BenchFile, DriversMayShareAnAddress) {
                          "bench.json", config, error))
       << error;
   EXPECT_EQ(config.modules.at(0).drivers.size(), 2u);
+}
+
+TEST(StrictJson, ReadsAValueOrNamesTheFault) {
+  nlohmann::json value;
+  std::string error;
+  ASSERT_TRUE(ReadStrictJson(R"({"b": [1, {"a": null}], "a": "\u00e4"})", "t.json", value, error))
+      << error;
+  EXPECT_EQ(value, nlohmann::json::parse(R"({"a": "\u00e4", "b": [1, {"a": null}]})"));
+
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {R"({"a": 1, "a": 2})", "t.json: key \"a\" is given twice"},
+      {R"({"a b": [0, {"x": 1, "x": 2}]})", "t.json: [\"a b\"][1]: key \"x\" is given twice"},
+      // columns count characters: two 2-byte ones before the fault on line 2
+      {"[1,\n \"\xC3\xA4\xC3\xB6\" 2]",
+       "t.json:2:7: syntax error: unexpected number literal; expected ']'"},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json untouched = "kept";
+    EXPECT_FALSE(ReadStrictJson(c.text, "t.json", untouched, error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+    EXPECT_EQ(untouched, "kept");
+  }
 }
 
 // Sets or clears an environment variable for one test.

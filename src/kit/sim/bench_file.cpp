@@ -17,19 +17,18 @@
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "kit/sim/strict_json.h"
 #include "protocol/product_table.h"
 
 namespace qdr::sim {
 namespace {
 
-// Objects are read with their keys sorted (lookups stay cheap on hostile input), so of
-// several faults in one object the one under the first key in sorted order is reported.
-// The written file keeps the documented key order.
+// The document comes with its keys sorted (ReadStrictJson), so of several faults in one
+// object the one under the first key in sorted order is reported. The written file keeps
+// the documented key order.
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
-constexpr std::size_t kShownLength = 40;     // longest value quoted after "got"
-constexpr std::size_t kSyntaxLength = 160;   // longest syntax-error detail
 constexpr std::uint64_t kMaxLatencyUs = 1000000;
 constexpr const char* kSettableList = "0x02..0x09, 0x0B, 0x0C, 0x0D and 0x11";
 constexpr const char* kBenchKeys = "timeouts, report_latency_us, interfaces";
@@ -38,7 +37,7 @@ constexpr const char* kDeviceKeys =
     "address, serial, firmware, registers, stored, test_result, transfer_error, unplug_after, "
     "sequence";
 
-// ---- text
+// ---- numbers
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -57,74 +56,6 @@ std::string Hex(std::uint64_t value, std::size_t digits) {
   } while (value != 0);
   if (text.size() < digits) text.insert(0, digits - text.size(), '0');
   return "0x" + text;
-}
-
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// Cuts text to at most max bytes, at a character boundary, marking the cut with "...".
-std::string Shorten(std::string text, std::size_t max) {
-  if (text.size() <= max) return text;
-  std::size_t cut = max - 3;
-  while (cut > 0 && IsContinuationByte(text[cut])) --cut;
-  text.resize(cut);
-  return text + "...";
-}
-
-// Keeps error text valid UTF-8: a byte that does not belong to a well-formed sequence
-// becomes "<0xNN>" (syntax errors quote the raw input, which may be anything).
-std::string CleanUtf8(const std::string& text) {
-  std::string clean;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    if (lead < 0x80) length = 1;
-    else if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-    bool whole = length > 0 && i + length <= text.size();
-    for (std::size_t k = 1; whole && k < length; ++k) whole = IsContinuationByte(text[i + k]);
-    if (whole) {
-      clean.append(text, i, length);
-      i += length;
-    } else {
-      clean += "<" + Hex(lead, 2) + ">";
-      ++i;
-    }
-  }
-  return clean;
-}
-
-std::size_t CharacterCount(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
-}
-
-std::string Quote(const std::string& text) {
-  return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-// How a value is shown after "got": containers by kind only, anything else as written.
-std::string Shown(const Json& value) {
-  if (value.is_object()) return "an object";
-  if (value.is_array()) return "an array";
-  return Shorten(value.dump(-1, ' ', false, Json::error_handler_t::replace), kShownLength);
-}
-
-bool IsPlainKey(const std::string& key) {
-  return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           c == '_';
-  });
-}
-
-// Key paths as in "interfaces[0].devices[1].address"; odd keys appear quoted, ["a b"].
-std::string Member(const std::string& path, const std::string& key) {
-  if (!IsPlainKey(key)) return path + "[" + Shorten(Quote(key), kShownLength) + "]";
-  return path.empty() ? key : path + "." + key;
-}
-
-std::string Element(const std::string& path, std::size_t index) {
-  return path + "[" + std::to_string(index) + "]";
 }
 
 // A "0x" string's value; nullopt when it is not "0x"/"0X" and hex digits only, or when
@@ -159,165 +90,6 @@ bool IsDecimalText(const Json& value) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// ---- JSON syntax
-
-// Builds the document from the parser's events like nlohmann's own DOM parser, but stops
-// at a key given twice in one object, and keeps the byte position of a syntax error.
-class DocumentBuilder {
- public:
-  Json root;
-  bool duplicate = false;       // stopped at a repeated key: duplicatePath, duplicateKey
-  std::string duplicatePath;
-  std::string duplicateKey;
-  bool syntaxError = false;     // stopped at a syntax error: errorPosition, errorText
-  std::size_t errorPosition = 0;  // bytes read, the last one included
-  std::string errorText;
-
-  bool null() { return Put(Json(nullptr)); }
-  bool boolean(bool value) { return Put(Json(value)); }
-  bool number_integer(Json::number_integer_t value) { return Put(Json(value)); }
-  bool number_unsigned(Json::number_unsigned_t value) { return Put(Json(value)); }
-  bool number_float(Json::number_float_t value, const Json::string_t&) {
-    return Put(Json(value));
-  }
-  bool string(Json::string_t& value) { return Put(Json(std::move(value))); }
-  bool binary(Json::binary_t& value) { return Put(Json::binary(std::move(value))); }
-
-  bool start_object(std::size_t) { return Open(Json::object()); }
-  bool start_array(std::size_t) { return Open(Json::array()); }
-  bool end_object() { return Close(); }
-  bool end_array() { return Close(); }
-
-  bool key(Json::string_t& key) {
-    Container& container = open_.back();
-    if (container.value->contains(key)) {
-      duplicate = true;
-      duplicatePath = PathOfInnermost();
-      duplicateKey = key;
-      return false;
-    }
-    container.key = std::move(key);
-    return true;
-  }
-
-  bool parse_error(std::size_t position, const std::string&, const Json::exception& error) {
-    syntaxError = true;
-    errorPosition = position;
-    errorText = error.what();
-    return false;
-  }
-
- private:
-  struct Container {
-    Json* value;
-    std::string key;  // objects: the key whose value is being read
-  };
-  std::vector<Container> open_;  // root first; each one's latest child is the next
-
-  Json* Place(Json&& value) {
-    if (open_.empty()) {
-      root = std::move(value);
-      return &root;
-    }
-    Container& container = open_.back();
-    if (container.value->is_array()) {
-      container.value->push_back(std::move(value));
-      return &container.value->back();
-    }
-    Json& slot = (*container.value)[container.key];
-    slot = std::move(value);
-    return &slot;
-  }
-  bool Put(Json&& value) {
-    Place(std::move(value));
-    return true;
-  }
-  bool Open(Json&& value) {
-    open_.push_back({Place(std::move(value)), {}});
-    return true;
-  }
-  bool Close() {
-    open_.pop_back();
-    return true;
-  }
-
-  std::string PathOfInnermost() const {
-    std::string path;
-    for (std::size_t i = 0; i + 1 < open_.size(); ++i) {
-      const Container& container = open_[i];
-      path = container.value->is_array() ? Element(path, container.value->size() - 1)
-                                          : Member(path, container.key);
-    }
-    return path;
-  }
-};
-
-// Line and column (1-based, columns in characters) of the byte at index `at`.
-void LineAndColumn(std::string_view text, std::size_t at, std::size_t& line,
-                   std::size_t& column) {
-  at = std::min(at, text.size());
-  line = 1;
-  std::size_t lineStart = 0;
-  for (std::size_t i = 0; i < at; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      lineStart = i + 1;
-    }
-  }
-  column = 1 + CharacterCount(text.substr(lineStart, at - lineStart));
-}
-
-bool IsNumberCharacter(char c) {
-  return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
-}
-
-// The parser stops on the last byte of the token it did not expect ("syntax error:
-// unexpected string literal"); the error is shown where that token starts. A token the
-// lexer gave up on ("invalid literal") is shown where it gave up, at `last`.
-std::size_t TokenStart(std::string_view text, std::size_t last, std::string_view detail) {
-  constexpr std::string_view kUnexpected = "syntax error: unexpected ";
-  if (last >= text.size() || detail.substr(0, kUnexpected.size()) != kUnexpected) return last;
-  const std::string_view token = detail.substr(kUnexpected.size());
-  std::size_t start = last;
-  if (token.substr(0, 14) == "string literal") {
-    // the opening quote is the nearest one before with an even run of backslashes
-    while (start > 0) {
-      --start;
-      if (text[start] != '"') continue;
-      std::size_t backslashes = 0;
-      while (backslashes < start && text[start - 1 - backslashes] == '\\') ++backslashes;
-      if (backslashes % 2 == 0) return start;
-    }
-    return last;
-  }
-  if (token.substr(0, 14) == "number literal") {
-    while (start > 0 && IsNumberCharacter(text[start - 1])) --start;
-  } else if (token.substr(0, 12) == "true literal" || token.substr(0, 13) == "false literal" ||
-             token.substr(0, 12) == "null literal") {
-    while (start > 0 && text[start - 1] >= 'a' && text[start - 1] <= 'z') --start;
-  }
-  return start;
-}
-
-// nlohmann's text without its own prefix and position: "[json.exception.parse_error.101]
-// parse error at line 1, column 2: syntax error while parsing value - invalid literal"
-// becomes "syntax error: invalid literal".
-std::string SyntaxDetail(std::string text) {
-  if (!text.empty() && text.front() == '[') {
-    const auto close = text.find("] ");
-    if (close != std::string::npos) text.erase(0, close + 2);
-  }
-  if (text.rfind("parse error", 0) == 0) {
-    const auto colon = text.find(": ");
-    if (colon != std::string::npos) text.erase(0, colon + 2);
-  }
-  if (text.rfind("syntax error", 0) == 0) {
-    const auto dash = text.find("- ");
-    if (dash != std::string::npos) text = "syntax error: " + text.substr(dash + 2);
-  }
-  return Shorten(CleanUtf8(text), kSyntaxLength);
-}
-
 // ---- content
 
 class BenchReader {
@@ -326,19 +98,14 @@ class BenchReader {
 
   const std::string& error() const { return error_; }
 
-  bool Fail(const std::string& path, const std::string& message) {
-    error_ = fileName_ + ": " + (path.empty() ? "" : path + ": ") + message;
-    return false;
-  }
-
   bool ReadBench(const Json& root, BenchConfig& bench) {
     if (!root.is_object())
-      return Fail("", "expected the bench as a JSON object, got " + Shown(root));
+      return Fail("", "expected the bench as a JSON object, got " + ShownValue(root));
     bool haveInterfaces = false;
     for (const auto& item : root.items()) {
       const std::string& key = item.key();
       const Json& value = item.value();
-      const std::string at = Member("", key);
+      const std::string at = MemberPath("", key);
       if (key == "timeouts") {
         if (value == "real") bench.instantTimeouts = false;
         else if (value == "instant") bench.instantTimeouts = true;
@@ -352,7 +119,7 @@ class BenchReader {
         if (!value.is_array()) return Expected(at, "an array", value);
         for (std::size_t i = 0; i < value.size(); ++i) {
           ModuleConfig module;
-          if (!ReadModule(value[i], Element(at, i), module)) return false;
+          if (!ReadModule(value[i], ElementPath(at, i), module)) return false;
           bench.modules.push_back(std::move(module));
         }
       } else {
@@ -367,13 +134,17 @@ class BenchReader {
   const std::string& fileName_;
   std::string error_;
 
+  bool Fail(const std::string& path, const std::string& message) {
+    error_ = fileName_ + ": " + (path.empty() ? "" : path + ": ") + message;
+    return false;
+  }
+
   bool Expected(const std::string& path, const std::string& what, const Json& got) {
-    return Fail(path, "expected " + what + ", got " + Shown(got));
+    return Fail(path, "expected " + what + ", got " + ShownValue(got));
   }
 
   bool Unknown(const std::string& path, const std::string& key, const char* known) {
-    return Fail(path, "unknown key " + Shorten(Quote(key), kShownLength) +
-                          " (known keys: " + known + ")");
+    return Fail(path, "unknown key " + QuotedKey(key) + " (known keys: " + known + ")");
   }
 
   template <typename T>
@@ -381,7 +152,7 @@ class BenchReader {
               std::uint64_t max, const std::string& what, T& out) {
     const auto number = NumberValue(value);
     if (!number || *number < min || *number > max) {
-      std::string message = "expected " + what + ", got " + Shown(value);
+      std::string message = "expected " + what + ", got " + ShownValue(value);
       if (IsDecimalText(value)) message += " (numbers in quotes are hex and start with 0x)";
       return Fail(path, message);
     }
@@ -396,7 +167,7 @@ class BenchReader {
     for (const auto& item : object.items()) {
       const std::string& key = item.key();
       const Json& value = item.value();
-      const std::string at = Member(path, key);
+      const std::string at = MemberPath(path, key);
       if (key == "product") {
         haveProduct = true;
         const auto number = NumberValue(value);
@@ -438,7 +209,7 @@ class BenchReader {
                    std::vector<DriverState>& drivers) {
     for (std::size_t i = 0; i < array.size(); ++i) {
       DriverState driver;
-      if (!ReadDevice(array[i], Element(path, i), driver)) return false;
+      if (!ReadDevice(array[i], ElementPath(path, i), driver)) return false;
       drivers.push_back(driver);
     }
     return true;
@@ -454,7 +225,7 @@ class BenchReader {
     for (const auto& item : object.items()) {
       const std::string& key = item.key();
       const Json& value = item.value();
-      const std::string at = Member(path, key);
+      const std::string at = MemberPath(path, key);
       bool good = true;
       if (key == "address") {
         haveAddress = true;
@@ -504,7 +275,7 @@ class BenchReader {
     std::array<bool, kRegisterCount> seen{};
     for (const auto& item : object.items()) {
       const std::string& key = item.key();
-      const std::string at = Member(path, key);
+      const std::string at = MemberPath(path, key);
       const auto reg = HexValue(key);
       if (!reg) return Fail(at, "expected a register number such as \"0x0B\" as key");
       if (*reg >= kRegisterCount || !IsSettableRegister(*reg))
@@ -600,29 +371,11 @@ std::string HomeFolder() {
 bool ParseBench(std::string_view text, const std::string& fileName, BenchConfig& out,
                 std::string& error) {
   try {
-    DocumentBuilder builder;
-    const bool parsed = Json::sax_parse(text.data(), text.data() + text.size(), &builder);
-    if (!parsed || builder.syntaxError || builder.duplicate) {
-      if (builder.duplicate) {
-        BenchReader reader(fileName);
-        reader.Fail(builder.duplicatePath,
-                    "key " + Shorten(Quote(builder.duplicateKey), kShownLength) +
-                        " is given twice");
-        error = reader.error();
-      } else {
-        const std::string detail = SyntaxDetail(builder.errorText);
-        const std::size_t last = builder.errorPosition == 0 ? 0 : builder.errorPosition - 1;
-        std::size_t line = 0;
-        std::size_t column = 0;
-        LineAndColumn(text, TokenStart(text, last, detail), line, column);
-        error = fileName + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
-                detail;
-      }
-      return false;
-    }
+    Json root;
+    if (!ReadStrictJson(text, fileName, root, error)) return false;
     BenchReader reader(fileName);
     BenchConfig bench;
-    if (!reader.ReadBench(builder.root, bench)) {
+    if (!reader.ReadBench(root, bench)) {
       error = reader.error();
       return false;
     }
