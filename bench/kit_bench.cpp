@@ -7,7 +7,8 @@
 
 #include "kit/kit_backend.h"
 #include "kit/sim/sim_backend.h"
-#include "protocol/bus_scan.h"
+#include "operations/bus_scan.h"
+#include "operations/read_out.h"
 #include "protocol/register_commands.h"
 #include "protocol/transfer.h"
 
@@ -39,21 +40,12 @@ void RegisterExchange(benchmark::State& state) {
 }
 BENCHMARK(RegisterExchange)->Arg(0x1501)->Arg(0x1503);
 
-// the reads of a device read-out after selection, in their order
+// the read-out after a selection, with the mode written back
 void DeviceReadOut(benchmark::State& state) {
   ViakitHandle handle = OpenBench(static_cast<std::uint16_t>(state.range(0)));
   for (auto _ : state) {
-    std::array<std::uint8_t, 64> block{};
-    benchmark::DoNotOptimize(qdr::ReadInfoBlock(handle, 0x40, block));
-    const std::uint8_t mode = qdr::ReadRegister(handle, 0x40, 0x0B);
-    (void)qdr::WriteRegister(handle, 0x40, 0x0B, mode & 0x3F);
-    for (std::uint8_t reg = 0x06; reg <= 0x09; ++reg)
-      benchmark::DoNotOptimize(qdr::ReadRegisterWord(handle, 0x40, reg));
-    benchmark::DoNotOptimize(qdr::ReadRegister(handle, 0x40, 0x0C));
-    benchmark::DoNotOptimize(qdr::ReadDmxStartSlot(handle, 0x40));
-    qdr::ChannelCodes codes{};
-    benchmark::DoNotOptimize(qdr::ReadChannelCurrents(handle, 0x40, codes));
-    benchmark::DoNotOptimize(qdr::ReadChannelConfig(handle, 0x40));
+    qdr::DeviceReadOut readOut;
+    benchmark::DoNotOptimize(qdr::ReadOut(handle, 0x40, readOut, true).status);
   }
   qdr::kit::UseBackend(nullptr);
 }
@@ -63,7 +55,7 @@ BENCHMARK(DeviceReadOut)->Arg(0x1501)->Arg(0x1503);
 void BusScan(benchmark::State& state) {
   ViakitHandle handle = OpenBench(0x1501);
   for (auto _ : state)  // an instant bench skips the pauses
-    benchmark::DoNotOptimize(qdr::ScanBus(handle, [](int, bool) {}));
+    benchmark::DoNotOptimize(qdr::ScanBus(handle, [](int, bool) { return true; }).found.size());
   qdr::kit::UseBackend(nullptr);
 }
 BENCHMARK(BusScan);

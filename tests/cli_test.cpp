@@ -56,7 +56,8 @@ class Cli : public ::testing::Test {
 struct CommandCase {
   const char* name;
   std::vector<std::string> args;
-  Text sent;  // the reports written between the probe and the switch-off
+  Text sent;  // the reports written between the probe and the switch-off; a command that
+              // writes ends with a probe that the driver is still there
 };
 
 class CliCommand : public Cli, public ::testing::WithParamInterface<CommandCase> {};
@@ -88,23 +89,23 @@ Text InfoThen(Text more) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, CliCommand,
     ::testing::Values(
-        CommandCase{"ModeDali", {"mode", "dali"}, {kPointer0B, kRead1, "> p1 02 C3 40 0B 2F 00 00 00"}},
-        CommandCase{"ChannelOff", {"channel", "2", "off"}, {kPointer0B, kRead1, "> p1 02 C3 40 0B 0D 00 00 00"}},
+        CommandCase{"ModeDali", {"mode", "dali"}, {kPointer0B, kRead1, "> p1 02 C3 40 0B 2F 00 00 00", kProbe20}},
+        CommandCase{"ChannelOff", {"channel", "2", "off"}, {kPointer0B, kRead1, "> p1 02 C3 40 0B 0D 00 00 00", kProbe20}},
         CommandCase{"Current",
                     {"current", "80", "500", "1000", "200"},
-                    {kPointer0B, kRead1, "> p1 02 C3 40 0B 8F 00 00 00", "> p1 02 C6 40 02 10 64 C8 28"}},
-        CommandCase{"Level", {"level", "1", "4095"}, {"> p1 02 C4 40 06 FF 0F 00 00"}},
-        CommandCase{"StartSlot", {"start-slot", "300"}, {"> p1 02 C4 40 0D 2C 01 00 00"}},
-        CommandCase{"OutputType", {"output-type", "logarithmic"}, {"> p1 02 C3 40 0C 00 00 00 00"}},
+                    {kPointer0B, kRead1, "> p1 02 C3 40 0B 8F 00 00 00", "> p1 02 C6 40 02 10 64 C8 28", kProbe20}},
+        CommandCase{"Level", {"level", "1", "4095"}, {"> p1 02 C4 40 06 FF 0F 00 00", kProbe20}},
+        CommandCase{"StartSlot", {"start-slot", "300"}, {"> p1 02 C4 40 0D 2C 01 00 00", kProbe20}},
+        CommandCase{"OutputType", {"output-type", "logarithmic"}, {"> p1 02 C3 40 0C 00 00 00 00", kProbe20}},
         CommandCase{"ChannelCount",
                     {"channel-count", "2"},
                     InfoThen({"> p1 02 C2 40 11 00 00 00 00", "> p1 03 02 41 00 00 00 00 00",
-                              "> p1 02 C3 40 11 02 00 00 00"})},
+                              "> p1 02 C3 40 11 02 00 00 00", kProbe20})},
         CommandCase{"TunableWhite",
                     {"tunable-white", "on"},
                     InfoThen({"> p1 02 C2 40 11 00 00 00 00", "> p1 03 02 41 00 00 00 00 00",
-                              "> p1 02 C3 40 11 84 00 00 00"})},
-        CommandCase{"Store", {"store"}, {"> p1 02 C3 40 0E 72 00 00 00"}},
+                              "> p1 02 C3 40 11 84 00 00 00", kProbe20})},
+        CommandCase{"Store", {"store"}, {"> p1 02 C3 40 0E 72 00 00 00", kProbe20}},
         CommandCase{"Test", {"test"},
                     {"> p1 02 C3 40 0C 80 00 00 00", "> p1 02 C2 40 0A 00 00 00 00", kRead1}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -234,13 +235,14 @@ TEST_F(Cli, UploadStopsTheOutputUploadsAndReturnsToSequenceMode) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "Sequence overwritten.\n");
   const Text written = result.Written();
-  ASSERT_EQ(written.size(), 2u + 2 + 5 + 131 + 1 + 1);
+  ASSERT_EQ(written.size(), 2u + 2 + 5 + 131 + 1 + 1 + 1);
   EXPECT_EQ(written[4], "> p1 02 C3 40 0B 0F 00 00 00");
   EXPECT_EQ(written[5], "> p1 02 C4 40 06 00 00 00 00");
   EXPECT_EQ(written[9], "> p1 03 02 41 00 00 00 00 00");
   EXPECT_EQ(written[10], "> p1 02 C3 40 0C 20 00 00 00");
   EXPECT_EQ(written[11], "> p1 02 C6 40 0F 11 22 33 44");
   EXPECT_EQ(written[140], "> p1 02 C3 40 0B 3F 00 00 00");
+  EXPECT_EQ(written[141], kProbe20) << "the driver is still there";
   EXPECT_EQ(Bench().modules[0].drivers[0].sequence[3], 0x44);
 }
 
@@ -288,7 +290,9 @@ TEST_F(Cli, AFailedReadIsNotTakenForZero) {
   UseBench(config);
   const CliResult result = Run({"--device", "20", "channel", "1", "off"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("quadrelctl: the Quadrel at 20 (8bit: 40) did not answer"), std::string::npos);
+  EXPECT_NE(result.err.find("quadrelctl: the Quadrel at 20 (8bit: 40) could not be reached: no reply came "
+                            "through the interface module"),
+            std::string::npos);
   for (const auto& line : result.Written()) EXPECT_EQ(line.find("> p1 02 C3 40 0B"), std::string::npos);
 }
 

@@ -146,5 +146,24 @@ TEST_F(BenchTest, FailedReadsGiveZeroAndLeaveTheCurrentsAlone) {
   EXPECT_EQ(codes, (ChannelCodes{1, 2, 3, 4}));
 }
 
+// Through a working module, a read at an address where no driver answers brings a reply
+// without data bytes: that is no answer, not registers holding 0.
+TEST_F(BenchTest, ReadsThatBringNoDataAreNoAnswer) {
+  ViakitHandle handle = StartWith(0x1501, {0x21});  // nobody at 0x20
+  std::uint8_t byte = 0xAA;
+  std::uint16_t word = 0xAAAA;
+  ChannelCodes codes{1, 2, 3, 4};
+  EXPECT_EQ(ReadRegister(handle, 0x40, 0x0B, byte), TransferNoAnswer);
+  EXPECT_EQ(ReadChannelConfig(handle, 0x40, byte), TransferNoAnswer);
+  EXPECT_EQ(ReadTestResult(handle, 0x40, byte), TransferNoAnswer);
+  EXPECT_EQ(ReadRegisterWord(handle, 0x40, 0x06, word), TransferNoAnswer);
+  EXPECT_EQ(ReadDmxStartSlot(handle, 0x40, word), TransferNoAnswer);
+  EXPECT_EQ(ReadChannelCurrents(handle, 0x40, codes), TransferNoAnswer);
+  EXPECT_EQ(byte, 0xAA);
+  EXPECT_EQ(word, 0xAAAA);
+  EXPECT_EQ(codes, (ChannelCodes{1, 2, 3, 4}));
+  EXPECT_EQ(Lines()[3], "< p1 03 00 00 00 00 00 00 00");
+}
+
 }  // namespace
 }  // namespace qdr::test

@@ -19,17 +19,17 @@ using Text = std::vector<std::string>;
 TEST_F(BenchTest, StoreKeepsAndResetRestores) {
   ViakitHandle handle = StartWith(0x1501);
   auto& driver = Driver(0x20);
-  WriteRegister(handle, 0x40, reg::kControl, 0x1F);
-  WriteCommand(handle, 0x40, reg::kStoreCommand);
-  WriteRegister(handle, 0x40, reg::kControl, 0x23);
-  WriteRegisterWord(handle, 0x40, reg::kLevel1, 0x123);
+  EXPECT_EQ(WriteRegister(handle, 0x40, reg::kControl, 0x1F), TransferDone);
+  EXPECT_EQ(WriteCommand(handle, 0x40, reg::kStoreCommand), TransferDone);
+  EXPECT_EQ(WriteRegister(handle, 0x40, reg::kControl, 0x23), TransferDone);
+  EXPECT_EQ(WriteRegisterWord(handle, 0x40, reg::kLevel1, 0x123), TransferDone);
   EXPECT_EQ(ReadRegister(handle, 0x40, reg::kControl), 0x23);
 
-  WriteCommand(handle, 0x40, reg::kResetCommand);
+  EXPECT_EQ(WriteCommand(handle, 0x40, reg::kResetCommand), TransferDone);
   EXPECT_EQ(ReadRegister(handle, 0x40, reg::kControl), 0x1F);
   EXPECT_EQ(ReadRegisterWord(handle, 0x40, reg::kLevel1), 0);
 
-  WriteRegister(handle, 0x40, reg::kControl, 0x05);
+  EXPECT_EQ(WriteRegister(handle, 0x40, reg::kControl, 0x05), TransferDone);
   bench_->PowerCycle();
   EXPECT_EQ(driver.State().registers[reg::kControl], 0x1F);
 }
@@ -38,12 +38,12 @@ TEST_F(BenchTest, CurrentsChangeOnlyAfterBit7OfTheControlRegister) {
   ViakitHandle handle = StartWith(0x1501);
   auto& registers = Driver(0x20).State().registers;
   registers[reg::kControl] = 0x03;
-  WriteChannelCurrents(handle, 0x40, {100, 100, 100, 100});
+  EXPECT_EQ(WriteChannelCurrents(handle, 0x40, {100, 100, 100, 100}), TransferDone);
   EXPECT_EQ(registers[reg::kCurrent1], 0);
 
-  WriteControlBit7(handle, 0x40, 0x03);
+  EXPECT_EQ(WriteControlBit7(handle, 0x40, 0x03), TransferDone);
   EXPECT_EQ(registers[reg::kControl], 0x83);
-  WriteChannelCurrents(handle, 0x40, {20, 40, 60, 80});
+  EXPECT_EQ(WriteChannelCurrents(handle, 0x40, {20, 40, 60, 80}), TransferDone);
   EXPECT_EQ(registers[reg::kCurrent1], 20);
   EXPECT_EQ(registers[reg::kCurrent1 + 3], 80);
   EXPECT_EQ(registers[reg::kControl], 0x03) << "the lock closes after the currents";
@@ -52,7 +52,7 @@ TEST_F(BenchTest, CurrentsChangeOnlyAfterBit7OfTheControlRegister) {
 TEST_F(BenchTest, GeneralCallReachesEveryDriver) {
   ViakitHandle handle = StartWith(0x1501, {0x20, 0x3C});
   Driver(0x20).State().registers[reg::kControl] = 0x01;
-  BroadcastMode(handle, reg::kModeDali);
+  EXPECT_EQ(BroadcastMode(handle, reg::kModeDali), TransferDone);
   EXPECT_EQ(Driver(0x20).State().registers[reg::kControl], 0x2F);
   EXPECT_EQ(Driver(0x3C).State().registers[reg::kControl], 0x2F);
 
@@ -68,7 +68,7 @@ TEST_F(BenchTest, DriversSharingAnAddressAnswerTogether) {
   ViakitHandle handle = StartWith(0x1501, {0x20, 0x21});
   Driver(0x20).State().registers[reg::kControl] = 0x3C;
   Driver(0x21).State().registers[reg::kControl] = 0x0F;
-  WriteRegister(handle, 0x00, reg::kNewAddress, 0x20);
+  EXPECT_EQ(WriteRegister(handle, 0x00, reg::kNewAddress, 0x20), TransferDone);
   EXPECT_EQ(ReadRegister(handle, 0x40, reg::kControl), 0x0C);
 }
 
@@ -76,7 +76,7 @@ TEST_F(BenchTest, ChannelTestFillsTheResultRegister) {
   ViakitHandle handle = StartWith(0x1501);
   Driver(0x20).State().testResult = 0xE4;
   EXPECT_EQ(ReadTestResult(handle, 0x40), 0x00);
-  WriteRegister(handle, 0x40, reg::kOptions, reg::kTestStart);
+  EXPECT_EQ(WriteRegister(handle, 0x40, reg::kOptions, reg::kTestStart), TransferDone);
   EXPECT_EQ(ReadTestResult(handle, 0x40), 0xE4);
   EXPECT_EQ(ReadRegister(handle, 0x40, reg::kOptions), 0x80) << "nothing restores the options";
 }
@@ -103,10 +103,10 @@ class SequenceTransfer : public BenchTest {
     return report;
   }
   void Upload(std::size_t bytes) {
-    WriteRegister(handle_, 0x40, reg::kOptions, reg::kUploadOpen);
+    EXPECT_EQ(WriteRegister(handle_, 0x40, reg::kOptions, reg::kUploadOpen), TransferDone);
     for (std::size_t sent = 0; sent < bytes; sent += 4)
       Piece(static_cast<std::uint8_t>(sent), std::min<std::size_t>(4, bytes - sent));
-    WriteRegister(handle_, 0x40, reg::kOptions, reg::kUploadClose);
+    EXPECT_EQ(WriteRegister(handle_, 0x40, reg::kOptions, reg::kUploadClose), TransferDone);
   }
   ViakitHandle handle_ = nullptr;
 };
@@ -192,8 +192,8 @@ TEST(BenchFile, DriversKeepTheirStateBetweenRuns) {
     ViakitHandle handle = ViakitOpen();
     SetI2cMode(handle, 1);
     if (run == 0) {
-      WriteRegister(handle, 0x40, reg::kControl, 0x21);
-      WriteRegister(handle, 0x00, reg::kNewAddress, 0x30);
+      EXPECT_EQ(WriteRegister(handle, 0x40, reg::kControl, 0x21), TransferDone);
+      EXPECT_EQ(WriteRegister(handle, 0x00, reg::kNewAddress, 0x30), TransferDone);
     } else {
       EXPECT_EQ(ReadRegister(handle, 0x60, reg::kControl), 0x21) << "powered, so not reverted";
     }

@@ -205,16 +205,35 @@ TEST_F(InfoBlockScript, LengthOneReadsOneReplyAndTakesNothing) {
   EXPECT_EQ(out_[0], 0);
 }
 
-TEST_F(InfoBlockScript, MissingRepliesAreSkipped) {
+// A block with bytes missing is no answer: its zeros would show another serial and
+// firmware than the driver's.
+TEST_F(InfoBlockScript, MissingRepliesFailTheBlock) {
   Use(0x1501, 8);
   Preamble(14);
   script_->AddReply({0x03, 6, 14, 1, 2, 3, 4, 5});
   // the other two replies never come
-  EXPECT_EQ(ReadInfoBlock(handle_, 0x40, out_), TransferDone);
+  EXPECT_EQ(ReadInfoBlock(handle_, 0x40, out_), TransferReplyFailed);
   const auto lines = script_->Log().Lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "< p1 timeout"), 2);
   EXPECT_EQ(out_[4], 5);
   EXPECT_EQ(out_[5], 0);
+}
+
+TEST_F(InfoBlockScript, LengthReplyWithoutDataIsNoAnswer) {
+  Use(0x1501, 8);
+  script_->AddReply({0x02, 0x03});
+  script_->AddReply({0x03, 0x00});  // nobody at the address: not a block of length 0
+  EXPECT_EQ(ReadInfoBlock(handle_, 0x40, out_), TransferNoAnswer);
+  EXPECT_EQ(script_->Log().WrittenLines().size(), 2u) << "nothing more is asked";
+}
+
+TEST_F(InfoBlockScript, RepliesWithoutDataAreNoAnswer) {
+  Use(0x1501, 8);
+  Preamble(14);
+  script_->AddReply({0x03, 6, 14, 1, 2, 3, 4, 5});
+  script_->AddReply({0x03, 0});  // the driver left the bus
+  script_->AddReply({0x03, 0});
+  EXPECT_EQ(ReadInfoBlock(handle_, 0x40, out_), TransferNoAnswer);
 }
 
 TEST_F(InfoBlockScript, ReplyCountsBeyondTheReportAndBlocksBeyondSixtyFourStayInBounds) {

@@ -8,10 +8,10 @@
 #include "files/configuration_file.h"
 #include "files/sequence_file.h"
 #include "protocol/device_identity.h"
-#include "protocol/device_readout.h"
-#include "protocol/device_settings.h"
+#include "operations/read_out.h"
+#include "operations/sequence_mode.h"
+#include "operations/store.h"
 #include "protocol/register_map.h"
-#include "protocol/sequence_upload.h"
 #include "protocol/transfer.h"
 
 namespace qdr::cli {
@@ -24,8 +24,8 @@ constexpr const char* kApplyQuestion = "All existing data will be overwritten.\n
 DeviceSettings SettingsOf(const files::ConfigurationValues& values) {
   DeviceSettings settings;
   settings.control = values.mode0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    settings.currents[i] = std::clamp<std::uint8_t>(values.current[i], 16, 200);
+  for (std::size_t i = 0; i < settings.currents.size(); ++i) {
+    settings.currents[i] = std::clamp(values.current[i], reg::kMinCurrentCode, reg::kMaxCurrentCode);
     settings.levels[i] = values.dimm[i];
   }
   settings.channelConfig = values.channels;
@@ -41,19 +41,20 @@ struct Difference {
 };
 
 // the registers that read back otherwise than they were written
+// the registers that read back otherwise than they were written; device is complete
 std::vector<Difference> Compare(const DeviceSettings& settings, const DeviceReadOut& device) {
   std::vector<Difference> differences;
   auto check = [&](std::uint8_t reg, int written, int read) {
     if (written != read) differences.push_back({reg, written, read});
   };
-  for (std::size_t i = 0; i < 4; ++i)
-    check(static_cast<std::uint8_t>(reg::kCurrent1 + i), settings.currents[i], device.currents[i]);
-  for (std::size_t i = 0; i < 4; ++i)
-    check(static_cast<std::uint8_t>(reg::kLevel1 + i), settings.levels[i] & 0xFFF, device.levels[i]);
-  check(reg::kControl, settings.control, device.control);
-  check(reg::kOptions, settings.options, device.options);
-  check(reg::kDmxStartSlot, settings.startSlot & 0xFFF, device.startSlot);
-  if (device.hasChannelConfig) check(reg::kChannelConfig, settings.channelConfig, device.channelConfig);
+  for (std::size_t i = 0; i < settings.currents.size(); ++i)
+    check(static_cast<std::uint8_t>(reg::kCurrent1 + i), settings.currents[i], (*device.currents)[i]);
+  for (std::size_t i = 0; i < settings.levels.size(); ++i)
+    check(static_cast<std::uint8_t>(reg::kLevel1 + i), settings.levels[i] & reg::kWordMask, (*device.levels)[i]);
+  check(reg::kControl, settings.control, *device.control);
+  check(reg::kOptions, settings.options, *device.options);
+  check(reg::kDmxStartSlot, settings.startSlot & reg::kWordMask, *device.startSlot);
+  if (device.channelConfig) check(reg::kChannelConfig, settings.channelConfig, *device.channelConfig);
   return differences;
 }
 
@@ -74,22 +75,17 @@ ApplyResult ApplyTo(Session& session, int address7, const DeviceSettings& settin
   ApplyResult result;
   result.address7 = address7;
   const std::uint8_t address8 = Address8(address7);
+  // the result names each driver by its serial
   InfoBlock block{};
   const bool identified = ReadInfoBlock(session.Handle(), address8, block) == TransferDone;
   result.serial = identified ? SerialText(block) : "";
-  const TransferStatus written = WriteDeviceSettings(session.Handle(), address8, settings);
-  const TransferStatus stored = WriteCommand(session.Handle(), address8, reg::kStoreCommand);
-  // the module answers writes whether or not a driver took them: a driver that left the
-  // bus part-way shows only by not answering a probe afterwards
-  const bool stillThere = ProbeAddress(session.Handle(), static_cast<std::uint8_t>(address8 | 1)) == 1;
-  result.ok = identified && written == TransferDone && stored == TransferDone && stillThere;
+  result.ok = identified && StoreSettings(session.Handle(), address8, settings) == TransferDone;
   if (result.ok && session.Opts().verify) {
     DeviceReadOut device;
-    if (ReadDevice(session.Handle(), address8, device, false) != TransferDone ||
-        device.currentsStatus != TransferDone)
-      result.ok = false;
-    else
+    if (ReadOut(session.Handle(), address8, device, false).Ok())
       result.differences = Compare(settings, device);
+    else
+      result.ok = false;
   }
   return result;
 }
@@ -110,22 +106,19 @@ int Upload(Session& session) {
   ViakitHandle handle = session.Handle();
   const std::uint8_t address8 = Address8(address7);
 
-  // loading a sequence stops the output: I2C mode with the driver's own channel enables,
-  // all four levels at 0; the upload then puts the driver back into sequence mode
+  // loading a sequence stops the output (I2C mode with the driver's own channel enables,
+  // all four levels at 0); the upload then puts the driver back into sequence mode. The
+  // driver's register 0x0B stands for the window's copy of it.
   std::uint8_t control = 0;
   if (const int result = ReadControl(session, address7, control); result != kOk) return result;
-  const std::uint8_t enables = control & reg::kChannelBits;
-  (void)WriteRegister(handle, address8, reg::kControl, enables);
-  for (std::uint8_t reg = reg::kLevel1; reg < reg::kLevel1 + 4; ++reg)
-    (void)WriteRegisterWord(handle, address8, reg, 0);
-  const TransferStatus status = UploadSequence(handle, address8, sequence, [&](int pieces) {
+  (void)StopOutput(handle, address8, control);  // the closing probe shows whether it arrived
+  const TransferStatus status = UploadAndResume(handle, address8, sequence, control, [&](int pieces) {
     session.Out().Progress("Uploading the sequence", pieces, 64);
   });
-  (void)WriteRegister(handle, address8, reg::kControl, enables | reg::kModeSequence);
   session.Out().EndProgress();
   if (status != TransferDone) {
     session.Out().Error("Errur during write operation.");
-    return kFailed;
+    return session.Check(status, address7);
   }
   session.Out().Out("Sequence overwritten.");
   return kOk;
@@ -152,7 +145,7 @@ int Apply(Session& session) {
   std::vector<int> targets;
   if (session.Opts().all) {
     if (const int status = session.Start(); status != kOk) return status;
-    targets = session.Scan();
+    if (const int status = session.Scan(targets); status != kOk) return status;
     if (targets.empty()) {
       session.Out().Error("No Quadrel found on I2C-Bus.");
       return kFailed;

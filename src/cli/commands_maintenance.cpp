@@ -1,10 +1,10 @@
 // Commands that act on the driver as a whole or on every driver of the bus.
-#include <algorithm>
-
 #include "cli/commands.h"
 #include "kit/sim/sim_backend.h"
 #include "protocol/device_identity.h"
-#include "protocol/device_readout.h"
+#include "operations/address_change.h"
+#include "operations/maintenance.h"
+#include "operations/store.h"
 #include "protocol/register_commands.h"
 #include "protocol/register_map.h"
 #include "protocol/transfer.h"
@@ -23,7 +23,7 @@ int Store(Session& session) {
   if (const int status = Confirmed(session, kStoreQuestion); status != kOk) return status;
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
-  const TransferStatus status = WriteCommand(session.Handle(), Address8(address7), reg::kStoreCommand);
+  const TransferStatus status = StoreSettings(session.Handle(), Address8(address7), std::nullopt);
   if (const int result = session.Check(status, address7); result != kOk) return result;
   session.Out().Out("Write to Quadrel successfully");
   return kOk;
@@ -34,12 +34,10 @@ int Reset(Session& session) {
   if (const int status = Confirmed(session, kResetQuestion); status != kOk) return status;
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
-  const TransferStatus status = WriteCommand(session.Handle(), Address8(address7), reg::kResetCommand);
-  // the window reads the driver again right after the reset, writing its mode back, also
-  // when the reset did not get through
+  // the window reads the driver again right after the reset, writing its mode back
   DeviceReadOut device;
-  (void)ReadDevice(session.Handle(), Address8(address7), device, true);
-  if (const int result = session.Check(status, address7); result != kOk) return result;
+  const ReadOutResult result = ResetAndReadOut(session.Handle(), Address8(address7), device);
+  if (const int status = session.Check(result.status, address7); status != kOk) return status;
   session.Out().Out("Reset " + DeviceListText(address7) + "; it runs with its stored settings.");
   return kOk;
 }
@@ -57,23 +55,19 @@ int Broadcast(Session& session) {
   if (const int status = session.Start(); status != kOk) return status;
   // with a driver chosen, it is the window's selected driver: it keeps its own channel
   // enables after the broadcast, and "All to I2C" reads its levels back
-  std::uint8_t control = 0;
+  std::optional<SelectedDriver> selected;
   int address7 = 0;
-  const bool selected = session.Opts().device.has_value();
-  if (selected) {
+  if (session.Opts().device) {
     if (const int status = session.ResolveDevice(address7); status != kOk) return status;
+    std::uint8_t control = 0;
     if (const int status = ReadControl(session, address7, control); status != kOk) return status;
+    selected = SelectedDriver{Address8(address7), control};
   }
-  if (BroadcastMode(session.Handle(), bits) != TransferDone) {
-    session.Out().Error("the broadcast did not go through the module");
+  const BroadcastResult result = BroadcastModeKeepingSelected(session.Handle(), bits, selected);
+  if (result.status != TransferDone) {
+    if (selected) return session.Check(result.status, address7);
+    session.Out().Error("the broadcast did not go through the interface module");
     return kFailed;
-  }
-  if (selected) {
-    const auto value = static_cast<std::uint8_t>((control & reg::kChannelBits) | bits);
-    (void)WriteRegister(session.Handle(), Address8(address7), reg::kControl, value);
-    if (bits == reg::kModeI2c)
-      for (std::uint8_t reg = reg::kLevel1; reg < reg::kLevel1 + 4; ++reg)
-        (void)ReadRegisterWord(session.Handle(), Address8(address7), reg);
   }
   session.Out().Out(std::string("All to ") + ModeText(bits) + " sent.");
   return kOk;
@@ -88,7 +82,8 @@ int SetAddress(Session& session) {
   if (session.Out().RefusesQuestions()) return kUsage;
   if (const int status = session.Start(); status != kOk) return status;
   // every driver on the bus takes the new address, so it is for one driver alone
-  const auto found = session.Scan();
+  std::vector<int> found;
+  if (const int status = session.Scan(found); status != kOk) return status;
   if (found.empty()) {
     session.Out().Error("No Quadrel found on I2C-Bus.");
     return kFailed;
@@ -99,19 +94,17 @@ int SetAddress(Session& session) {
   }
   // as in the window, the question comes once the one driver is known
   if (const int status = Confirmed(session, kAddressQuestion); status != kOk) return status;
-  const TransferStatus status = WriteRegister(session.Handle(), report::kGeneralCall, reg::kNewAddress,
-                                              static_cast<std::uint8_t>(newAddress));
+  const TransferStatus status = ChangeAddress(session.Handle(), newAddress);
+  if (status == TransferNoAnswer) {
+    session.Out().Error("no Quadrel answers at " + DeviceListText(newAddress) + " after the change");
+    return kFailed;
+  }
   if (status != TransferDone) {
     session.Out().Error("An error ocured, please try again.");
     return kFailed;
   }
   session.Out().Out("It was assigned a new I2C address.");
-  const auto after = session.Scan();
-  for (const int address : after) session.Out().Out(DeviceListText(address));
-  if (std::find(after.begin(), after.end(), newAddress) == after.end()) {
-    session.Out().Error("no Quadrel answers at " + DeviceListText(newAddress) + " after the change");
-    return kFailed;
-  }
+  session.Out().Out(DeviceListText(newAddress));
   return kOk;
 }
 

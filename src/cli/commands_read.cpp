@@ -6,9 +6,9 @@
 #include "cli/commands.h"
 #include "protocol/device_identity.h"
 #include "files/configuration_file.h"
-#include "kit/kit_backend.h"
 #include "protocol/channel_test.h"
-#include "protocol/device_readout.h"
+#include "operations/maintenance.h"
+#include "operations/read_out.h"
 #include "protocol/interface_identity.h"
 #include "protocol/register_commands.h"
 #include "protocol/register_map.h"
@@ -16,14 +16,24 @@
 namespace qdr::cli {
 namespace {
 
-constexpr unsigned kTestPauseMs = 100;
-
+// The read-out without the mode write-back: reading a driver from here changes nothing.
 int ReadOrFail(Session& session, int address7, DeviceReadOut& device) {
-  const auto address8 = static_cast<std::uint8_t>(address7 * 2);
-  if (const int status = session.Check(ReadDevice(session.Handle(), address8, device, false), address7);
-      status != kOk)
-    return status;
-  return session.Check(device.currentsStatus, address7);
+  return session.Check(ReadOut(session.Handle(), Address8(address7), device, false).status, address7);
+}
+
+// A complete read-out's values (the channel configuration is 0 for older firmware).
+struct Values {
+  std::uint8_t control;
+  std::array<std::uint16_t, 4> levels;
+  std::uint8_t options;
+  std::uint16_t startSlot;
+  ChannelCodes currents;
+  std::uint8_t channelConfig;
+};
+
+Values ValuesOf(const DeviceReadOut& readOut) {
+  return {*readOut.control, *readOut.levels,   *readOut.options,
+          *readOut.startSlot, *readOut.currents, readOut.channelConfig.value_or(0)};
 }
 
 std::string Joined(const std::vector<std::string>& parts, const char* separator) {
@@ -63,7 +73,8 @@ int Interfaces(Session& session) {
 int Scan(Session& session) {
   if (!ArgCount(session, 0, "scan")) return kUsage;
   if (const int status = session.Start(); status != kOk) return status;
-  const auto found = session.Scan();
+  std::vector<int> found;
+  const int scanned = session.Scan(found);
   nlohmann::json devices = nlohmann::json::array();
   for (const int address : found) {
     if (session.Opts().json)
@@ -72,6 +83,7 @@ int Scan(Session& session) {
       session.Out().Out(DeviceListText(address));
   }
   if (session.Opts().json) session.Out().Out(JsonText(nlohmann::json{{"devices", devices}}));
+  if (scanned != kOk) return scanned;
   if (found.empty()) {
     session.Out().Error("No Quadrel found on I2C-Bus.");
     return kFailed;
@@ -83,22 +95,23 @@ int Info(Session& session) {
   if (!ArgCount(session, 0, "info")) return kUsage;
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
-  DeviceReadOut device;
-  if (const int status = ReadOrFail(session, address7, device); status != kOk) return status;
+  DeviceReadOut readOut;
+  if (const int status = ReadOrFail(session, address7, readOut); status != kOk) return status;
+  const Values device = ValuesOf(readOut);
 
   std::vector<int> channelsOn;
-  for (int channel = 1; channel <= 4; ++channel)
+  for (int channel = 1; channel <= reg::kChannelCount; ++channel)
     if (device.control & (1 << (channel - 1))) channelsOn.push_back(channel);
   const bool linear = (device.options & reg::kLinearCurve) != 0;
-  std::array<int, 4> milliamperes{};
-  for (std::size_t i = 0; i < 4; ++i) milliamperes[i] = device.currents[i] * 5;
+  std::array<int, reg::kChannelCount> milliamperes{};
+  for (std::size_t i = 0; i < milliamperes.size(); ++i) milliamperes[i] = device.currents[i] * reg::kMilliampsPerCode;
 
   if (session.Opts().json) {
     nlohmann::json info = {
         {"address", address7},
-        {"serial", SerialText(device.block)},
-        {"revision", RevisionText(device.block)},
-        {"firmware", device.firmware},
+        {"serial", SerialText(*readOut.block)},
+        {"revision", RevisionText(*readOut.block)},
+        {"firmware", readOut.firmware},
         {"mode", ModeText(device.control)},
         {"mode_register", device.control},
         {"output_register", device.options},
@@ -108,7 +121,7 @@ int Info(Session& session) {
         {"currents_ma", milliamperes},
         {"start_slot", device.startSlot},
         {"output_type", linear ? "Linear" : "Logarithmic"}};
-    if (device.hasChannelConfig) info["channel_config"] = device.channelConfig;
+    if (readOut.channelConfig) info["channel_config"] = device.channelConfig;
     session.Out().Out(JsonText(info));
     return kOk;
   }
@@ -119,8 +132,8 @@ int Info(Session& session) {
   char hex[8];
   auto& out = session.Out();
   out.Out(Row("Device", DeviceListText(address7)));
-  out.Out(Row("Serial", SerialText(device.block)));
-  out.Out(Row("Revision", RevisionText(device.block) + " (firmware " + std::to_string(device.firmware) + ")"));
+  out.Out(Row("Serial", SerialText(*readOut.block)));
+  out.Out(Row("Revision", RevisionText(*readOut.block) + " (firmware " + std::to_string(readOut.firmware) + ")"));
   std::snprintf(hex, sizeof hex, "0x%02X", device.control);
   out.Out(Row("Mode", std::string(ModeText(device.control)) + " (register 0x0B = " + hex + ")"));
   out.Out(Row("Channels on", on.empty() ? "none" : Joined(on, " ")));
@@ -129,11 +142,11 @@ int Info(Session& session) {
   out.Out(Row("Output type", std::string(linear ? "Linear" : "Logarithmic") + " (register 0x0C = " + hex + ")"));
   out.Out(Row("Start slot", std::to_string(device.startSlot)));
   out.Out(Row("Currents", Joined(currents, " ") + " mA"));
-  if (device.hasChannelConfig) {
+  if (readOut.channelConfig) {
     std::snprintf(hex, sizeof hex, "0x%02X", device.channelConfig);
-    std::string options = std::to_string(device.channelConfig & 0x0F) + " channels";
-    if (device.channelConfig & 0x80) options += ", tunable white";
-    if (device.channelConfig & 0x40) options += ", twin mode";
+    std::string options = std::to_string(device.channelConfig & reg::kChannelCountBits) + " channels";
+    if (device.channelConfig & reg::kTunableWhite) options += ", tunable white";
+    if (device.channelConfig & reg::kTwinMode) options += ", twin mode";
     out.Out(Row("Channel cfg", options + " (register 0x11 = " + hex + ")"));
   }
   return kOk;
@@ -143,12 +156,10 @@ int Test(Session& session) {
   if (!ArgCount(session, 0, "test")) return kUsage;
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
-  const auto address8 = static_cast<std::uint8_t>(address7 * 2);
-  if (const int status = session.Check(WriteRegister(session.Handle(), address8, reg::kOptions, reg::kTestStart), address7);
+  std::uint8_t result = 0;
+  if (const int status = session.Check(RunChannelTest(session.Handle(), Address8(address7), result), address7);
       status != kOk)
     return status;
-  kit::Pause(kTestPauseMs);
-  const std::uint8_t result = ReadTestResult(session.Handle(), address8);
   if (session.Opts().json) {
     nlohmann::json channels = nlohmann::json::array();
     for (int channel = 1; channel <= 4; ++channel)
@@ -164,17 +175,18 @@ int Save(Session& session) {
   if (!ArgCount(session, 1, "save FILE")) return kUsage;
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
-  DeviceReadOut device;
-  if (const int status = ReadOrFail(session, address7, device); status != kOk) return status;
+  DeviceReadOut readOut;
+  if (const int status = ReadOrFail(session, address7, readOut); status != kOk) return status;
+  const Values device = ValuesOf(readOut);
 
   files::ConfigurationValues values;
-  values.mode0 = device.control & (reg::kModeBits | reg::kChannelBits);
+  values.mode0 = device.control & reg::kControlBits;
   values.mode1 = device.options;
   values.channels = device.channelConfig;
-  for (std::size_t i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < values.dimm.size(); ++i) {
     values.dimm[i] = device.levels[i];
     // the window's current boxes keep codes within 16..200 whatever the driver held
-    values.current[i] = std::clamp<std::uint8_t>(device.currents[i], 16, 200);
+    values.current[i] = std::clamp(device.currents[i], reg::kMinCurrentCode, reg::kMaxCurrentCode);
   }
   values.addressI2c = address7;
   values.addressDmx = device.startSlot;

@@ -1,5 +1,6 @@
 // Commands that change one setting of the driver, each as the window's control does it.
 #include "cli/commands.h"
+#include "operations/write_currents.h"
 #include "protocol/device_identity.h"
 #include "protocol/register_commands.h"
 #include "protocol/register_map.h"
@@ -21,7 +22,7 @@ int ReadControl(Session& session, int address7, std::uint8_t& control) {
   if (const int status = session.Check(ReadRegister(session.Handle(), Address8(address7), reg::kControl, value), address7);
       status != kOk)
     return status;
-  control = value & (reg::kModeBits | reg::kChannelBits);
+  control = value & reg::kControlBits;
   return kOk;
 }
 
@@ -48,7 +49,7 @@ int ChangeChannelConfig(Session& session, std::uint8_t keepMask, std::uint8_t se
       status != kOk)
     return status;
   const auto value = static_cast<std::uint8_t>((config & keepMask) | setBits);
-  return session.Check(WriteChannelConfig(session.Handle(), Address8(address7), value), address7);
+  return session.CheckWrite(WriteChannelConfig(session.Handle(), Address8(address7), value), address7);
 }
 
 int ChangeOption(Session& session, std::uint8_t bit, const char* form) {
@@ -71,14 +72,14 @@ int Mode(Session& session) {
   std::uint8_t control = 0;
   if (const int status = ReadControl(session, address7, control); status != kOk) return status;
   const auto value = static_cast<std::uint8_t>((control & reg::kChannelBits) | bits);
-  return session.Check(WriteRegister(session.Handle(), Address8(address7), reg::kControl, value), address7);
+  return session.CheckWrite(WriteRegister(session.Handle(), Address8(address7), reg::kControl, value), address7);
 }
 
 int Channel(Session& session) {
   if (!ArgCount(session, 2, "channel N on|off")) return kUsage;
   int channel = 0;
   bool on = false;
-  if (!ParseNumber(session.Opts().args[0], 1, 4, channel))
+  if (!ParseNumber(session.Opts().args[0], 1, reg::kChannelCount, channel))
     return UsageError(session, "channel: N is 1..4, not \"" + session.Opts().args[0] + "\"");
   if (!ParseOnOff(session.Opts().args[1], on))
     return UsageError(session, "channel: say on or off, not \"" + session.Opts().args[1] + "\"");
@@ -88,7 +89,7 @@ int Channel(Session& session) {
   std::uint8_t control = 0;
   if (const int status = ReadControl(session, address7, control); status != kOk) return status;
   control = on ? (control | bit) : (control & ~bit);
-  return session.Check(WriteRegister(session.Handle(), Address8(address7), reg::kControl, control), address7);
+  return session.CheckWrite(WriteRegister(session.Handle(), Address8(address7), reg::kControl, control), address7);
 }
 
 int Current(Session& session) {
@@ -97,44 +98,42 @@ int Current(Session& session) {
   for (std::size_t i = 0; i < 4; ++i) {
     int milliamperes = 0;
     const std::string& text = session.Opts().args[i];
-    if (!ParseNumber(text, 80, 1000, milliamperes) || milliamperes % 5 != 0)
+    if (!ParseNumber(text, reg::kMinMilliamps, reg::kMaxMilliamps, milliamperes) ||
+        milliamperes % reg::kMilliampsPerCode != 0)
       return UsageError(session, "current: channel " + std::to_string(i + 1) +
                                      " takes 80..1000 mA in steps of 5, not \"" + text + "\"");
-    codes[i] = static_cast<std::uint8_t>(milliamperes / 5);
+    codes[i] = static_cast<std::uint8_t>(milliamperes / reg::kMilliampsPerCode);
   }
   if (const int status = Confirmed(session, kCurrentQuestion); status != kOk) return status;
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
   std::uint8_t control = 0;
   if (const int status = ReadControl(session, address7, control); status != kOk) return status;
-  // both writes go out as the window sends them; the first failure is the one reported
-  const TransferStatus bit7 = WriteControlBit7(session.Handle(), Address8(address7), control);
-  const TransferStatus currents = WriteChannelCurrents(session.Handle(), Address8(address7), codes);
-  return session.Check(bit7 != TransferDone ? bit7 : currents, address7);
+  return session.Check(WriteCurrents(session.Handle(), Address8(address7), control, codes), address7);
 }
 
 int Level(Session& session) {
   if (!ArgCount(session, 2, "level N VALUE")) return kUsage;
   int channel = 0;
   int value = 0;
-  if (!ParseNumber(session.Opts().args[0], 1, 4, channel))
+  if (!ParseNumber(session.Opts().args[0], 1, reg::kChannelCount, channel))
     return UsageError(session, "level: N is 1..4, not \"" + session.Opts().args[0] + "\"");
-  if (!ParseNumber(session.Opts().args[1], 0, 4095, value))
+  if (!ParseNumber(session.Opts().args[1], reg::kMinLevel, reg::kMaxLevel, value))
     return UsageError(session, "level: VALUE is 0..4095, not \"" + session.Opts().args[1] + "\"");
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
   const auto reg = static_cast<std::uint8_t>(reg::kLevel1 + channel - 1);
-  return session.Check(WriteRegisterWord(session.Handle(), Address8(address7), reg, value), address7);
+  return session.CheckWrite(WriteRegisterWord(session.Handle(), Address8(address7), reg, value), address7);
 }
 
 int StartSlot(Session& session) {
   if (!ArgCount(session, 1, "start-slot N")) return kUsage;
   int slot = 0;
-  if (!ParseNumber(session.Opts().args[0], 1, 509, slot))
+  if (!ParseNumber(session.Opts().args[0], reg::kFirstStartSlot, reg::kLastStartSlot, slot))
     return UsageError(session, "start-slot: N is 1..509, not \"" + session.Opts().args[0] + "\"");
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
-  return session.Check(WriteDmxStartSlot(session.Handle(), Address8(address7), slot), address7);
+  return session.CheckWrite(WriteDmxStartSlot(session.Handle(), Address8(address7), slot), address7);
 }
 
 int OutputType(Session& session) {
@@ -145,19 +144,19 @@ int OutputType(Session& session) {
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
   const std::uint8_t value = type == "linear" ? reg::kLinearCurve : 0x00;
-  return session.Check(WriteRegister(session.Handle(), Address8(address7), reg::kOptions, value), address7);
+  return session.CheckWrite(WriteRegister(session.Handle(), Address8(address7), reg::kOptions, value), address7);
 }
 
 int ChannelCount(Session& session) {
   if (!ArgCount(session, 1, "channel-count N")) return kUsage;
   int count = 0;
-  if (!ParseNumber(session.Opts().args[0], 1, 4, count))
+  if (!ParseNumber(session.Opts().args[0], reg::kMinChannelCount, reg::kMaxChannelCount, count))
     return UsageError(session, "channel-count: N is 1..4, not \"" + session.Opts().args[0] + "\"");
-  return ChangeChannelConfig(session, 0xF0, static_cast<std::uint8_t>(count));
+  return ChangeChannelConfig(session, reg::kDaliOptionBits, static_cast<std::uint8_t>(count));
 }
 
-int TunableWhite(Session& session) { return ChangeOption(session, 0x80, "tunable-white on|off"); }
+int TunableWhite(Session& session) { return ChangeOption(session, reg::kTunableWhite, "tunable-white on|off"); }
 
-int Twin(Session& session) { return ChangeOption(session, 0x40, "twin on|off"); }
+int Twin(Session& session) { return ChangeOption(session, reg::kTwinMode, "twin on|off"); }
 
 }  // namespace qdr::cli

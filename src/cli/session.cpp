@@ -6,7 +6,8 @@
 #include "kit/hid/hid_backend.h"
 #include "kit/kit_backend.h"
 #include "kit/sim/sim_backend.h"
-#include "protocol/bus_scan.h"
+#include "operations/bus_scan.h"
+#include "operations/operation_status.h"
 #include "protocol/device_identity.h"
 #include "protocol/interface_identity.h"
 #include "protocol/transfer.h"
@@ -90,24 +91,31 @@ int Session::Start() {
   return kOk;
 }
 
-std::vector<int> Session::Scan() {
-  std::vector<int> found;
-  ScanBus(handle_, [&](int address, bool answered) {
-    if (answered) found.push_back(address);
+int Session::Scan(std::vector<int>& found) {
+  const ScanResult result = ScanBus(handle_, [&](int address, bool) {
     console_.Progress("Scanning the I2C bus", address, kLastBusAddress);
+    return true;
   });
   console_.EndProgress();
-  return found;
+  found = result.found;
+  if (!result.moduleStopped) return kOk;
+  console_.Error("the interface module stopped answering during the scan; it was stopped after " +
+                 std::to_string(kModuleFailuresToStop) + " probes without a reply");
+  return kFailed;
 }
 
 int Session::ResolveDevice(int& address7) {
   if (options_.device) {
     address7 = *options_.device;
-    if (ProbeAddress(handle_, static_cast<std::uint8_t>(address7 * 2 + 1)) == 1) return kOk;
-    console_.Error("no Quadrel answers at " + DeviceListText(address7));
+    switch (Probe(handle_, static_cast<std::uint8_t>(address7 * 2 + 1))) {
+      case ProbeOutcome::Answered: return kOk;
+      case ProbeOutcome::NobodyThere: console_.Error("no Quadrel answers at " + DeviceListText(address7)); break;
+      case ProbeOutcome::ModuleFailed: console_.Error("the interface module did not answer"); break;
+    }
     return kFailed;
   }
-  const auto found = Scan();
+  std::vector<int> found;
+  if (const int status = Scan(found); status != kOk) return status;
   if (found.size() == 1) {
     address7 = found[0];
     return kOk;
@@ -124,10 +132,15 @@ int Session::ResolveDevice(int& address7) {
 
 int Session::Check(TransferStatus status, int address7) {
   if (status == TransferDone) return kOk;
-  console_.Error("the Quadrel at " + DeviceListText(address7) +
-                 (status == TransferReplyFailed ? " did not answer: no reply came through the module"
-                                                : " could not be reached: the module took no request"));
+  console_.Error(FailureText(status, address7));
   return kFailed;
+}
+
+int Session::CheckWrite(TransferStatus status, int address7) {
+  FirstFailure failure;
+  failure.Note(status);
+  ConfirmUnlessFailed(handle_, static_cast<std::uint8_t>(address7 * 2), failure);
+  return Check(failure.Status(), address7);
 }
 
 }  // namespace qdr::cli

@@ -32,8 +32,10 @@ class Session {
   // read time-out 1000 ms, I2C function on.
   int Start();
 
-  // Probes 1..127 with the 10 ms pauses of the window's scan; 7-bit addresses found.
-  std::vector<int> Scan();
+  // Probes 1..127 with the 10 ms pauses of the window's scan into found (7-bit addresses).
+  // kOk, or kFailed after saying that the module stopped answering part-way (found then
+  // holds the drivers found before it did).
+  int Scan(std::vector<int>& found);
   // The driver to work on: --device (probed first), else the only one a scan finds.
   int ResolveDevice(int& address7);
 
@@ -42,8 +44,11 @@ class Session {
   const Options& Opts() const { return options_; }
   sim::SimBackend* Bench() const { return bench_; }
 
-  // kOk for TransferDone; otherwise says which driver did not answer and gives kFailed.
+  // kOk for TransferDone; otherwise says which driver failed and how, and gives kFailed.
   int Check(TransferStatus status, int address7);
+  // A single write confirmed: the write's status, then a probe that the driver is still
+  // there (the module acknowledges writes whether or not a driver took them).
+  int CheckWrite(TransferStatus status, int address7);
 
  private:
   const Options& options_;

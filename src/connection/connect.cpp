@@ -18,8 +18,6 @@ namespace qdr::ui {
 namespace {
 
 constexpr unsigned kReadTimeoutMs = 1000;
-constexpr int kConnectedIcon = 137;
-constexpr int kNotConnectedIcon = 138;
 
 QString SerialOf(ViakitHandle handle) { return QString::fromStdString(InterfaceSerial(handle)); }
 
@@ -82,7 +80,7 @@ void CqdrconfiguratorDlg::OnInterfaceSelChange() {
 void CqdrconfiguratorDlg::SetUpInterface() {
   if (activeInterface == nullptr) return;
   configLoadedFromFile = false;
-  ViakitSetTimeout(activeInterface, kReadTimeoutMs);
+  (void)ViakitSetTimeout(activeInterface, kReadTimeoutMs);
   SetI2cMode(activeInterface, 1);
   SetConnectionIcon(kConnectedIcon);
   activeInterfaceSerial = SerialOf(activeInterface);

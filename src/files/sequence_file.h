@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/register_map.h"
+
 namespace qdr::files {
 
-inline constexpr std::size_t kSequenceLength = 255;
+using reg::kSequenceLength;
 using SequenceData = std::array<std::uint8_t, kSequenceLength>;
 
 // Converts the text of a sequence file. Each line goes to the debug output as it is read,

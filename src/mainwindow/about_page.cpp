@@ -7,10 +7,10 @@
 
 namespace qdr::ui {
 
-CTab6::CTab6(QWidget* parent) : TemplatePage(113, parent) {
+CTab6::CTab6(QWidget* parent) : TemplatePage(kAboutPageTemplate, parent) {
   // the pictures are the template's controls without an id; their text names the bitmap
   int unnamed = 0;
-  for (const auto& control : Template(113).controls) {
+  for (const auto& control : Template(kAboutPageTemplate).controls) {
     if (control.id != -1) continue;
     const QString name = QStringLiteral("static_%1").arg(unnamed++);
     if (control.kind != ControlKind::Picture) continue;

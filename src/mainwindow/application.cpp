@@ -56,12 +56,16 @@ QString ParseStartOptions(const QStringList& arguments, StartOptions& options, b
 }
 
 int CqdrconfiguratorApp::InitInstance() {
-  SetDebugSink([](std::string_view text) {
-    QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r'))) line.chop(1);
-    qCDebug(quadrelDebug).noquote() << line;
-  });
-  if (options_.debug) QLoggingCategory::setFilterRules(QStringLiteral("quadrel.debug=true"));
+  if (options_.debug) {
+    // straight to stderr: a logging category may be filtered or sent to the journal
+    SetDebugSink([](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); });
+  } else {
+    SetDebugSink([](std::string_view text) {
+      QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+      while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r'))) line.chop(1);
+      qCDebug(quadrelDebug).noquote() << line;
+    });
+  }
   if (options_.trace)
     kit::SetTraceSink([](std::string_view line) {
       std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());

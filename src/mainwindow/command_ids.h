@@ -1,5 +1,6 @@
 #pragma once
-// Command and control ids of the main window, by which handlers and tests find them.
+// Command ids of the main window's menu and toolbar, by which handlers and tests find them,
+// and the indices of its mode tabs. Its control ids are in resources/control_ids.h.
 namespace qdr::ui::id {
 
 // toolbar and menu commands
@@ -22,24 +23,6 @@ inline constexpr int kAllToSequence = 32789;
 inline constexpr int kSyncAllDevices = 32809;
 inline constexpr int kSetNewAddress = 32806;
 inline constexpr int kSoftReset = 32805;
-
-// controls of the main dialog
-inline constexpr int kInterfaceCombo = 1000;
-inline constexpr int kDeviceCombo = 1001;
-inline constexpr int kModeTabs = 1002;
-inline constexpr int kChannelCountCombo = 1003;
-inline constexpr int kChannelChecks[] = {1011, 1012, 1013, 1014};
-inline constexpr int kCurrentEdits[] = {1032, 1033, 1034, 1035};
-inline constexpr int kCurrentSpins[] = {1037, 1038, 1018, 1019};
-inline constexpr int kReadCurrent = 1020;
-inline constexpr int kWriteCurrent = 1036;
-inline constexpr int kStoreButton = 1029;
-inline constexpr int kChannelCountLabel = 1050;
-
-// the controls that follow the connection state, in the order they are enabled
-inline constexpr int kDeviceControls[] = {1000, 1001, 1032, 1033, 1034, 1035, 1037, 1038, 1018,
-                                          1019, 1036, 1020, 1011, 1012, 1013, 1014, 1002, 1029,
-                                          1003};
 
 // tabs of the mode tab control
 inline constexpr int kTabI2c = 0;

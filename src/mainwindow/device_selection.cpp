@@ -5,32 +5,43 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSlider>
 
-#include "common/debug_output.h"
 #include "common/parse_hex_byte.h"
-#include "connection/wait_dialog.h"
 #include "mainwindow/about_page.h"
 #include "mainwindow/command_ids.h"
 #include "mainwindow/main_dialog.h"
 #include "mainwindow/status_panes.h"
+#include "operations/operation_status.h"
+#include "operations/read_out.h"
 #include "pages/dali_page.h"
 #include "pages/dmx_page.h"
 #include "pages/live_page.h"
 #include "pages/sequence_page.h"
+#include "platform/prompter.h"
+#include "platform/wait_dialog.h"
 #include "protocol/device_identity.h"
 #include "protocol/register_map.h"
-#include "protocol/transfer.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_tabcontrol.h"
 
 namespace qdr::ui {
 namespace {
 
+namespace ids = main_window_ids;
+
 constexpr int kSerialPane = 3;
 constexpr int kRevisionPane = 5;
 constexpr int kModePane = 7;
+const QString kUnknownPane = QStringLiteral("---");
 
 // The index of a list item, or -1 (no selection) for one the list does not have.
 int ItemIndex(const QComboBox* list, int index) { return index >= 0 && index < list->count() ? index : -1; }
+
+// The toolbar's commands that need a selected driver.
+constexpr int kDriverCommands[] = {id::kSaveFile, id::kLoadFile, id::kWriteToDevice, id::kReadFromDevice};
+// The Functions menu's commands that act on the selected driver.
+constexpr int kDriverMenuCommands[] = {id::kReadConfiguration, id::kTestChannels, id::kSoftReset};
 
 }  // namespace
 
@@ -42,68 +53,127 @@ void CqdrconfiguratorDlg::OnDeviceSelChange() {
     page->interfaceHandle = activeInterface;
     page->deviceAddress = deviceAddress;
   }
-  ReadDeviceInfo();
+  if (!ReadDeviceInfo()) return;  // a driver that could not be read is not selected
   EnableDeviceControls();
   EnableFunctionsMenu();
-  for (const int command : {id::kSaveFile, id::kLoadFile, id::kWriteToDevice, id::kReadFromDevice,
-                            id::kSearchDevices})
-    ToolbarAction(command)->setEnabled(true);
+  for (const int command : kDriverCommands) ToolbarAction(command)->setEnabled(true);
+  ToolbarAction(id::kSearchDevices)->setEnabled(true);
 }
 
-void CqdrconfiguratorDlg::ReadDeviceInfo() {
+bool CqdrconfiguratorDlg::ReadDeviceInfo() {
   const LongOperation operation(*this);
   CWaitDlg wait;
   wait.Show(QStringLiteral("Read device informations"), 7, this);
+  // what the read-out does not get stays unknown, never the last driver's or a zero
+  ClearDriverValues();
+
+  DeviceReadOut readOut;
+  const ReadOutResult result =
+      ReadOut(activeInterface, deviceAddress, readOut, true, [&](ReadOutStep step) {
+        ShowReadOutStep(readOut, step, wait);
+        return !closePending_;
+      });
+  if (result.Ok()) return true;
+
+  // the values that came stay on view with the message; the driver is not selected
+  const int address7 = deviceAddress >> 1;
+  deviceAddress = 0;
+  DisableDriverControls(true);
+  if (result.stopped) return false;
+  if (ModuleFailed(result.status)) SetConnectionIcon(kNotConnectedIcon);
+  ShowMessage(this,
+              QStringLiteral("The read-out failed: %1.\r\nValues it did not get are left empty. "
+                             "Choose the device again or search again.")
+                  .arg(QString::fromStdString(FailureText(result.status, address7))),
+              QStringLiteral("Error during operation"), Buttons::Ok, Icon::Error);
+  return false;
+}
+
+void CqdrconfiguratorDlg::ShowReadOutStep(const DeviceReadOut& readOut, ReadOutStep step, CWaitDlg& wait) {
+  switch (step) {
+    case ReadOutStep::Identity:
+      firmwareVersion = readOut.firmware;
+      wait.SetPosition(1);
+      statusBar->SetText(kSerialPane, QString::fromStdString(SerialText(*readOut.block)));
+      statusBar->SetText(kRevisionPane, QString::fromStdString(RevisionText(*readOut.block)));
+      return;
+    case ReadOutStep::Control:
+      modeValue = *readOut.control;
+      for (std::size_t i = 0; i < channelChecks.size(); ++i) channelChecks[i]->setChecked((modeValue >> i) & 1);
+      wait.SetPosition(2);
+      return;
+    case ReadOutStep::ModeWritten:
+      // the read-out wrote the mode back; the page of that mode is shown
+      for (TemplatePage* page : ModePages()) page->hide();
+      modeTabs->setCurrentIndex((modeValue & reg::kModeBits) >> 4);
+      ShowModePage();
+      wait.SetPosition(3);
+      return;
+    case ReadOutStep::Levels:
+      for (std::size_t i = 0; i < livePage->channelValues.size(); ++i) livePage->channelValues[i] = (*readOut.levels)[i];
+      livePage->ShowChannelValues();
+      return;
+    case ReadOutStep::Options:
+      outputControl = *readOut.options;
+      dmxPage->outputControl = outputControl;
+      dmxPage->OutputTypeList()->setCurrentIndex((outputControl & reg::kLinearCurve) ? 0 : 1);
+      return;
+    case ReadOutStep::StartSlot:
+      dmxPage->startSlot = *readOut.startSlot;
+      dmxPage->StartSlotList()->setCurrentIndex(ItemIndex(dmxPage->StartSlotList(), dmxPage->startSlot - 1));
+      wait.SetPosition(4);
+      return;
+    case ReadOutStep::Currents:
+      channelCurrents = *readOut.currents;
+      spinCurrents = *readOut.currents;
+      for (std::size_t i = 0; i < currentEdits.size(); ++i)
+        currentEdits[i]->setText(QString::number(channelCurrents[i] * reg::kMilliampsPerCode));
+      wait.SetPosition(5);
+      return;
+    case ReadOutStep::ChannelConfig:
+      channelCountCombo->show();
+      ControlById(ids::kChannelCountLabel)->show();
+      daliPage->TunableWhiteBox()->show();
+      daliPage->TwinBox()->show();
+      daliConfig = *readOut.channelConfig;
+      channelCountCombo->setCurrentIndex(ItemIndex(channelCountCombo, (daliConfig & reg::kChannelCountBits) - 1));
+      daliPage->daliConfig = daliConfig;
+      daliPage->TunableWhiteBox()->setChecked(daliConfig & reg::kTunableWhite);
+      daliPage->TwinBox()->setChecked(daliConfig & reg::kTwinMode);
+      return;
+  }
+}
+
+void CqdrconfiguratorDlg::ClearDriverValues() {
+  for (const int pane : {kSerialPane, kRevisionPane, kModePane}) statusBar->SetText(pane, kUnknownPane);
   for (auto* check : channelChecks) check->setChecked(false);
-
-  InfoBlock block{};
-  if (ReadInfoBlock(activeInterface, deviceAddress, block) != TransferDone) return;
-  firmwareVersion = FirmwareNumber(block);
-  DebugOutput("Version: " + std::to_string(firmwareVersion) + "\r\n");
-  wait.SetPosition(1);
-  statusBar->SetText(kSerialPane, QString::fromStdString(SerialText(block)));
-  statusBar->SetText(kRevisionPane, QString::fromStdString(RevisionText(block)));
-
-  modeValue = ReadRegister(activeInterface, deviceAddress, reg::kControl);
-  for (std::size_t i = 0; i < 4; ++i) channelChecks[i]->setChecked((modeValue >> i) & 1);
-  wait.SetPosition(2);
-
-  for (TemplatePage* page : ModePages())
-    page->hide();
-  modeTabs->setCurrentIndex((modeValue & reg::kModeBits) >> 4);
-  SwitchModePage();
-  wait.SetPosition(3);
-
-  for (int channel = 0; channel < 4; ++channel)
-    livePage->channelValues[static_cast<std::size_t>(channel)] =
-        ReadRegisterWord(activeInterface, deviceAddress, static_cast<std::uint8_t>(reg::kLevel1 + channel));
-  livePage->ShowChannelValues();
-  outputControl = ReadRegister(activeInterface, deviceAddress, reg::kOptions);
-  dmxPage->outputControl = outputControl;
-  dmxPage->startSlot = ReadDmxStartSlot(activeInterface, deviceAddress);
-  dmxPage->StartSlotList()->setCurrentIndex(ItemIndex(dmxPage->StartSlotList(), dmxPage->startSlot - 1));
-  dmxPage->OutputTypeList()->setCurrentIndex((outputControl & reg::kLinearCurve) ? 0 : 1);
-  wait.SetPosition(4);
-
-  ChannelCodes codes{};
-  if (ReadChannelCurrents(activeInterface, deviceAddress, codes) == TransferDone) {
-    channelCurrents = codes;
-    spinCurrents = codes;
-    for (std::size_t i = 0; i < 4; ++i) currentEdits[i]->setText(QString::number(codes[i] * 5));
+  for (auto* edit : currentEdits) edit->clear();
+  for (int channel = 1; channel <= reg::kChannelCount; ++channel) {
+    livePage->Slider(channel)->setValue(reg::kMinLevel);
+    livePage->ReadOut(channel)->clear();
   }
-  wait.SetPosition(5);
+  dmxPage->StartSlotList()->setCurrentIndex(-1);
+  dmxPage->OutputTypeList()->setCurrentIndex(-1);
+  // hidden, the list stays at its first item for drivers without the channel configuration
+  if (!channelCountCombo->isHidden()) channelCountCombo->setCurrentIndex(-1);
+  daliPage->TunableWhiteBox()->setChecked(false);
+  daliPage->TwinBox()->setChecked(false);
+}
 
-  if (firmwareVersion >= kChannelConfigFirmware) {
-    channelCountCombo->show();
-    ControlById(id::kChannelCountLabel)->show();
-    daliPage->TunableWhiteBox()->show();
-    daliPage->TwinBox()->show();
-    daliConfig = ReadChannelConfig(activeInterface, deviceAddress);
-    channelCountCombo->setCurrentIndex(ItemIndex(channelCountCombo, (daliConfig & 0x0F) - 1));
-    daliPage->daliConfig = daliConfig;
-    daliPage->TunableWhiteBox()->setChecked(daliConfig & 0x80);
-    daliPage->TwinBox()->setChecked(daliConfig & 0x40);
-  }
+void CqdrconfiguratorDlg::DisableDriverControls(bool deviceListUsable) {
+  for (const int control : ids::kDeviceControls)
+    if (control != ids::kInterfaceCombo) ControlById(control)->setEnabled(false);
+  deviceCombo->setEnabled(deviceListUsable);
+  for (const int command : kDriverCommands) ToolbarAction(command)->setEnabled(false);
+  for (const int command : kDriverMenuCommands) MenuAction(command)->setEnabled(false);
+}
+
+void CqdrconfiguratorDlg::ShowNoDriverSelected(bool deviceListUsable) {
+  deviceAddress = 0;
+  ClearDriverValues();
+  DisableDriverControls(deviceListUsable);
+  ShowPage(aboutPage);  // the other pages stay as they are, under it and locked
+  modeTabs->setCurrentIndex(id::kTabAbout);
 }
 
 std::array<TemplatePage*, 4> CqdrconfiguratorDlg::ModePages() const {
@@ -111,7 +181,7 @@ std::array<TemplatePage*, 4> CqdrconfiguratorDlg::ModePages() const {
 }
 
 void CqdrconfiguratorDlg::EnableDeviceControls() {
-  for (const int control : id::kDeviceControls) ControlById(control)->setEnabled(true);
+  for (const int control : ids::kDeviceControls) ControlById(control)->setEnabled(true);
 }
 
 void CqdrconfiguratorDlg::EnableFunctionsMenu() {
@@ -122,15 +192,15 @@ void CqdrconfiguratorDlg::EnableFunctionsMenu() {
 
 void CqdrconfiguratorDlg::OnModeTabSelChange() { SwitchModePage(); }
 
-void CqdrconfiguratorDlg::SwitchModePage() {
+bool CqdrconfiguratorDlg::ShowModePage() {
   for (QWidget* page : {static_cast<QWidget*>(livePage), static_cast<QWidget*>(dmxPage),
                         static_cast<QWidget*>(daliPage), static_cast<QWidget*>(sequencePage),
                         static_cast<QWidget*>(aboutPage)})
     page->hide();
   const int tab = modeTabs->currentIndex();
   if (tab < id::kTabI2c || tab > id::kTabSequence) {
-    ShowPage(aboutPage);  // no mode, no write
-    return;
+    ShowPage(aboutPage);  // no mode
+    return false;
   }
   // the mode tabs follow the mode bits: tab n is mode n << 4
   const auto mode = static_cast<std::uint8_t>(tab << 4);
@@ -138,17 +208,22 @@ void CqdrconfiguratorDlg::SwitchModePage() {
   ShowPage(ModePages()[static_cast<std::size_t>(tab)]);
   statusBar->SetText(kModePane, QString::fromUtf8(ModeText(mode)));
   modeValue = static_cast<std::uint8_t>((modeValue & reg::kChannelBits) | mode);
-  (void)WriteRegister(activeInterface, deviceAddress, reg::kControl, modeValue);
+  return true;
+}
+
+void CqdrconfiguratorDlg::SwitchModePage() {
+  // with no driver selected, address 0 would be the general call: every driver's mode
+  if (ShowModePage() && deviceAddress != 0)
+    (void)WriteRegister(activeInterface, deviceAddress, reg::kControl, modeValue);
 }
 
 void CqdrconfiguratorDlg::ShowPage(QWidget* page) {
-  // at tab 0's left edge, one pixel below its bottom edge, in the tab control's coordinates
+  // at tab 0's left edge, one pixel below its bottom edge, in the tab control's
+  // coordinates, filling the page area up to the tab control's frame (2 pixels)
   const QRect first = modeTabs->tabRect(0);
   const QPoint place(first.left(), first.y() + first.height() + 1);
   page->move(modeTabs->pos() + place);
-  // an opaque page keeps within the tab control's frame (2 pixels) instead of covering it
-  const QSize room(modeTabs->width() - place.x() - 2, modeTabs->height() - place.y() - 2);
-  page->resize(page->sizeHint().boundedTo(room));
+  page->resize(modeTabs->width() - place.x() - 2, modeTabs->height() - place.y() - 2);
   page->raise();
   page->show();
 }

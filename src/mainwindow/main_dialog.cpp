@@ -22,21 +22,21 @@
 #include "pages/live_page.h"
 #include "pages/sequence_page.h"
 #include "platform/pump_messages.h"
+#include "protocol/register_map.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_builder.h"
 #include "resources/dialog_tabcontrol.h"
 #include "resources/dialog_updown.h"
 
 namespace qdr::ui {
 namespace {
-constexpr int kTemplate = 102;
-constexpr int kFirstSlot = 1;
-constexpr int kLastSlot = 509;
+namespace ids = main_window_ids;
 }  // namespace
 
 CqdrconfiguratorDlg::CqdrconfiguratorDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-  const DialogTemplate& dialog = Template(kTemplate);
+  const DialogTemplate& dialog = Template(kMainWindowTemplate);
   setWindowTitle(QString::fromUtf8(dialog.caption));
   setWindowIcon(Picture(128));
 
@@ -49,15 +49,15 @@ CqdrconfiguratorDlg::CqdrconfiguratorDlg(QWidget* parent)
   layout->addWidget(client_);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  interfaceCombo = Control<QComboBox>(client_, id::kInterfaceCombo);
-  deviceCombo = Control<QComboBox>(client_, id::kDeviceCombo);
-  modeTabs = Control<TabControl>(client_, id::kModeTabs);
-  channelCountCombo = Control<QComboBox>(client_, id::kChannelCountCombo);
-  storeButton = Control<QPushButton>(client_, id::kStoreButton);
+  interfaceCombo = Control<QComboBox>(client_, ids::kInterfaceCombo);
+  deviceCombo = Control<QComboBox>(client_, ids::kDeviceCombo);
+  modeTabs = Control<TabControl>(client_, ids::kModeTabs);
+  channelCountCombo = Control<QComboBox>(client_, ids::kChannelCountCombo);
+  storeButton = Control<QPushButton>(client_, ids::kStoreButton);
   for (std::size_t i = 0; i < 4; ++i) {
-    channelChecks[i] = Control<QCheckBox>(client_, id::kChannelChecks[i]);
-    currentEdits[i] = Control<QLineEdit>(client_, id::kCurrentEdits[i]);
-    currentSpins[i] = Control<UpDownButtons>(client_, id::kCurrentSpins[i]);
+    channelChecks[i] = Control<QCheckBox>(client_, ids::kChannelChecks[i]);
+    currentEdits[i] = Control<QLineEdit>(client_, ids::kCurrentEdits[i]);
+    currentSpins[i] = Control<UpDownButtons>(client_, ids::kCurrentSpins[i]);
     currentSpins[i]->setBuddy(currentEdits[i]);
   }
   OnInitDialog();
@@ -79,17 +79,19 @@ void CqdrconfiguratorDlg::OnInitDialog() {
 
   modeTabs->setToolTip(QStringLiteral("Change the mode and the settings for the selected mode"));
   storeButton->setToolTip(QStringLiteral("Write data to Quadrel (permanent)"));
-  ControlById(id::kWriteCurrent)->setToolTip(QStringLiteral("Write current to Quadrel (temporary)"));
-  ControlById(id::kReadCurrent)->setToolTip(QStringLiteral("Read current from Quadrel"));
+  ControlById(ids::kWriteCurrent)->setToolTip(QStringLiteral("Write current to Quadrel (temporary)"));
+  ControlById(ids::kReadCurrent)->setToolTip(QStringLiteral("Read current from Quadrel"));
 
-  for (auto* spin : currentSpins) spin->setRange(16, 200);  // current codes, not milliamperes
-  for (int channel = 1; channel <= 4; ++channel) {
-    livePage->Slider(channel)->setRange(0, 4095);
-    livePage->Slider(channel)->setValue(0);
+  for (auto* spin : currentSpins)  // current codes, not milliamperes
+    spin->setRange(reg::kMinCurrentCode, reg::kMaxCurrentCode);
+  for (int channel = 1; channel <= reg::kChannelCount; ++channel) {
+    livePage->Slider(channel)->setRange(reg::kMinLevel, reg::kMaxLevel);
+    livePage->Slider(channel)->setValue(reg::kMinLevel);
   }
   channelCountCombo->setCurrentIndex(0);
   QComboBox* slotList = dmxPage->StartSlotList();
-  for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) slotList->addItem(QString::number(slot));
+  for (int slot = reg::kFirstStartSlot; slot <= reg::kLastStartSlot; ++slot)
+    slotList->addItem(QString::number(slot));
   slotList->setCurrentIndex(-1);
   storeButton->setIcon(Picture(139));
   storeButton->setIconSize(QSize(24, 24));
@@ -100,6 +102,7 @@ void CqdrconfiguratorDlg::OnInitDialog() {
                             id::kSearchDevices})
     ToolbarAction(command)->setEnabled(false);
   CreateMenu();
+  OrderTabChain();
   configLoadedFromFile = false;
 }
 

@@ -20,8 +20,14 @@ class QMenuBar;
 class QPushButton;
 class QToolBar;
 
+namespace qdr {
+struct DeviceReadOut;
+enum class ReadOutStep;
+}  // namespace qdr
+
 namespace qdr::ui {
 
+class CWaitDlg;
 class CTab2;
 class CTab3;
 class CTab4;
@@ -54,12 +60,21 @@ class CqdrconfiguratorDlg : public QDialog {
   void OnExit();
   // device selection, identity and mode
   void OnDeviceSelChange();
-  void ReadDeviceInfo();
+  // Reads the selected driver into the window; false when the read-out failed (the user
+  // was told which driver and why, and no driver is selected then) or was stopped.
+  bool ReadDeviceInfo();
   void EnableDeviceControls();
   void EnableFunctionsMenu();
   void OnModeTabSelChange();
+  // Shows the page of the selected tab; for a mode tab also its mode in the status bar and
+  // in modeValue (true). Writes nothing.
+  bool ShowModePage();
+  // ShowModePage, then the mode written to the selected driver.
   void SwitchModePage();
   void ShowPage(QWidget* page);
+  // No driver is selected: deviceAddress 0, its values shown as unknown, the controls that
+  // act on a driver disabled (the device list stays usable when asked), the About page.
+  void ShowNoDriverSelected(bool deviceListUsable);
   // the four pages of the operating modes, in tab order (the About page is not one)
   std::array<TemplatePage*, 4> ModePages() const;
 
@@ -125,6 +140,13 @@ class CqdrconfiguratorDlg : public QDialog {
   void OnFirstPaint();
   void SetConnectionIcon(int pictureId);
   void ReleaseInterfaces();
+  void OrderTabChain();
+  void ShowReadOutStep(const DeviceReadOut& readOut, ReadOutStep step, CWaitDlg& wait);
+  void ClearDriverValues();
+  void DisableDriverControls(bool deviceListUsable);
+
+  static constexpr int kConnectedIcon = 137;
+  static constexpr int kNotConnectedIcon = 138;
 
   QWidget* client_ = nullptr;  // the template's client area
   QMap<int, QAction*> toolbarActions_;

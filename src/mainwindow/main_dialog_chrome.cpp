@@ -1,16 +1,23 @@
 // The main window's toolbar, status bar and menu, and where their commands lead.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QLayout>
 #include <QMenuBar>
+#include <QShortcut>
+#include <QTabBar>
 #include <QToolBar>
 
 #include "mainwindow/command_ids.h"
 #include "mainwindow/main_dialog.h"
 #include "mainwindow/pictures.h"
 #include "mainwindow/status_panes.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_tabcontrol.h"
+#include "pages/template_page.h"
 
 namespace qdr::ui {
 namespace {
@@ -40,30 +47,31 @@ struct MenuEntry {
   bool enabled;
 };
 
+// '&' marks each item's key in its menu (Alt+F, then C for Connect)
 constexpr MenuEntry kFileMenu[] = {
-    {id::kConnect, "Connect", 142, true},
+    {id::kConnect, "&Connect", 142, true},
     {0, nullptr, 0, false},
-    {id::kLoadConfiguration, "Load configuration", 145, true},
-    {id::kSaveConfiguration, "Save configuration", 147, true},
+    {id::kLoadConfiguration, "&Load configuration", 145, true},
+    {id::kSaveConfiguration, "&Save configuration", 147, true},
     {0, nullptr, 0, false},
-    {id::kExit, "Exit", 140, true},
+    {id::kExit, "E&xit", 140, true},
 };
 constexpr MenuEntry kFunctionsHead[] = {
-    {id::kReadConfiguration, "Read configuration", 149, false},
-    {id::kTestChannels, "Test channels", 148, false},
+    {id::kReadConfiguration, "&Read configuration", 149, false},
+    {id::kTestChannels, "&Test channels", 148, false},
     {0, nullptr, 0, false},
 };
 constexpr MenuEntry kBroadcast[] = {
-    {id::kAllToI2c, "All to I2C", 0, false},
-    {id::kAllToDali, "All to DALI", 0, false},
-    {id::kAllToDmx, "All to DMX", 0, false},
-    {id::kAllToSequence, "All to Sequence", 0, false},
+    {id::kAllToI2c, "All to &I2C", 0, false},
+    {id::kAllToDali, "All to &DALI", 0, false},
+    {id::kAllToDmx, "All to D&MX", 0, false},
+    {id::kAllToSequence, "All to &Sequence", 0, false},
     {0, nullptr, 0, false},
-    {id::kSyncAllDevices, "Sync all Devices", 0, false},
+    {id::kSyncAllDevices, "S&ync all Devices", 0, false},
 };
 constexpr MenuEntry kFunctionsTail[] = {
-    {id::kSetNewAddress, "Set new I2C-Address", 143, false},
-    {id::kSoftReset, "Soft reset", 146, false},
+    {id::kSetNewAddress, "Set new I2C-&Address", 143, false},
+    {id::kSoftReset, "Soft r&eset", 146, false},
 };
 
 }  // namespace
@@ -93,7 +101,7 @@ void CqdrconfiguratorDlg::CreateStatusBar() {
   static const char* const kStart[] = {"Connection:", "", "Serial:", "---", "Rev.:", "---", "Mode:", "---"};
   for (int pane = 0; pane < StatusPanes::kPaneCount; ++pane)
     statusBar->SetText(pane, QString::fromUtf8(kStart[pane]));
-  SetConnectionIcon(138);
+  SetConnectionIcon(kNotConnectedIcon);
 }
 
 void CqdrconfiguratorDlg::SetConnectionIcon(int pictureId) {
@@ -113,14 +121,33 @@ void CqdrconfiguratorDlg::CreateMenu() {
     action->setEnabled(entry.enabled);
     menuActions_.insert(entry.command, action);
   };
-  QMenu* file = mainMenu->addMenu(QStringLiteral("File"));
+  QMenu* file = mainMenu->addMenu(QStringLiteral("&File"));
   for (const auto& entry : kFileMenu) add(file, entry);
-  QMenu* functions = mainMenu->addMenu(QStringLiteral("Functions"));
+  QMenu* functions = mainMenu->addMenu(QStringLiteral("Fu&nctions"));
   for (const auto& entry : kFunctionsHead) add(functions, entry);
-  QMenu* broadcast = functions->addMenu(QStringLiteral("Broadcast"));
+  QMenu* broadcast = functions->addMenu(QStringLiteral("&Broadcast"));
   for (const auto& entry : kBroadcast) add(broadcast, entry);
   for (const auto& entry : kFunctionsTail) add(functions, entry);
   layout()->setMenuBar(mainMenu);
+  // F10 opens the menu bar, as in a dialog with a menu
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(menuKey, &QShortcut::activated, mainMenu,
+          [this] { mainMenu->setActiveAction(mainMenu->actions().constFirst()); });
+}
+
+// Tab follows the layout: the lists, the channels, the currents and their buttons, the
+// tabs, the page shown (hidden pages are passed over), the channel count, the store button.
+void CqdrconfiguratorDlg::OrderTabChain() {
+  QList<QWidget*> chain = {interfaceCombo, deviceCombo};
+  for (QWidget* check : channelChecks) chain << check;
+  for (QWidget* edit : currentEdits) chain << edit;
+  chain << ControlById(main_window_ids::kReadCurrent) << ControlById(main_window_ids::kWriteCurrent)
+        << modeTabs->tabBar();
+  for (QWidget* page : ModePages())
+    for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (control->focusPolicy() & Qt::TabFocus) chain << control;
+  chain << channelCountCombo << storeButton;
+  for (qsizetype i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 
 // Handlers listen to what only the user does (a list's activated, a button's clicked, the

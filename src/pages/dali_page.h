@@ -13,8 +13,8 @@ class CTab4 : public TemplatePage {
  public:
   explicit CTab4(QWidget* parent);
 
-  QCheckBox* TunableWhiteBox() const;  // 1011
-  QCheckBox* TwinBox() const;          // 1012
+  QCheckBox* TunableWhiteBox() const;
+  QCheckBox* TwinBox() const;
 
   std::uint8_t daliConfig = 0;
 };

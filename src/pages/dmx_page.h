@@ -13,8 +13,8 @@ class CTab3 : public TemplatePage {
  public:
   explicit CTab3(QWidget* parent);
 
-  QComboBox* StartSlotList() const;   // 1021, items "1".."509"
-  QComboBox* OutputTypeList() const;  // 1020, "Linear", "Logarithmic"
+  QComboBox* StartSlotList() const;   // items "1".."509"
+  QComboBox* OutputTypeList() const;  // "Linear", "Logarithmic"
 
   std::uint16_t startSlot = 0;
   std::uint8_t outputControl = 0;

@@ -3,22 +3,20 @@
 #include <QLineEdit>
 #include <QSlider>
 
-#include "resources/dialog_builder.h"
+#include "resources/control_ids.h"
+#include "resources/dialog_templates.h"
 
 namespace qdr::ui {
-namespace {
-constexpr int kSliders[] = {1009, 1010, 1011, 1012};
-constexpr int kReadOuts[] = {1023, 1024, 1025, 1026};
-}  // namespace
+namespace ids = live_page_ids;
 
-CTab2::CTab2(QWidget* parent) : TemplatePage(106, parent) {}
+CTab2::CTab2(QWidget* parent) : TemplatePage(kLivePageTemplate, parent) {}
 
 QSlider* CTab2::Slider(int channel) const {
-  return qobject_cast<QSlider*>(ControlById(kSliders[channel - 1]));
+  return qobject_cast<QSlider*>(ControlById(ids::kSliders[channel - 1]));
 }
 
 QLineEdit* CTab2::ReadOut(int channel) const {
-  return qobject_cast<QLineEdit*>(ControlById(kReadOuts[channel - 1]));
+  return qobject_cast<QLineEdit*>(ControlById(ids::kReadOuts[channel - 1]));
 }
 
 void CTab2::ShowChannelValues() {

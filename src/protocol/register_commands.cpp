@@ -17,12 +17,15 @@ TransferStatus WriteBytes(ViakitHandle handle, std::uint8_t address8, std::uint8
   return Exchange(handle, report);
 }
 
-// points at reg and reads count bytes; the reply stays in report
+// points at reg and reads count bytes; the reply stays in report. A reply that carries
+// no data bytes is no answer: its zeros are not the register's.
 TransferStatus ReadBytes(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg,
                          std::uint8_t count, Report& report) {
   (void)SetRegisterPointer(handle, address8, reg);
   BuildReadRequest(report, count, address8 | report::kReadBit);
-  return Exchange(handle, report);
+  const TransferStatus status = Exchange(handle, report);
+  if (status == TransferDone && report.bytes[report::kReplyCount] == 0) return TransferNoAnswer;
+  return status;
 }
 
 TransferStatus ReadByte(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg,
@@ -97,15 +100,32 @@ std::uint8_t ReadTestResult(ViakitHandle handle, std::uint8_t address8) {
   return ReadByte(handle, address8, reg::kTestResult, 1);
 }
 
+TransferStatus ReadTestResult(ViakitHandle handle, std::uint8_t address8, std::uint8_t& value) {
+  return ReadByte(handle, address8, reg::kTestResult, 1, value);
+}
+
 std::uint8_t ReadChannelConfig(ViakitHandle handle, std::uint8_t address8) {
   return ReadByte(handle, address8, reg::kChannelConfig, 2);
 }
 
-std::uint16_t ReadRegisterWord(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg) {
+TransferStatus ReadRegisterWord(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg,
+                                std::uint16_t& value) {
   Report report(handle);
-  if (ReadBytes(handle, address8, reg, 2, report) != TransferDone) return 0;
-  return static_cast<std::uint16_t>(report.bytes[report::kReplyData] +
-                                    256 * report.bytes[report::kReplyData + 1]);
+  const TransferStatus status = ReadBytes(handle, address8, reg, 2, report);
+  if (status == TransferDone)
+    value = static_cast<std::uint16_t>(report.bytes[report::kReplyData] +
+                                       256 * report.bytes[report::kReplyData + 1]);
+  return status;
+}
+
+std::uint16_t ReadRegisterWord(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg) {
+  std::uint16_t value = 0;
+  (void)ReadRegisterWord(handle, address8, reg, value);
+  return value;
+}
+
+TransferStatus ReadDmxStartSlot(ViakitHandle handle, std::uint8_t address8, std::uint16_t& value) {
+  return ReadRegisterWord(handle, address8, reg::kDmxStartSlot, value);
 }
 
 std::uint16_t ReadDmxStartSlot(ViakitHandle handle, std::uint8_t address8) {

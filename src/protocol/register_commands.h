@@ -34,20 +34,29 @@ TransferStatus WriteChannelConfig(ViakitHandle handle, std::uint8_t address8, st
 // all four channels on
 TransferStatus BroadcastMode(ViakitHandle handle, std::uint8_t modeBits);
 
-// Reads: the value read, or 0 when the request or the reply failed (a failed read cannot be
-// told from a register holding 0).
-std::uint8_t ReadRegister(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg);
-std::uint8_t ReadTestResult(ViakitHandle handle, std::uint8_t address8);
+// Reads. A reply that carries no data bytes is no answer (TransferNoAnswer): no driver
+// took the request, and the zeros in it are not a register's.
+//
+// The value read, or 0 when the request or the reply failed or nobody answered (a failed
+// read cannot be told from a register holding 0).
+[[nodiscard]] std::uint8_t ReadRegister(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg);
+[[nodiscard]] std::uint8_t ReadTestResult(ViakitHandle handle, std::uint8_t address8);
+// asks for two bytes and returns the first
+[[nodiscard]] std::uint8_t ReadChannelConfig(ViakitHandle handle, std::uint8_t address8);
+// two bytes, low first, not masked to 12 bits
+[[nodiscard]] std::uint16_t ReadRegisterWord(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg);
+[[nodiscard]] std::uint16_t ReadDmxStartSlot(ViakitHandle handle, std::uint8_t address8);
+
 // The same reads with the exchange's status; value is set only on TransferDone. For
 // callers that must not take a failed read for a register holding 0.
 TransferStatus ReadRegister(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg,
                             std::uint8_t& value);
+TransferStatus ReadTestResult(ViakitHandle handle, std::uint8_t address8, std::uint8_t& value);
 TransferStatus ReadChannelConfig(ViakitHandle handle, std::uint8_t address8, std::uint8_t& value);
-// asks for two bytes and returns the first
-std::uint8_t ReadChannelConfig(ViakitHandle handle, std::uint8_t address8);
-// two bytes, low first, not masked to 12 bits
-std::uint16_t ReadRegisterWord(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg);
-std::uint16_t ReadDmxStartSlot(ViakitHandle handle, std::uint8_t address8);
+TransferStatus ReadRegisterWord(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg,
+                                std::uint16_t& value);
+TransferStatus ReadDmxStartSlot(ViakitHandle handle, std::uint8_t address8, std::uint16_t& value);
+
 // Asks for six bytes from register 0x02 and fills out with the first four (the current
 // codes); on any other status than TransferDone out is left as it was.
 TransferStatus ReadChannelCurrents(ViakitHandle handle, std::uint8_t address8, ChannelCodes& out);

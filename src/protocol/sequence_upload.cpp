@@ -37,12 +37,13 @@ const char* TransferErrorText(std::uint8_t code) {
 }  // namespace
 
 TransferStatus UploadSequence(ViakitHandle handle, std::uint8_t address8,
-                              const std::array<std::uint8_t, 255>& sequence,
+                              const std::array<std::uint8_t, reg::kSequenceLength>& sequence,
                               const std::function<void(int piecesDone)>& progress) {
   Report report(handle);
   BuildStatusRequest(report, address8);
   if (!WriteReport(handle, report)) return TransferRequestFailed;
   if (!ReadReport(handle, report)) return TransferReplyFailed;
+  if (report.bytes[report::kReplyCount] == 0) return TransferNoAnswer;  // no driver there
 
   const std::uint8_t open[] = {reg::kUploadOpen};
   BuildWriteRequest(report, address8, reg::kOptions, open);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "kit/viakit.h"
+#include "protocol/register_map.h"
 #include "protocol/transfer_status.h"
 
 namespace qdr {
@@ -15,11 +16,12 @@ namespace qdr {
 // 0x0C) - 131 exchanges when nothing fails. Device-reported transfer errors go to the debug
 // output only.
 // Returns TransferDone when every piece and its reply got through; the status of the probe
-// when it failed (nothing more is sent, no close); the status of the first piece whose
+// when it failed, TransferNoAnswer when its reply carried no data (nothing more is sent, no
+// close); the status of the first piece whose
 // write or reply failed (the data phase ends there and the close is still sent).
 // progress, when given, hears the number of pieces done (1 .. 64) after each piece.
 TransferStatus UploadSequence(ViakitHandle handle, std::uint8_t address8,
-                              const std::array<std::uint8_t, 255>& sequence,
+                              const std::array<std::uint8_t, reg::kSequenceLength>& sequence,
                               const std::function<void(int piecesDone)>& progress = {});
 
 }  // namespace qdr

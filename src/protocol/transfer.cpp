@@ -69,14 +69,18 @@ void SetI2cMode(ViakitHandle handle, int on) {
   (void)WriteReport(handle, report);
 }
 
-int ProbeAddress(ViakitHandle handle, std::uint8_t addressByte) {
+ProbeOutcome Probe(ViakitHandle handle, std::uint8_t addressByte) {
   Report report(handle);
-  if (report.size == 0) return 0;
+  if (report.size == 0) return ProbeOutcome::ModuleFailed;
   BuildReadRequest(report, 2, addressByte);
-  if (Exchange(handle, report) != TransferDone) return 0;
-  const std::uint8_t answered = report.bytes[report::kReplyCount];
-  if (ViakitGetProductId(handle) == 0x1504) return answered != 0 ? 1 : 0;
-  return answered == 2 ? 1 : 0;
+  if (Exchange(handle, report) != TransferDone) return ProbeOutcome::ModuleFailed;
+  const std::uint8_t count = report.bytes[report::kReplyCount];
+  const bool answered = ViakitGetProductId(handle) == 0x1504 ? count != 0 : count == 2;
+  return answered ? ProbeOutcome::Answered : ProbeOutcome::NobodyThere;
+}
+
+int ProbeAddress(ViakitHandle handle, std::uint8_t addressByte) {
+  return Probe(handle, addressByte) == ProbeOutcome::Answered ? 1 : 0;
 }
 
 TransferStatus SetRegisterPointer(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg) {
@@ -95,6 +99,7 @@ TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
   BuildReadRequest(report, 1, readAddress);
   const TransferStatus lengthStatus = Exchange(handle, report);
   if (lengthStatus != TransferDone) return lengthStatus;
+  if (report.bytes[report::kReplyCount] == 0) return TransferNoAnswer;
   const std::size_t blockLength = report.bytes[report::kReplyData];
   const std::size_t chunks = (blockLength + 5) / 6;
 
@@ -105,8 +110,12 @@ TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
   const std::size_t room = report::ReplyDataRoom(static_cast<std::size_t>(report.size));
   std::size_t carried = 0;  // block bytes the replies brought, the length byte included
   std::size_t taken = 0;    // bytes stored in out
+  bool replyMissing = false;
   for (std::size_t k = 0; k < chunks && carried < blockLength; ++k) {
-    if (!ReadReport(handle, report)) continue;
+    if (!ReadReport(handle, report)) {
+      replyMissing = true;
+      continue;
+    }
     // a reply cannot carry more than its report has room for, whatever byte 1 claims
     const std::size_t count = std::min<std::size_t>(report.bytes[report::kReplyCount], room);
     carried += count;
@@ -118,6 +127,8 @@ TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
                 out.begin() + static_cast<std::ptrdiff_t>(taken));
     taken += length;
   }
+  // a block with bytes missing would show another serial and firmware than the driver's
+  if (carried < blockLength) return replyMissing ? TransferReplyFailed : TransferNoAnswer;
   return TransferDone;
 }
 

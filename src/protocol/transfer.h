@@ -24,11 +24,22 @@ int GetReportPipe(ViakitHandle handle);
 // Reads no reply and reports nothing.
 void SetI2cMode(ViakitHandle handle, int on);
 
+// What one probe of a bus address found.
+enum class [[nodiscard]] ProbeOutcome {
+  Answered,      // a driver answered
+  NobodyThere,   // the module replied, and no driver answered at that address
+  ModuleFailed,  // the module took no request or brought no reply (also: no interface)
+};
+
 // Probes one bus address with a two-byte read request; addressByte goes into the request
-// unchanged (the scan passes the read form, 7-bit address * 2 + 1). Returns 1 when a
-// device answered (reply byte 1 is 2; for product 0x1504 any non-zero value), else 0 -
-// also for no interface and for any failed write or read.
-int ProbeAddress(ViakitHandle handle, std::uint8_t addressByte);
+// unchanged (the scan passes the read form, 7-bit address * 2 + 1). A driver answered when
+// reply byte 1 is 2 (for product 0x1504 any non-zero value). No interface, or a product
+// the configurator does not know, is ModuleFailed without a kit call.
+ProbeOutcome Probe(ViakitHandle handle, std::uint8_t addressByte);
+
+// The probe as 1 when a driver answered, else 0 - also for no interface and for any failed
+// write or read.
+[[nodiscard]] int ProbeAddress(ViakitHandle handle, std::uint8_t addressByte);
 
 // A report buffer of the interface's size, zeroed, ready to be built.
 struct Report {
@@ -57,19 +68,23 @@ TransferStatus Exchange(ViakitHandle handle, Report& report);
 
 // Writes report without reading a reply. True when it was written in full; false also for
 // a report size of 0, without calling the kit.
-bool WriteReport(ViakitHandle handle, const Report& report);
+[[nodiscard]] bool WriteReport(ViakitHandle handle, const Report& report);
 
 // Reads one reply report into report (zeroed first). True when a full report arrived.
-bool ReadReport(ViakitHandle handle, Report& report);
+[[nodiscard]] bool ReadReport(ViakitHandle handle, Report& report);
 
 // Points the device's register pointer at reg: write request [02 C2 address8 reg].
 TransferStatus SetRegisterPointer(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg);
 
 // The information block of register 0x01: its first byte is its length N (this byte
 // included); out receives the N - 1 bytes that follow, at most 64, each reply's bytes
-// after the ones already taken. Returns TransferRequestFailed or TransferReplyFailed when
-// the length read fails, TransferRequestFailed when the block request cannot be written,
-// else TransferDone - also when block replies did not come (their bytes are then missing).
+// after the ones already taken. Returns:
+//   - TransferDone when the replies carried the whole block;
+//   - TransferRequestFailed or TransferReplyFailed when the length read fails at the
+//     module, TransferNoAnswer when its reply carries no data (no driver answered);
+//   - TransferRequestFailed when the block request cannot be written;
+//   - when the replies carried less than the block: TransferReplyFailed if a reply did not
+//     come, else TransferNoAnswer (the driver stopped answering). out then holds what came.
 // Stops reading replies once they have carried the whole block, so a module that sends it
 // in one report costs no time-outs.
 TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,

@@ -27,12 +27,21 @@ constexpr int kLineHeight = 8;
 
 const char kControlIdProperty[] = "controlId";
 
-QString VisibleText(const ControlTemplate& control) { return QString::fromUtf8(control.text); }
+// Drop-down lists open with at most this many items visible, however long the list.
+constexpr int kVisibleListItems = 12;
 
-// Buttons, check boxes and group boxes read '&' as a mnemonic mark; templates hold the
-// text as shown, so each ampersand is doubled for them.
-QString ButtonText(const ControlTemplate& control) {
-  return VisibleText(control).replace(QLatin1Char('&'), QLatin1String("&&"));
+// Buttons, check boxes and group boxes read the template's '&' marks as Qt does.
+QString ButtonText(const ControlTemplate& control) { return QString::fromUtf8(control.text); }
+
+// Static text shows no mnemonic: "&&" is one ampersand, a single '&' is dropped.
+QString VisibleText(const ControlTemplate& control) {
+  const QString text = QString::fromUtf8(control.text);
+  QString shown;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && ++i == text.size()) break;
+    shown += text[i];
+  }
+  return shown;
 }
 
 // A group box drawn the way the templates were laid out for: the frame's top line runs
@@ -74,6 +83,10 @@ QLabel* MakeLabel(const ControlTemplate& control, Qt::Alignment horizontal, QWid
 QComboBox* MakeDropDownList(const ControlTemplate& control, QWidget* parent) {
   auto* combo = new QComboBox(parent);
   combo->setEditable(false);
+  // a list of 509 start slots would otherwise open as tall as the screen in styles that
+  // show the list as a pop-up menu
+  combo->setMaxVisibleItems(kVisibleListItems);
+  combo->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
   if (control.items) {
     combo->addItems(QString::fromUtf8(control.items).split(QLatin1Char('\n')));
     combo->setCurrentIndex(-1);  // a list starts with nothing selected until code selects

@@ -61,7 +61,9 @@ QSize TemplateSize(const DialogTemplate& dialog, const QFont& font);
 // "control_<id>", or "static_<n>" for the n-th control without an id (n from 0).
 // kDisabled controls start disabled; kHidden controls start hidden and stay hidden when
 // the parent is shown; the others show with the parent (at once when it is already
-// visible). Texts are shown as the template gives them: an '&' shows as an ampersand.
+// visible). Buttons, check boxes and group boxes take the template's mnemonic marks;
+// static text shows "&&" as one ampersand and no mnemonic. Drop-down lists open with at
+// most 12 items visible.
 // Building the same template twice on one parent gives duplicate ids; don't.
 void BuildControls(const DialogTemplate& dialog, QWidget* parent);
 

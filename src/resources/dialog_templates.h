@@ -36,9 +36,10 @@ enum ControlFlag : unsigned {
 // One control. Positions and sizes are in dialog units (see BaseUnits in dialog_builder.h),
 // relative to the dialog's client area.
 // - id: the control id, -1 for a static control that code never addresses.
-// - text: the text as the user sees it ("Interface & Device" shows one ampersand; no
-//   template text carries a mnemonic), with '\n' where a line breaks. Never null; "" when
-//   the control has none. For a Picture it is the number of the bitmap it shows.
+// - text: the text as a dialog resource writes it: '&' marks the next character as the
+//   control's mnemonic ("Read C&urrent", Alt+U), "&&" shows one ampersand ("Interface &&
+//   Device"); '\n' where a line breaks. Never null; "" when the control has none. For a
+//   Picture it is the number of the bitmap it shows.
 // - A Picture's width and height are 0: a bitmap picture takes its bitmap's size in
 //   pixels, whatever the dialog font.
 // - items: the initial entries of a drop-down list, separated by '\n', or nullptr when the
@@ -63,6 +64,15 @@ struct DialogTemplate {
   int pointSize;
   std::vector<ControlTemplate> controls;
 };
+
+// The resource numbers of the templates.
+inline constexpr int kMainWindowTemplate = 102;
+inline constexpr int kDmxPageTemplate = 104;
+inline constexpr int kLivePageTemplate = 106;
+inline constexpr int kDaliPageTemplate = 107;
+inline constexpr int kSequencePageTemplate = 108;
+inline constexpr int kWaitDialogTemplate = 111;
+inline constexpr int kAboutPageTemplate = 113;
 
 // The template with the given resource number: 102 (main dialog), 104 (DMX page),
 // 106 (live dimming page), 107 (DALI page), 108 (sequence page), 111 (please wait),

@@ -3,12 +3,14 @@
 // our own, the up-down buttons and the tab control.
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
@@ -341,54 +343,72 @@ void DialogBuilderTest::readOnlyEdits() {
 void DialogBuilderTest::texts_data() {
   QTest::addColumn<int>("templateId");
   QTest::addColumn<QString>("name");
-  QTest::addColumn<QString>("shown");
-  QTest::newRow("102 group 1") << 102 << "static_0" << "Interface & Device";
-  QTest::newRow("102 group 2") << 102 << "static_3" << "Set channel current and state";
-  QTest::newRow("102 mA") << 102 << "static_4" << "mA";
-  QTest::newRow("102 channel 3") << 102 << "control_1013" << "Channel 3";
-  QTest::newRow("102 read") << 102 << "control_1020" << "Read Current";
-  QTest::newRow("102 count") << 102 << "control_1050" << "DALI / DMX Channels";
-  QTest::newRow("102 store") << 102 << "control_1029" << "Permanently Store";
+  QTest::addColumn<QString>("shown");     // the text as the user reads it
+  QTest::addColumn<QString>("mnemonic");  // the key that reaches the control, if any
+  QTest::newRow("102 group 1") << 102 << "static_0" << "Interface & Device" << "";
+  QTest::newRow("102 group 2") << 102 << "static_3" << "Set channel current and state" << "";
+  QTest::newRow("102 mA") << 102 << "static_4" << "mA" << "";
+  QTest::newRow("102 channel 3") << 102 << "control_1013" << "Channel 3" << "Alt+3";
+  QTest::newRow("102 read") << 102 << "control_1020" << "Read Current" << "Alt+U";
+  QTest::newRow("102 write") << 102 << "control_1036" << "Write Current" << "Alt+W";
+  QTest::newRow("102 count") << 102 << "control_1050" << "DALI / DMX Channels" << "";
+  QTest::newRow("102 store") << 102 << "control_1029" << "Permanently Store" << "Alt+S";
   QTest::newRow("104 text") << 104 << "control_1043"
                             << "Change the DMX start slot. QDR uses four slots.\n"
-                               "Start slots 1 to 509 are valid.";
-  QTest::newRow("104 output type") << 104 << "static_1" << "Output type";
-  QTest::newRow("106 text") << 106 << "control_1043" << "Change the light output live";
-  QTest::newRow("106 max 3") << 106 << "control_1017" << "Max";
+                               "Start slots 1 to 509 are valid."
+                            << "";
+  QTest::newRow("104 output type") << 104 << "static_1" << "Output type" << "";
+  QTest::newRow("104 read") << 104 << "control_1031" << "Read" << "Alt+E";
+  QTest::newRow("106 text") << 106 << "control_1043" << "Change the light output live" << "";
+  QTest::newRow("106 max 3") << 106 << "control_1017" << "Max" << "";
   QTest::newRow("107 text") << 107 << "control_1043"
                             << "DALI mode enabled. All settings for DALI must be\n"
-                               "set with a DALI interface module.";
-  QTest::newRow("107 twin") << 107 << "control_1012" << "Enable twin mode";
+                               "set with a DALI interface module."
+                            << "";
+  QTest::newRow("107 tunable white") << 107 << "control_1011" << "Enable tunable white mode" << "Alt+T";
+  QTest::newRow("107 twin") << 107 << "control_1012" << "Enable twin mode" << "Alt+D";
   QTest::newRow("108 text") << 108 << "control_1043"
                             << "Sequence mode for Quadrel enabled.\n"
-                               "Saved sequence will start automaticly.";
-  QTest::newRow("108 file label") << 108 << "static_1" << "File:";
-  QTest::newRow("113 name") << 113 << "static_2" << "Quadrel configurator";
-  QTest::newRow("113 version") << 113 << "static_3" << "Version 1.3.0.0";
+                               "Saved sequence will start automaticly."
+                            << "";
+  QTest::newRow("108 file label") << 108 << "static_1" << "File:" << "";
+  QTest::newRow("108 open") << 108 << "control_1028" << "Open" << "Alt+O";
+  QTest::newRow("108 write") << 108 << "control_1029" << "Write" << "Alt+I";
+  QTest::newRow("113 name") << 113 << "static_2" << "Quadrel configurator" << "";
+  QTest::newRow("113 version") << 113 << "static_3" << "Version 1.3.0.0" << "";
+}
+
+// The text without its mnemonic marks, as a widget that reads them shows it.
+static QString WithoutMarks(QString text) {
+  static const QRegularExpression mark(QStringLiteral("&(.)"));
+  return text.replace(mark, QStringLiteral("\\1"));
 }
 
 void DialogBuilderTest::texts() {
   QFETCH(int, templateId);
   QFETCH(QString, name);
   QFETCH(QString, shown);
+  QFETCH(QString, mnemonic);
   auto root = Build(templateId);
   QWidget* widget = root->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
   QVERIFY(widget);
-  // widgets that read mnemonics show "&&" as one ampersand and have no mnemonic key
-  const QString escaped = QString(shown).replace(QLatin1Char('&'), QLatin1String("&&"));
   if (auto* label = qobject_cast<QLabel*>(widget)) {
     QCOMPARE(label->text(), shown);
     QCOMPARE(label->textFormat(), Qt::PlainText);
     const int oneLine = qRound(8 * BaseUnits(root->font()).y);
     QCOMPARE(label->wordWrap(), shown.contains(QLatin1Char('\n')) || label->height() > oneLine);
-  } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-    QCOMPARE(group->title(), escaped);
-    QVERIFY(QKeySequence::mnemonic(group->title()).isEmpty());
-  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-    QCOMPARE(button->text(), escaped);
-  } else {
-    QFAIL("no text to compare");
+    QVERIFY(mnemonic.isEmpty());
+    return;
   }
+  QString text;
+  if (auto* group = qobject_cast<QGroupBox*>(widget))
+    text = group->title();
+  else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    text = button->text();
+  else
+    QFAIL("no text to compare");
+  QCOMPARE(WithoutMarks(text), shown);
+  QCOMPARE(QKeySequence::mnemonic(text), QKeySequence(mnemonic));
 }
 
 void DialogBuilderTest::listItems() {
@@ -409,6 +429,16 @@ void DialogBuilderTest::listItems() {
   QCOMPARE(type->itemText(1), QStringLiteral("Logarithmic"));
   QCOMPARE(type->currentIndex(), -1);
   QCOMPARE(Control<QComboBox>(dmx.get(), 1021)->count(), 0);  // the main window adds 1..509
+
+  // a long list opens showing a dozen items, not as tall as the screen
+  auto* slotList = Control<QComboBox>(dmx.get(), 1021);
+  for (int slot = 1; slot <= 509; ++slot) slotList->addItem(QString::number(slot));
+  dmx->show();
+  slotList->showPopup();
+  const int rowHeight = slotList->view()->sizeHintForRow(0);
+  QVERIFY(rowHeight > 0);
+  QVERIFY2(slotList->view()->height() <= 13 * rowHeight, qPrintable(QString::number(slotList->view()->height())));
+  slotList->hidePopup();
 }
 
 void DialogBuilderTest::findControlSearchesDirectChildrenOnly() {

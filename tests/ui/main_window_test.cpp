@@ -15,8 +15,8 @@
 #include <QToolBar>
 #include <QTranslator>
 
-#include "bench_fixture.h"
-#include "connection/wait_dialog.h"
+#include "window_fixture.h"
+#include "platform/wait_dialog.h"
 #include "kit/kit_backend.h"
 #include "mainwindow/about_page.h"
 #include "mainwindow/command_ids.h"
@@ -26,6 +26,7 @@
 #include "pages/dmx_page.h"
 #include "pages/live_page.h"
 #include "pages/sequence_page.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_tabcontrol.h"
 #include "resources/dialog_updown.h"
 #include "scripted_prompter.h"
@@ -37,36 +38,18 @@ using qdr::test::MakeDriver;
 using qdr::test::MakeModule;
 using qdr::ui::CqdrconfiguratorDlg;
 namespace id = qdr::ui::id;
+namespace ids = qdr::ui::main_window_ids;
+
+using qdr::test::ClickTab;
+using qdr::test::Padded;
+using qdr::test::Pane;
+using qdr::test::ShowAndConnect;
 
 namespace {
-
-// A driver with the default bench's settings.
 DriverState Driver(std::uint8_t address, std::uint16_t firmware = 0x1100) {
-  DriverState driver = MakeDriver(address, 0x12345678, firmware);
-  driver.registers[0x0B] = 0x0F;
-  for (int reg = 0x02; reg <= 0x05; ++reg) driver.registers[static_cast<std::size_t>(reg)] = 70;
-  for (int reg = 0x06; reg <= 0x09; ++reg) driver.registers[static_cast<std::size_t>(reg)] = 0x800;
-  driver.registers[0x0C] = 0x40;
-  driver.registers[0x0D] = 1;
-  driver.registers[0x11] = 0x04;
-  driver.stored = driver.registers;
-  return driver;
+  return qdr::test::WindowDriver(address, firmware);
 }
-
-QStringList Written(const qdr::sim::SimBackend* bench, unsigned module = 0) {
-  QStringList lines;
-  for (const auto& record : bench->Log().Records())
-    if (record.module == module && record.direction == qdr::kit::ExchangeRecord::Direction::Written)
-      lines << QString::fromStdString(qdr::kit::FormatExchange(record));
-  return lines;
-}
-
-QString Padded(const QString& bytes) {
-  QString line = QStringLiteral("> p1 ") + bytes;
-  while (line.size() < 5 + 23) line += QStringLiteral(" 00");
-  return line;
-}
-
+QStringList Written(const qdr::sim::SimBackend* bench, unsigned module = 0) { return qdr::test::Written(bench, module); }
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -75,30 +58,9 @@ class MainWindowTest : public QObject {
  private:
   qdr::sim::SimBackend* bench_ = nullptr;
 
-  void UseBench(std::vector<ModuleConfig> modules) {
-    BenchConfig config;
-    config.instantTimeouts = true;
-    config.modules = std::move(modules);
-    auto backend = std::make_unique<qdr::sim::SimBackend>(config);
-    bench_ = backend.get();
-    qdr::kit::UseBackend(std::move(backend));
-  }
-  // shows the window and waits until its automatic connect has run
-  static void ShowAndConnect(CqdrconfiguratorDlg& dialog) {
-    bool done = false;
-    dialog.SetAfterAutoConnect([&done] { done = true; });
-    dialog.show();
-    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-  }
-  static QString Pane(CqdrconfiguratorDlg& dialog, int pane) { return dialog.Status()->Text(pane); }
-  // the user's choice in the interface list: the selection, then the list's notification
+  void UseBench(std::vector<ModuleConfig> modules) { bench_ = qdr::test::UseWindowBench(std::move(modules)); }
   static void ChooseInterface(CqdrconfiguratorDlg& dialog, int index) {
-    dialog.interfaceCombo->setCurrentIndex(index);
-    emit dialog.interfaceCombo->activated(index);
-  }
-  static void ClickTab(CqdrconfiguratorDlg& dialog, int tab) {
-    QTabBar* bar = dialog.modeTabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+    qdr::test::Choose(dialog.interfaceCombo, index);
   }
 
  private slots:
@@ -107,10 +69,10 @@ class MainWindowTest : public QObject {
   void startUpState() {
     UseBench({MakeModule(0x1501, {Driver(0x20)})});
     CqdrconfiguratorDlg dialog;  // not shown: no paint, no connect
-    for (const int control : id::kDeviceControls)
+    for (const int control : ids::kDeviceControls)
       QVERIFY2(!dialog.ControlById(control)->isEnabled(), qPrintable(QString::number(control)));
-    QVERIFY(dialog.ControlById(id::kChannelCountCombo)->isHidden());
-    QVERIFY(dialog.ControlById(id::kChannelCountLabel)->isHidden());
+    QVERIFY(dialog.ControlById(ids::kChannelCountCombo)->isHidden());
+    QVERIFY(dialog.ControlById(ids::kChannelCountLabel)->isHidden());
     QVERIFY(dialog.ToolbarAction(id::kSearchInterface)->isEnabled());
     for (const int command : {id::kLoadFile, id::kSaveFile, id::kReadFromDevice, id::kWriteToDevice,
                               id::kSearchDevices})
@@ -192,7 +154,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!dialog.channelCountCombo->isHidden());
     QCOMPARE(dialog.channelCountCombo->currentText(), QStringLiteral("4"));
     QVERIFY(!dialog.daliPage->TunableWhiteBox()->isHidden());
-    for (const int control : id::kDeviceControls) QVERIFY(dialog.ControlById(control)->isEnabled());
+    for (const int control : ids::kDeviceControls) QVERIFY(dialog.ControlById(control)->isEnabled());
     for (const int command : {id::kLoadFile, id::kSaveFile, id::kReadFromDevice, id::kWriteToDevice,
                               id::kSearchDevices})
       QVERIFY(dialog.ToolbarAction(command)->isEnabled());
@@ -301,19 +263,6 @@ class MainWindowTest : public QObject {
     emit dialog.deviceCombo->activated(1);
     QCOMPARE(dialog.deviceAddress, 0x78);
     QCOMPARE(Pane(dialog, 3), QStringLiteral("12345678"));
-  }
-
-  void driverThatDoesNotAnswerTheInformationRead() {
-    ModuleConfig module = MakeModule(0x1501, {Driver(0x20)});
-    module.muteAfter = 3 + 127 * 2 + 1;  // after the switch reports and the scan
-    UseBench({module});
-    qdr::test::ScriptedPrompter prompter;
-    CqdrconfiguratorDlg dialog;
-    ShowAndConnect(dialog);
-    QVERIFY(prompter.shown.isEmpty());
-    for (auto* check : dialog.channelChecks) QVERIFY(!check->isChecked());
-    QCOMPARE(Pane(dialog, 3), QStringLiteral("---"));
-    for (const int control : id::kDeviceControls) QVERIFY(dialog.ControlById(control)->isEnabled());
   }
 
   void modeByteIsWrittenBack_data() {
@@ -431,7 +380,7 @@ class MainWindowTest : public QObject {
     qdr::test::ScriptedPrompter prompter;
     CqdrconfiguratorDlg dialog;
     ShowAndConnect(dialog);
-    for (QWidget* target : {static_cast<QWidget*>(dialog.deviceCombo), dialog.ControlById(id::kReadCurrent),
+    for (QWidget* target : {static_cast<QWidget*>(dialog.deviceCombo), dialog.ControlById(ids::kReadCurrent),
                             static_cast<QWidget*>(&dialog)}) {
       QTest::keyClick(target, Qt::Key_Escape);
       QTest::keyClick(target, Qt::Key_Return);
@@ -469,25 +418,30 @@ class MainWindowTest : public QObject {
     QCOMPARE(readOut.mid(readOut.indexOf(1)), (QList<int>{1, 2, 3, 4, 5}));
   }
 
-  void userInputAndCloseWaitForTheScan() {
+  // The user's input waits while the scan runs; a close request stops the scan at its next
+  // probe and closes the window, with nothing more sent but the switch-off.
+  void inputIsHeldBackAndACloseStopsTheScan() {
     UseBench({MakeModule(0x1501, {Driver(0x20)})});
     qdr::test::ScriptedPrompter prompter;
     CqdrconfiguratorDlg dialog;
     bool pressed = false;
+    qsizetype writtenAtClose = 0;
     QTimer during;
     QObject::connect(&during, &QTimer::timeout, [&] {
       if (pressed || bench_->Log().Records().size() < 40) return;  // the scan is under way
       pressed = true;
       QWidget* search = dialog.toolBar->widgetForAction(dialog.ToolbarAction(id::kSearchDevices));
       QTest::mouseClick(search, Qt::LeftButton);
+      writtenAtClose = Written(bench_).size();
       dialog.close();
     });
     during.start(0);
     ShowAndConnect(dialog);
     QVERIFY(pressed);
-    QCOMPARE(dialog.deviceCombo->count(), 1);  // no second scan ran in the middle
-    QVERIFY(!dialog.isVisible());              // the close came once the read-out was done
-    QCOMPARE(Written(bench_).last(), Padded("01 00"));
+    QVERIFY(!dialog.isVisible());
+    const QStringList written = Written(bench_);
+    QCOMPARE(written.size(), writtenAtClose + 1);  // no probe after the close, no second scan
+    QCOMPARE(written.last(), Padded("01 00"));
     QCOMPARE(ViakitGetDeviceCount(), 0u);
     QVERIFY(dialog.livePage->interfaceHandle == nullptr);
   }

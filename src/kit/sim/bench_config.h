@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "protocol/register_map.h"
+
 namespace qdr::sim {
 
 inline constexpr std::size_t kRegisterCount = 0x20;  // registers 0x00 .. 0x1F
-inline constexpr std::size_t kSequenceLength = 255;
+using reg::kSequenceLength;
 
 // A Quadrel driver on a module's bus.
 struct DriverState {

@@ -20,7 +20,7 @@ class CWaitDlg : public QDialog {
   // Moves the bar to position, repaints at once and lets waiting events run, twice.
   void SetPosition(int position);
 
-  QProgressBar* progress = nullptr;  // control 1010
+  QProgressBar* progress = nullptr;  // the bar of the template
   bool isOpen = false;
   int stepCount = 0;
 

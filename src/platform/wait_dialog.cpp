@@ -1,16 +1,15 @@
-#include "connection/wait_dialog.h"
+#include "platform/wait_dialog.h"
 
 #include <QLabel>
 #include <QProgressBar>
 
 #include "platform/pump_messages.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_builder.h"
 
 namespace qdr::ui {
 namespace {
-constexpr int kTemplate = 111;
-constexpr int kText = 1044;
-constexpr int kBar = 1010;
+namespace ids = wait_dialog_ids;
 }  // namespace
 
 CWaitDlg::CWaitDlg() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {}
@@ -20,10 +19,10 @@ CWaitDlg::~CWaitDlg() { isOpen = false; }
 void CWaitDlg::Show(const QString& caption, int steps, QWidget* parent) {
   if (parent != nullptr) parent->window()->show();  // the main window shows before the wait window
   setParent(parent, windowFlags());
-  const DialogTemplate& dialog = Template(kTemplate);
+  const DialogTemplate& dialog = Template(kWaitDialogTemplate);
   BuildControls(dialog, this);
   setFixedSize(TemplateSize(dialog, font()));
-  progress = Control<QProgressBar>(this, kBar);
+  progress = Control<QProgressBar>(this, ids::kProgress);
   progress->setValue(0);
   isOpen = true;
   progress->setRange(0, steps);
@@ -38,7 +37,7 @@ void CWaitDlg::Show(const QString& caption, int steps, QWidget* parent) {
     move((left + right) / 2 - width() / 2, (top + bottom) / 2 - height() / 2);
   }
   setWindowTitle(caption);
-  Control<QLabel>(this, kText)->setText(QStringLiteral("Please wait..."));
+  Control<QLabel>(this, ids::kText)->setText(QStringLiteral("Please wait..."));
   stepCount = steps;
   show();
   raise();

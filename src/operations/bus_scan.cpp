@@ -1,0 +1,32 @@
+#include "operations/bus_scan.h"
+
+#include "kit/kit_backend.h"
+#include "protocol/transfer.h"
+
+namespace qdr {
+namespace {
+constexpr unsigned kProbePauseMs = 10;
+}  // namespace
+
+ScanResult ScanBus(ViakitHandle handle, const std::function<bool(int address7, bool found)>& step) {
+  ScanResult result;
+  int failuresInRow = 0;
+  for (int address = kFirstBusAddress; address <= kLastBusAddress; ++address) {
+    const ProbeOutcome outcome = Probe(handle, static_cast<std::uint8_t>(address * 2 + 1));
+    const bool answered = outcome == ProbeOutcome::Answered;
+    if (answered) result.found.push_back(address);
+    failuresInRow = outcome == ProbeOutcome::ModuleFailed ? failuresInRow + 1 : 0;
+    if (!step(address, answered)) {
+      result.stopped = true;
+      break;
+    }
+    if (failuresInRow >= kModuleFailuresToStop) {
+      result.moduleStopped = true;
+      break;
+    }
+    kit::Pause(kProbePauseMs);
+  }
+  return result;
+}
+
+}  // namespace qdr

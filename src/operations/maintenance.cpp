@@ -1,0 +1,56 @@
+#include "operations/maintenance.h"
+
+#include "kit/kit_backend.h"
+#include "operations/operation_status.h"
+#include "protocol/register_commands.h"
+#include "protocol/register_map.h"
+
+namespace qdr {
+namespace {
+constexpr unsigned kTestPauseMs = 100;
+}  // namespace
+
+ReadOutResult ResetAndReadOut(ViakitHandle handle, std::uint8_t address8, DeviceReadOut& out,
+                              const ReadOutProgress& progress) {
+  const TransferStatus reset = WriteCommand(handle, address8, reg::kResetCommand);
+  ReadOutResult result = ReadOut(handle, address8, out, true, progress);
+  if (result.status == TransferDone) result.status = reset;
+  return result;
+}
+
+TransferStatus RunChannelTest(ViakitHandle handle, std::uint8_t address8, std::uint8_t& result) {
+  FirstFailure failure;
+  failure.Note(WriteRegister(handle, address8, reg::kOptions, reg::kTestStart));
+  kit::Pause(kTestPauseMs);
+  std::uint8_t value = 0;
+  const TransferStatus read = ReadTestResult(handle, address8, value);
+  if (read == TransferDone) result = value;
+  failure.Note(read);
+  return failure.Status();
+}
+
+BroadcastResult BroadcastModeKeepingSelected(ViakitHandle handle, std::uint8_t modeBits,
+                                             const std::optional<SelectedDriver>& selected) {
+  FirstFailure failure;
+  failure.Note(BroadcastMode(handle, modeBits));
+  BroadcastResult result;
+  if (selected) {
+    const auto control = static_cast<std::uint8_t>((selected->control & reg::kChannelBits) | modeBits);
+    failure.Note(WriteRegister(handle, selected->address8, reg::kControl, control));
+    if (modeBits == reg::kModeI2c) {
+      std::array<std::uint16_t, 4> levels{};
+      TransferStatus read = TransferDone;
+      for (std::size_t channel = 0; channel < levels.size() && read == TransferDone; ++channel)
+        read = ReadRegisterWord(handle, selected->address8,
+                                static_cast<std::uint8_t>(reg::kLevel1 + channel), levels[channel]);
+      if (read == TransferDone) result.levels = levels;
+      failure.Note(read);
+    } else {
+      ConfirmUnlessFailed(handle, selected->address8, failure);
+    }
+  }
+  result.status = failure.Status();
+  return result;
+}
+
+}  // namespace qdr

@@ -1,0 +1,43 @@
+#pragma once
+// What the device operations share: the first failure of a sequence of exchanges, the
+// closing check that the driver is still there, and the words for a failure.
+#include <cstdint>
+#include <string>
+
+#include "kit/viakit.h"
+#include "protocol/transfer_status.h"
+
+namespace qdr {
+
+// The first failure among an operation's exchanges; the later ones do not hide it.
+class FirstFailure {
+ public:
+  void Note(TransferStatus status) {
+    if (status_ == TransferDone) status_ = status;
+  }
+  [[nodiscard]] TransferStatus Status() const { return status_; }
+
+ private:
+  TransferStatus status_ = TransferDone;
+};
+
+// One probe of the driver at address8. An operation that writes ends with it: the module
+// acknowledges a write whether or not a driver took it, so a driver that left the bus
+// part-way shows only by not answering here. TransferDone when the driver answered,
+// TransferNoAnswer when the module replied and the driver did not, TransferReplyFailed
+// when the module itself brought no reply.
+TransferStatus ConfirmDriver(ViakitHandle handle, std::uint8_t address8);
+
+// The closing probe of an operation that writes, once its exchanges all went through (after
+// a failure the probe would tell nothing new and cost a time-out on a silent module).
+inline void ConfirmUnlessFailed(ViakitHandle handle, std::uint8_t address8, FirstFailure& failure) {
+  if (failure.Status() == TransferDone) failure.Note(ConfirmDriver(handle, address8));
+}
+
+// The failure in words for the user, naming the driver at address7:
+// "the Quadrel at 20 (8bit: 40) did not answer", "... could not be reached: no reply came
+// through the interface module", "... could not be reached: the interface module took no
+// request". Empty for TransferDone.
+std::string FailureText(TransferStatus status, int address7);
+
+}  // namespace qdr

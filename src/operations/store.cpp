@@ -1,0 +1,39 @@
+#include "operations/store.h"
+
+#include <cstdio>
+
+#include "common/debug_output.h"
+#include "operations/operation_status.h"
+#include "protocol/register_map.h"
+
+namespace qdr {
+namespace {
+
+void WriteLoadedSettings(ViakitHandle handle, std::uint8_t address8, const DeviceSettings& settings,
+                         FirstFailure& failure) {
+  char line[32];
+  std::snprintf(line, sizeof line, "Channel Mode: %02X\r\n", settings.channelConfig);
+  DebugOutput(line);
+  failure.Note(WriteControlBit7(handle, address8, settings.control));
+  failure.Note(WriteChannelCurrents(handle, address8, settings.currents));
+  for (std::size_t channel = 0; channel < settings.levels.size(); ++channel)
+    failure.Note(WriteRegisterWord(handle, address8, static_cast<std::uint8_t>(reg::kLevel1 + channel),
+                                   settings.levels[channel]));
+  failure.Note(WriteChannelConfig(handle, address8, settings.channelConfig));
+  failure.Note(WriteRegister(handle, address8, reg::kControl, settings.control));
+  failure.Note(WriteRegister(handle, address8, reg::kOptions, settings.options));
+  failure.Note(WriteDmxStartSlot(handle, address8, settings.startSlot));
+}
+
+}  // namespace
+
+TransferStatus StoreSettings(ViakitHandle handle, std::uint8_t address8,
+                             const std::optional<DeviceSettings>& loaded) {
+  FirstFailure failure;
+  if (loaded) WriteLoadedSettings(handle, address8, *loaded, failure);
+  failure.Note(WriteCommand(handle, address8, reg::kStoreCommand));
+  ConfirmUnlessFailed(handle, address8, failure);
+  return failure.Status();
+}
+
+}  // namespace qdr
