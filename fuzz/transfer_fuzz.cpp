@@ -1,10 +1,11 @@
-// Arbitrary reply reports into the transfer layer and the register reads: nothing may read
-// or write outside its buffers, whatever the module sends back.
+// Arbitrary reply reports into the transfer layer, the register reads and the read-out:
+// nothing may read or write outside its buffers, whatever the module sends back.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "kit/kit_backend.h"
+#include "operations/read_out.h"
 #include "protocol/register_commands.h"
 #include "protocol/transfer.h"
 #include "scripted_backend.h"
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qdr::ChannelCodes codes{};
   (void)qdr::ReadChannelCurrents(handle, address8, codes);
   (void)qdr::ReadInfoBlock(handle, address8, block);
+  qdr::DeviceReadOut readOut;
+  (void)qdr::ReadOut(handle, address8, readOut, true);
   qdr::kit::UseBackend(nullptr);
   return 0;
 }

@@ -56,9 +56,10 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::string&
   int status = 0;
   ::waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // the child's output files always exist; one that cannot be read shows in err
   std::string error;
-  ReadWholeFile(outPath, result.out, error);
-  ReadWholeFile(errPath, result.err, error);
+  if (!ReadWholeFile(outPath, result.out, error)) result.err += "(runner) " + error + "\n";
+  if (!ReadWholeFile(errPath, result.err, error)) result.err += "(runner) " + error + "\n";
   return result;
 }
 

@@ -296,6 +296,89 @@ TEST_F(Cli, AFailedReadIsNotTakenForZero) {
   for (const auto& line : result.Written()) EXPECT_EQ(line.find("> p1 02 C3 40 0B"), std::string::npos);
 }
 
+// The reports of a run as its trace shows them, both directions: the position of a line is
+// the module's report number.
+std::vector<std::string> Reports(const CliResult& result) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < result.err.size()) {
+    const std::size_t end = result.err.find('\n', start);
+    const std::string line = result.err.substr(start, end - start);
+    if (line.rfind("> ", 0) == 0 || line.rfind("< ", 0) == 0) lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+struct LeavingCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::size_t stride;  // every how many report positions the driver leaves
+};
+
+class CliDriverLeaving : public Cli, public ::testing::WithParamInterface<LeavingCase> {};
+
+// The driver leaves the bus at each report position of a command in turn: the module still
+// passes every request on, so the command must see it by the replies that carry no data or
+// by its closing probe. Up to the last request that reaches the driver, no position may
+// give a success, and a file the command saves stays as it was.
+TEST_P(CliDriverLeaving, IsNeverReportedAsSuccess) {
+  const auto& c = GetParam();
+  const std::string sequence = folder_ + "/glow.xseq";
+  ASSERT_EQ(WriteFileAtomically(sequence, "11\n22\n33\n44\n"), "");
+  const std::string saved = folder_ + "/hall.cfg";
+  const std::string before = "[setup]\nmode_0=47\n";
+  std::vector<std::string> args = {"--device", "20", "--yes"};
+  for (const auto& arg : c.args) args.push_back(arg == "FILE" ? saved : arg == "SEQUENCE" ? sequence : arg);
+
+  const sim::BenchConfig clean = Bench();
+  const auto reports = Reports(Run(args));
+  // the last request to the driver: the last written report before the switch-off
+  std::size_t last = reports.size() - 1;
+  while (last > 0 && reports[last - 1].rfind("> ", 0) != 0) --last;
+  ASSERT_GT(last, 2u);
+
+  std::vector<std::size_t> positions;
+  for (std::size_t position = 1; position <= last; position += c.stride) positions.push_back(position);
+  for (std::size_t position = last > 12 ? last - 12 : 1; position <= last; ++position) positions.push_back(position);
+  for (const std::size_t position : positions) {
+    sim::BenchConfig config = clean;
+    DriverIn(config).unplugAfter = static_cast<unsigned>(position);
+    UseBench(config);
+    ASSERT_EQ(WriteFileAtomically(saved, before), "");
+    const CliResult result = Run(args);
+    EXPECT_EQ(result.status, 1) << c.name << " with the driver gone from report " << position << ": " << result.out;
+    std::string content, error;
+    ASSERT_TRUE(ReadWholeFile(saved, content, error)) << error;
+    EXPECT_EQ(content, before) << "report " << position;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliDriverLeaving,
+    ::testing::Values(LeavingCase{"info", {"info"}, 1}, LeavingCase{"save", {"save", "FILE"}, 1},
+                      LeavingCase{"store", {"store"}, 1},
+                      LeavingCase{"current", {"current", "350", "350", "500", "500"}, 1},
+                      LeavingCase{"upload", {"upload", "SEQUENCE"}, 7}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A module that goes mute during a scan: three probes without a reply end it, with the
+// drivers found so far listed and the failure in the exit status.
+TEST_F(Cli, AScanWhoseModuleGoesMuteFails) {
+  sim::BenchConfig config = Bench();
+  DriverIn(config).address = 0x05;
+  config.modules[0].muteAfter = 1 + 2 * 10 + 1;  // from the probe of address 11 on
+  UseBench(config);
+  const CliResult result = Run({"scan"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "05 (8bit: 0A)\n");
+  EXPECT_NE(result.err.find("quadrelctl: the interface module stopped answering during the scan"), std::string::npos);
+  std::size_t probes = 0;
+  for (const auto& line : result.Written()) probes += line.rfind("> p1 03 02", 0) == 0;
+  EXPECT_EQ(probes, 13u);
+}
+
 TEST_F(Cli, ApplyRefusesAFileWithoutItsSection) {
   const std::string file = folder_ + "/notes.cfg";
   ASSERT_EQ(WriteFileAtomically(file, "[general]\nname=hall\n"), "");

@@ -93,7 +93,7 @@ int Session::Start() {
 
 int Session::Scan(std::vector<int>& found) {
   const ScanResult result = ScanBus(handle_, [&](int address, bool) {
-    console_.Progress("Scanning the I2C bus", address, kLastBusAddress);
+    console_.Progress("Scanning the I2C bus", address, report::kLastAddress7);
     return true;
   });
   console_.EndProgress();

@@ -14,10 +14,10 @@ namespace qdr {
 // Returns an empty string on success. On failure returns the reason, naming the path and
 // the system's error text ("/x/a.cfg: Permission denied"); the existing file is then
 // untouched and no temporary file is left behind.
-std::string WriteFileAtomically(const std::string& path, std::string_view content);
+[[nodiscard]] std::string WriteFileAtomically(const std::string& path, std::string_view content);
 
 // Reads a whole file. Returns false and sets error (path and the system's reason) when it
 // cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& content, std::string& error);
+[[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& content, std::string& error);
 
 }  // namespace qdr

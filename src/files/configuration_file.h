@@ -34,7 +34,7 @@ struct ConfigurationValues {
 // Returns true and sets out on success. Returns false when the file cannot be opened or
 // read, with error set to the path and the system's reason; out is then unchanged.
 // hasSection, when given, tells whether the file has the setup section at all.
-bool LoadConfiguration(const std::string& path, ConfigurationValues& out, std::string& error,
+[[nodiscard]] bool LoadConfiguration(const std::string& path, ConfigurationValues& out, std::string& error,
                        bool* hasSection = nullptr);
 
 // Writes the thirteen values (decimal) into section setup of the file at path, in the
@@ -46,6 +46,6 @@ bool LoadConfiguration(const std::string& path, ConfigurationValues& out, std::s
 // Returns "" on success. On error returns one line naming the path and the reason (the
 // system's, or "not ASCII or UTF-8 text; it was left unchanged" for a file in another
 // encoding, which is refused); the file is then untouched and no temporary file remains.
-std::string SaveConfiguration(const std::string& path, const ConfigurationValues& values);
+[[nodiscard]] std::string SaveConfiguration(const std::string& path, const ConfigurationValues& values);
 
 }  // namespace qdr::files

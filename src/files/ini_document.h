@@ -71,7 +71,7 @@ class IniDocument {
   // in any of the three, text that is not valid UTF-8, blanks at the start or end of
   // any of them, ']' in the section name, '=' in the key, or a key that starts with '['
   // or ';'.
-  bool Set(std::string_view section, std::string_view key, std::string_view value);
+  [[nodiscard]] bool Set(std::string_view section, std::string_view key, std::string_view value);
 
  private:
   struct Line {

@@ -27,7 +27,7 @@ std::int32_t readProfileInt(std::string_view section, std::string_view key, cons
 //
 // Returns "" on success. On error returns one line naming the path (see EditProfileFile);
 // the file is then untouched.
-std::string writeProfileInt(std::string_view section, std::string_view key, std::int32_t value,
+[[nodiscard]] std::string writeProfileInt(std::string_view section, std::string_view key, std::int32_t value,
                             const std::string& path);
 
 // Reads the INI file at path (a missing file reads as an empty one), lets edit change the
@@ -40,6 +40,6 @@ std::string writeProfileInt(std::string_view section, std::string_view key, std:
 //     editable (edit is then not called);
 //   - "<path>: a section, key or value cannot be written into an INI file; it was left
 //     unchanged" when edit returns false.
-std::string EditProfileFile(const std::string& path, const std::function<bool(IniDocument&)>& edit);
+[[nodiscard]] std::string EditProfileFile(const std::string& path, const std::function<bool(IniDocument&)>& edit);
 
 }  // namespace qdr::files

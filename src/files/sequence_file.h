@@ -19,10 +19,10 @@ using SequenceData = std::array<std::uint8_t, kSequenceLength>;
 // followed by "\n". Lines after the 255th that are empty are ignored; a non-empty one
 // refuses the text, since dropping it would upload another sequence than the file's.
 // Returns true and fills out; false with error ("line 256: ...") and out unchanged.
-bool ParseSequenceText(std::string_view text, SequenceData& out, std::string& error);
+[[nodiscard]] bool ParseSequenceText(std::string_view text, SequenceData& out, std::string& error);
 
 // Reads and converts the sequence file at path. Returns true and fills out; false with an
 // error naming the path and what was wrong (cannot be read, too many lines), out unchanged.
-bool ReadSequenceFile(const std::string& path, SequenceData& out, std::string& error);
+[[nodiscard]] bool ReadSequenceFile(const std::string& path, SequenceData& out, std::string& error);
 
 }  // namespace qdr::files

@@ -13,16 +13,16 @@ using ViakitHandle = void*;
 // as that module's handle when exactly one is attached; null when none is attached or no
 // backend was chosen (ViakitLastError then says why). Opening again while open lists the
 // same modules again and keeps their state.
-ViakitHandle ViakitOpen();
+[[nodiscard]] ViakitHandle ViakitOpen();
 
 // Number of modules the last open found; 0 before an open and after a close.
-unsigned ViakitGetDeviceCount();
+[[nodiscard]] unsigned ViakitGetDeviceCount();
 
 // Handle of module index (1 .. count) in the kit's order; null for an index out of range.
-ViakitHandle ViakitGetDeviceHandle(unsigned index);
+[[nodiscard]] ViakitHandle ViakitGetDeviceHandle(unsigned index);
 
 // The module's USB product id; 0 for no interface.
-unsigned ViakitGetProductId(ViakitHandle handle);
+[[nodiscard]] unsigned ViakitGetProductId(ViakitHandle handle);
 
 // Writes the module's serial number as a terminated wide text of at most 9 characters
 // into buffer (room for 10). Returns false, with an empty text, for no interface.
@@ -35,12 +35,12 @@ bool ViakitSetTimeout(ViakitHandle handle, unsigned milliseconds);
 // Writes one report of size bytes on pipe. Returns the number of bytes written: size on
 // success, -1 when the module is gone, the pipe does not exist or size is not the
 // module's report size.
-int ViakitWrite(ViakitHandle handle, int pipe, const std::uint8_t* buffer, int size);
+[[nodiscard]] int ViakitWrite(ViakitHandle handle, int pipe, const std::uint8_t* buffer, int size);
 
 // Reads one report of size bytes from pipe, waiting up to the time-out. Returns size when
 // a report arrived, 0 when the time-out passed first, -1 when the module is gone or the
 // request is not valid.
-int ViakitRead(ViakitHandle handle, int pipe, std::uint8_t* buffer, int size);
+[[nodiscard]] int ViakitRead(ViakitHandle handle, int pipe, std::uint8_t* buffer, int size);
 
 // Closes every module. The handle is the one ViakitOpen returned; null closes nothing.
 void ViakitClose(ViakitHandle handle);

@@ -11,7 +11,7 @@ constexpr unsigned kProbePauseMs = 10;
 ScanResult ScanBus(ViakitHandle handle, const std::function<bool(int address7, bool found)>& step) {
   ScanResult result;
   int failuresInRow = 0;
-  for (int address = kFirstBusAddress; address <= kLastBusAddress; ++address) {
+  for (int address = report::kFirstAddress7; address <= report::kLastAddress7; ++address) {
     const ProbeOutcome outcome = Probe(handle, static_cast<std::uint8_t>(address * 2 + 1));
     const bool answered = outcome == ProbeOutcome::Answered;
     if (answered) result.found.push_back(address);

@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "kit/viakit.h"
+#include "protocol/report_layout.h"
 
 namespace qdr {
 
-inline constexpr int kFirstBusAddress = 1;
-inline constexpr int kLastBusAddress = 127;
 // Probes that fail at the module (no request taken, no reply) this many times in a row:
 // the module has stopped answering, and the scan stops rather than wait out every address.
 inline constexpr int kModuleFailuresToStop = 3;

@@ -30,7 +30,11 @@ inline constexpr std::uint8_t kReadBit = 0x01;
 inline constexpr std::size_t kReplyCount = 1;
 inline constexpr std::size_t kReplyData = 2;
 
+// 7-bit bus addresses: every driver answers at one of 1..127; 0 is the general call, which
+// every driver receives
 inline constexpr std::uint8_t kGeneralCall = 0x00;
+inline constexpr int kFirstAddress7 = 0x01;
+inline constexpr int kLastAddress7 = 0x7F;
 
 // the room for data in one reply of the given report size
 constexpr std::size_t ReplyDataRoom(std::size_t reportSize) {

@@ -19,6 +19,8 @@
 #include "common/atomic_file.h"
 #include "kit/sim/strict_json.h"
 #include "protocol/product_table.h"
+#include "protocol/register_map.h"
+#include "protocol/report_layout.h"
 
 namespace qdr::sim {
 namespace {
@@ -229,7 +231,8 @@ class BenchReader {
       bool good = true;
       if (key == "address") {
         haveAddress = true;
-        good = Number(value, at, 0x01, 0x7F, "a 7-bit address 0x01..0x7F", driver.address);
+        good = Number(value, at, report::kFirstAddress7, report::kLastAddress7, "a 7-bit address 0x01..0x7F",
+                      driver.address);
       } else if (key == "serial") {
         haveSerial = true;
         good = Number(value, at, 0, 0xFFFFFFFF, "a 32-bit serial number 0x00000000..0xFFFFFFFF",
@@ -284,7 +287,7 @@ class BenchReader {
       if (seen[*reg]) return Fail(at, "register " + Hex(*reg, 2) + " is given twice");
       seen[*reg] = true;
       const bool good = IsWordRegister(*reg)
-                            ? Number(item.value(), at, 0, 0xFFF, "a 12-bit value 0x000..0xFFF",
+                            ? Number(item.value(), at, 0, reg::kWordMask, "a 12-bit value 0x000..0xFFF",
                                      registers[*reg])
                             : Number(item.value(), at, 0, 0xFF, "a byte 0x00..0xFF",
                                      registers[*reg]);
@@ -457,12 +460,14 @@ BenchConfig DefaultBench() {
   driver.address = 0x20;
   driver.serial = 0x12345678;
   driver.firmware = 0x1100;
-  driver.registers[0x0B] = 0x0F;  // I2C control, all four channels on
-  for (std::size_t reg = 0x02; reg <= 0x05; ++reg) driver.registers[reg] = 70;  // 350 mA
-  for (std::size_t reg = 0x06; reg <= 0x09; ++reg) driver.registers[reg] = 0x800;  // levels
-  driver.registers[0x0C] = 0x40;  // linear output curve
-  driver.registers[0x0D] = 1;     // DMX start slot
-  driver.registers[0x11] = 0x04;  // four channels
+  driver.registers[reg::kControl] = reg::kModeI2c | reg::kChannelBits;  // all four channels on
+  for (int channel = 0; channel < reg::kChannelCount; ++channel) {
+    driver.registers[reg::kCurrent1 + channel] = 350 / reg::kMilliampsPerCode;
+    driver.registers[reg::kLevel1 + channel] = (reg::kMaxLevel + 1) / 2;
+  }
+  driver.registers[reg::kOptions] = reg::kLinearCurve;
+  driver.registers[reg::kDmxStartSlot] = reg::kFirstStartSlot;
+  driver.registers[reg::kChannelConfig] = reg::kMaxChannelCount;  // four DALI/DMX channels
   driver.stored = driver.registers;
 
   ModuleConfig module;

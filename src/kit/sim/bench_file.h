@@ -62,7 +62,7 @@ namespace qdr::sim {
 //   - content: the key path, "bench.json: interfaces[0].devices[1].address: expected a
 //     7-bit address 0x01..0x7F, got \"0x80\"".
 // Throws nothing.
-bool ParseBench(std::string_view text, const std::string& fileName, BenchConfig& out,
+[[nodiscard]] bool ParseBench(std::string_view text, const std::string& fileName, BenchConfig& out,
                 std::string& error);
 
 // The text of a bench file for config, in the written form described above, ending with
@@ -75,12 +75,12 @@ std::string SerializeBench(const BenchConfig& config);
 // Reads and parses the bench file at path. Returns true and sets out on success. Returns
 // false and sets error when the file cannot be read ("<path>: No such file or directory")
 // or is not a valid bench (as ParseBench, naming path); out is then left as it was.
-bool LoadBenchFile(const std::string& path, BenchConfig& out, std::string& error);
+[[nodiscard]] bool LoadBenchFile(const std::string& path, BenchConfig& out, std::string& error);
 
 // Writes config to path with WriteFileAtomically (a reader sees the old file or the new
 // one, never a part). Returns "" on success, else the reason naming path. The folder must
 // exist.
-std::string SaveBenchFile(const std::string& path, const BenchConfig& config);
+[[nodiscard]] std::string SaveBenchFile(const std::string& path, const BenchConfig& config);
 
 // Where the bench file lives: $XDG_STATE_HOME/quadrel-configurator/bench.json when
 // XDG_STATE_HOME is set to an absolute path, else
@@ -98,6 +98,6 @@ BenchConfig DefaultBench();
 // sets out on success. Returns false and sets error when the folder or file cannot be
 // created or the file cannot be read or is not a valid bench; an existing file is never
 // replaced, however broken.
-bool EnsureBenchFile(const std::string& path, BenchConfig& out, std::string& error);
+[[nodiscard]] bool EnsureBenchFile(const std::string& path, BenchConfig& out, std::string& error);
 
 }  // namespace qdr::sim

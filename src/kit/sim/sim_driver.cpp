@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "protocol/register_map.h"
+#include "protocol/report_layout.h"
 
 namespace qdr::sim {
 namespace {
@@ -135,7 +136,7 @@ std::vector<std::uint8_t> SimDriver::Read(std::size_t count) {
 void SimDriver::GeneralCall(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 2) return;
   if (bytes[0] == reg::kControl) state_.registers[reg::kControl] = bytes[1];
-  if (bytes[0] == reg::kNewAddress && bytes[1] >= 1 && bytes[1] <= 0x7F)
+  if (bytes[0] == reg::kNewAddress && bytes[1] >= report::kFirstAddress7 && bytes[1] <= report::kLastAddress7)
     state_.address = bytes[1];
 }
 

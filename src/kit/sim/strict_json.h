@@ -23,7 +23,7 @@ namespace qdr::sim {
 //     "a.json: items[0]: key \"name\" is given twice", at the top level
 //     "a.json: key \"name\" is given twice".
 // Throws nothing.
-bool ReadStrictJson(std::string_view text, const std::string& name, nlohmann::json& out,
+[[nodiscard]] bool ReadStrictJson(std::string_view text, const std::string& name, nlohmann::json& out,
                     std::string& error);
 
 // The path of a member or element of the value at path ("" is the whole document), as

@@ -1,0 +1,125 @@
+// The window and quadrelctl run the same device operations: each row makes one action in
+// the window and its twin command in quadrelctl on the same bench, and the drivers receive
+// the same reports, one for one. Where quadrelctl deliberately differs, the row says so:
+// it probes the driver it is given with --device, it reads a register where the window
+// has a mirror, it confirms a write with a closing probe, and reading a driver out writes
+// nothing back.
+#include <QAction>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#include "cli_runner.h"
+#include "kit/sim/bench_file.h"
+#include "mainwindow/command_ids.h"
+#include "scripted_prompter.h"
+#include "window_fixture.h"
+
+using qdr::sim::BenchConfig;
+using qdr::test::MakeModule;
+using qdr::test::Padded;
+using qdr::test::WindowDriver;
+using qdr::ui::CqdrconfiguratorDlg;
+namespace id = qdr::ui::id;
+
+using WindowAction = std::function<void(CqdrconfiguratorDlg&)>;
+Q_DECLARE_METATYPE(WindowAction)
+Q_DECLARE_METATYPE(BenchConfig)
+
+namespace {
+
+const QString kProbe20 = Padded("03 02 41");
+const QStringList kRead0B = {Padded("02 C2 40 0B"), Padded("03 01 41")};
+
+BenchConfig OneDriver() {
+  BenchConfig bench;
+  bench.instantTimeouts = true;
+  bench.modules = {MakeModule(0x1501, {WindowDriver(0x20)})};
+  return bench;
+}
+
+BenchConfig TwoDrivers() {
+  BenchConfig bench = OneDriver();
+  bench.modules[0].drivers.push_back(WindowDriver(0x3C));
+  return bench;
+}
+
+// lines without the listed ones (each taken out once); false when one is not there
+bool TakeOut(QStringList& lines, const QStringList& listed) {
+  for (const QString& line : listed)
+    if (!lines.removeOne(line)) return false;
+  return true;
+}
+
+}  // namespace
+
+class FrontEndsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { qdr::kit::UseBackend(nullptr); }
+
+  void sameReportsForTheSameAction_data() {
+    QTest::addColumn<BenchConfig>("bench");
+    QTest::addColumn<WindowAction>("window");
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QStringList>("windowOnly");  // reports quadrelctl does not send, and why
+    QTest::addColumn<QStringList>("commandOnly");  // reports only quadrelctl sends, and why
+
+    QTest::newRow("search") << TwoDrivers()
+                            << WindowAction([](CqdrconfiguratorDlg& d) { d.ToolbarAction(id::kSearchDevices)->trigger(); })
+                            << QStringList{"scan"} << QStringList{} << QStringList{};
+    // quadrelctl reads without writing the mode back; it probes --device first
+    QTest::newRow("read-out") << OneDriver()
+                              << WindowAction([](CqdrconfiguratorDlg& d) { qdr::test::Choose(d.deviceCombo, 0); })
+                              << QStringList{"--device", "20", "info"} << QStringList{Padded("02 C3 40 0B 0F")}
+                              << QStringList{kProbe20};
+    // quadrelctl reads register 0x0B for the window's copy, and confirms the write
+    QTest::newRow("mode") << OneDriver()
+                          << WindowAction([](CqdrconfiguratorDlg& d) { qdr::test::ClickTab(d, id::kTabDmx); })
+                          << QStringList{"--device", "20", "mode", "dmx"} << QStringList{}
+                          << (QStringList{kProbe20} << kRead0B << kProbe20);
+  }
+
+  void sameReportsForTheSameAction() {
+    QFETCH(BenchConfig, bench);
+    QFETCH(WindowAction, window);
+    QFETCH(QStringList, command);
+    QFETCH(QStringList, windowOnly);
+    QFETCH(QStringList, commandOnly);
+
+    // the window, set up by its own connect, then the action
+    qdr::sim::SimBackend* simulated = qdr::test::UseWindowBench(bench.modules);
+    QStringList fromWindow;
+    {
+      qdr::test::ScriptedPrompter prompter;
+      CqdrconfiguratorDlg dialog;
+      qdr::test::ShowAndConnect(dialog);
+      simulated->Log().Clear();
+      window(dialog);
+      fromWindow = qdr::test::Written(simulated);
+      QVERIFY(prompter.shown.isEmpty());
+    }
+    qdr::kit::UseBackend(nullptr);
+
+    // quadrelctl on the same bench, without the module's set-up and switch-off
+    QTemporaryDir folder;
+    const std::string file = folder.filePath(QStringLiteral("bench.json")).toStdString();
+    QCOMPARE(qdr::sim::SaveBenchFile(file, bench), std::string());
+    std::vector<std::string> args = {"--sim=" + file, "--trace", "--yes"};
+    for (const QString& arg : command) args.push_back(arg.toStdString());
+    const qdr::test::CliResult result = qdr::test::RunCli(args, folder.path().toStdString());
+    QVERIFY2(result.status == 0, result.err.c_str());
+    QStringList fromCommand;
+    for (const auto& line : result.Written()) fromCommand << QString::fromStdString(line);
+    QCOMPARE(fromCommand.takeFirst(), Padded("01 01"));
+    QCOMPARE(fromCommand.takeLast(), Padded("01 00"));
+
+    QVERIFY2(TakeOut(fromWindow, windowOnly), "a report the row names is not among the window's");
+    QVERIFY2(TakeOut(fromCommand, commandOnly), "a report the row names is not among quadrelctl's");
+    QCOMPARE(fromCommand, fromWindow);
+  }
+};
+
+QTEST_MAIN(FrontEndsTest)
+#include "front_ends_test.moc"
