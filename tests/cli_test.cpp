@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <set>
 
 #include "bench_fixture.h"
 #include "cli_runner.h"
@@ -339,9 +340,9 @@ TEST_P(CliDriverLeaving, IsNeverReportedAsSuccess) {
   while (last > 0 && reports[last - 1].rfind("> ", 0) != 0) --last;
   ASSERT_GT(last, 2u);
 
-  std::vector<std::size_t> positions;
-  for (std::size_t position = 1; position <= last; position += c.stride) positions.push_back(position);
-  for (std::size_t position = last > 12 ? last - 12 : 1; position <= last; ++position) positions.push_back(position);
+  std::set<std::size_t> positions;  // every stride-th, and the last dozen
+  for (std::size_t position = 1; position <= last; position += c.stride) positions.insert(position);
+  for (std::size_t position = last > 12 ? last - 12 : 1; position <= last; ++position) positions.insert(position);
   for (const std::size_t position : positions) {
     sim::BenchConfig config = clean;
     DriverIn(config).unplugAfter = static_cast<unsigned>(position);
@@ -360,7 +361,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LeavingCase{"info", {"info"}, 1}, LeavingCase{"save", {"save", "FILE"}, 1},
                       LeavingCase{"store", {"store"}, 1},
                       LeavingCase{"current", {"current", "350", "350", "500", "500"}, 1},
-                      LeavingCase{"upload", {"upload", "SEQUENCE"}, 7}),
+                      LeavingCase{"upload", {"upload", "SEQUENCE"}, 7}, LeavingCase{"mode", {"mode", "dali"}, 1},
+                      LeavingCase{"level", {"level", "2", "100"}, 1},
+                      LeavingCase{"channel_count", {"channel-count", "2"}, 1},
+                      LeavingCase{"test", {"test"}, 1}, LeavingCase{"reset", {"reset"}, 1},
+                      LeavingCase{"broadcast", {"broadcast", "i2c"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A module that goes mute during a scan: three probes without a reply end it, with the

@@ -41,20 +41,19 @@ struct Difference {
 };
 
 // the registers that read back otherwise than they were written
-// the registers that read back otherwise than they were written; device is complete
-std::vector<Difference> Compare(const DeviceSettings& settings, const DeviceReadOut& device) {
+std::vector<Difference> Compare(const DeviceSettings& written, const DeviceSettings& read, bool hasChannelConfig) {
   std::vector<Difference> differences;
-  auto check = [&](std::uint8_t reg, int written, int read) {
-    if (written != read) differences.push_back({reg, written, read});
+  auto check = [&](std::uint8_t reg, int value, int readBack) {
+    if (value != readBack) differences.push_back({reg, value, readBack});
   };
-  for (std::size_t i = 0; i < settings.currents.size(); ++i)
-    check(static_cast<std::uint8_t>(reg::kCurrent1 + i), settings.currents[i], (*device.currents)[i]);
-  for (std::size_t i = 0; i < settings.levels.size(); ++i)
-    check(static_cast<std::uint8_t>(reg::kLevel1 + i), settings.levels[i] & reg::kWordMask, (*device.levels)[i]);
-  check(reg::kControl, settings.control, *device.control);
-  check(reg::kOptions, settings.options, *device.options);
-  check(reg::kDmxStartSlot, settings.startSlot & reg::kWordMask, *device.startSlot);
-  if (device.channelConfig) check(reg::kChannelConfig, settings.channelConfig, *device.channelConfig);
+  for (std::size_t i = 0; i < written.currents.size(); ++i)
+    check(static_cast<std::uint8_t>(reg::kCurrent1 + i), written.currents[i], read.currents[i]);
+  for (std::size_t i = 0; i < written.levels.size(); ++i)
+    check(static_cast<std::uint8_t>(reg::kLevel1 + i), written.levels[i] & reg::kWordMask, read.levels[i]);
+  check(reg::kControl, written.control, read.control);
+  check(reg::kOptions, written.options, read.options);
+  check(reg::kDmxStartSlot, written.startSlot & reg::kWordMask, read.startSlot);
+  if (hasChannelConfig) check(reg::kChannelConfig, written.channelConfig, read.channelConfig);
   return differences;
 }
 
@@ -83,7 +82,7 @@ ApplyResult ApplyTo(Session& session, int address7, const DeviceSettings& settin
   if (result.ok && session.Opts().verify) {
     DeviceReadOut device;
     if (ReadOut(session.Handle(), address8, device, false).Ok())
-      result.differences = Compare(settings, device);
+      result.differences = Compare(settings, *device.Settings(), device.channelConfig.has_value());
     else
       result.ok = false;
   }

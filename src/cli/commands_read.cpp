@@ -21,21 +21,6 @@ int ReadOrFail(Session& session, int address7, DeviceReadOut& device) {
   return session.Check(ReadOut(session.Handle(), Address8(address7), device, false).status, address7);
 }
 
-// A complete read-out's values (the channel configuration is 0 for older firmware).
-struct Values {
-  std::uint8_t control;
-  std::array<std::uint16_t, 4> levels;
-  std::uint8_t options;
-  std::uint16_t startSlot;
-  ChannelCodes currents;
-  std::uint8_t channelConfig;
-};
-
-Values ValuesOf(const DeviceReadOut& readOut) {
-  return {*readOut.control, *readOut.levels,   *readOut.options,
-          *readOut.startSlot, *readOut.currents, readOut.channelConfig.value_or(0)};
-}
-
 std::string Joined(const std::vector<std::string>& parts, const char* separator) {
   std::string text;
   for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? separator : "") + parts[i];
@@ -97,7 +82,7 @@ int Info(Session& session) {
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
   DeviceReadOut readOut;
   if (const int status = ReadOrFail(session, address7, readOut); status != kOk) return status;
-  const Values device = ValuesOf(readOut);
+  const DeviceSettings device = *readOut.Settings();  // all there after a good read-out
 
   std::vector<int> channelsOn;
   for (int channel = 1; channel <= reg::kChannelCount; ++channel)
@@ -177,7 +162,7 @@ int Save(Session& session) {
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
   DeviceReadOut readOut;
   if (const int status = ReadOrFail(session, address7, readOut); status != kOk) return status;
-  const Values device = ValuesOf(readOut);
+  const DeviceSettings device = *readOut.Settings();  // all there after a good read-out
 
   files::ConfigurationValues values;
   values.mode0 = device.control & reg::kControlBits;
@@ -189,7 +174,7 @@ int Save(Session& session) {
     values.current[i] = std::clamp(device.currents[i], reg::kMinCurrentCode, reg::kMaxCurrentCode);
   }
   values.addressI2c = address7;
-  values.addressDmx = device.startSlot;
+  values.addressDmx = static_cast<std::uint16_t>(device.startSlot);
   const std::string& file = session.Opts().args[0];
   if (const std::string error = files::SaveConfiguration(file, values); !error.empty()) {
     session.Out().Error(error);

@@ -47,7 +47,7 @@ class Session {
   // kOk for TransferDone; otherwise says which driver failed and how, and gives kFailed.
   int Check(TransferStatus status, int address7);
   // A single write confirmed: the write's status, then a probe that the driver is still
-  // there (the module acknowledges writes whether or not a driver took them).
+  // there (a write's reply only completes the exchange; it is not the driver's word).
   int CheckWrite(TransferStatus status, int address7);
 
  private:

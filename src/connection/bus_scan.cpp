@@ -14,14 +14,13 @@
 namespace qdr::ui {
 
 void CqdrconfiguratorDlg::OnSearch() {
-  deviceAddress = 0;
+  // from here no driver is selected: the last one's values are not shown as if current,
+  // and nothing can be written to "the selected driver"
+  ShowNoDriverSelected(true);
   deviceCombo->clear();
   if (activeInterface == nullptr) return;
 
   const LongOperation operation(*this);
-  // from here no driver is selected: the last one's values are not shown as if current,
-  // and nothing can be written to "the selected driver"
-  ShowNoDriverSelected(true);
   CWaitDlg wait;
   wait.Show(QStringLiteral("Search for Quadrel"), 128, this);
   const WaitCursor cursor;

@@ -77,7 +77,7 @@ bool CqdrconfiguratorDlg::ReadDeviceInfo() {
 
   // the values that came stay on view with the message; the driver is not selected
   const int address7 = deviceAddress >> 1;
-  deviceAddress = 0;
+  ForgetDriverAddress();
   DisableDriverControls(true);
   if (result.stopped) return false;
   if (ModuleFailed(result.status)) SetConnectionIcon(kNotConnectedIcon);
@@ -168,8 +168,13 @@ void CqdrconfiguratorDlg::DisableDriverControls(bool deviceListUsable) {
   for (const int command : kDriverMenuCommands) MenuAction(command)->setEnabled(false);
 }
 
-void CqdrconfiguratorDlg::ShowNoDriverSelected(bool deviceListUsable) {
+void CqdrconfiguratorDlg::ForgetDriverAddress() {
   deviceAddress = 0;
+  for (TemplatePage* page : ModePages()) page->deviceAddress = 0;
+}
+
+void CqdrconfiguratorDlg::ShowNoDriverSelected(bool deviceListUsable) {
+  ForgetDriverAddress();
   ClearDriverValues();
   DisableDriverControls(deviceListUsable);
   ShowPage(aboutPage);  // the other pages stay as they are, under it and locked

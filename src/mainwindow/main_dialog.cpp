@@ -139,6 +139,7 @@ void CqdrconfiguratorDlg::OnFirstPaint() {
 namespace {
 bool IsUserInput(QEvent::Type type) {
   switch (type) {
+    case QEvent::Shortcut:  // menu and button keys, F10
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -151,11 +152,18 @@ bool IsUserInput(QEvent::Type type) {
       return false;
   }
 }
+
+// The widget of this window that object is or belongs to (a shortcut, an action), or null;
+// the wait dialog and message boxes are windows of their own.
+QWidget* WidgetOf(QObject* object) {
+  while (object != nullptr && !object->isWidgetType()) object = object->parent();
+  return static_cast<QWidget*>(object);
+}
 }  // namespace
 
 bool CqdrconfiguratorDlg::eventFilter(QObject* watched, QEvent* event) {
-  auto* widget = qobject_cast<QWidget*>(watched);
-  const bool ours = widget != nullptr && (widget == this || isAncestorOf(widget));
+  QWidget* widget = WidgetOf(watched);
+  const bool ours = widget != nullptr && widget->window() == this;
   if (ours && busy_ > 0 && IsUserInput(event->type())) return true;
   // Return and Escape never close the window, whichever of its controls has the focus
   if (ours && event->type() == QEvent::KeyPress) {

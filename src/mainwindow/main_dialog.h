@@ -143,6 +143,7 @@ class CqdrconfiguratorDlg : public QDialog {
   void OrderTabChain();
   void ShowReadOutStep(const DeviceReadOut& readOut, ReadOutStep step, CWaitDlg& wait);
   void ClearDriverValues();
+  void ForgetDriverAddress();  // in the main window and the pages
   void DisableDriverControls(bool deviceListUsable);
 
   static constexpr int kConnectedIcon = 137;

@@ -1,5 +1,6 @@
 #include "operations/operation_status.h"
 
+#include "kit/kit_backend.h"
 #include "protocol/device_identity.h"
 #include "protocol/report_layout.h"
 #include "protocol/transfer.h"
@@ -7,12 +8,17 @@
 namespace qdr {
 
 TransferStatus ConfirmDriver(ViakitHandle handle, std::uint8_t address8) {
-  switch (Probe(handle, static_cast<std::uint8_t>(address8 | report::kReadBit))) {
-    case ProbeOutcome::Answered: return TransferDone;
-    case ProbeOutcome::NobodyThere: return TransferNoAnswer;
-    case ProbeOutcome::ModuleFailed: break;
+  constexpr int kProbes = 3;
+  constexpr unsigned kPauseMs = 10;
+  for (int probe = 1;; ++probe) {
+    switch (Probe(handle, static_cast<std::uint8_t>(address8 | report::kReadBit))) {
+      case ProbeOutcome::Answered: return TransferDone;
+      case ProbeOutcome::ModuleFailed: return TransferReplyFailed;
+      case ProbeOutcome::NobodyThere: break;
+    }
+    if (probe == kProbes) return TransferNoAnswer;
+    kit::Pause(kPauseMs);
   }
-  return TransferReplyFailed;
 }
 
 std::string FailureText(TransferStatus status, int address7) {

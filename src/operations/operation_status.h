@@ -21,11 +21,12 @@ class FirstFailure {
   TransferStatus status_ = TransferDone;
 };
 
-// One probe of the driver at address8. An operation that writes ends with it: the module
-// acknowledges a write whether or not a driver took it, so a driver that left the bus
-// part-way shows only by not answering here. TransferDone when the driver answered,
-// TransferNoAnswer when the module replied and the driver did not, TransferReplyFailed
-// when the module itself brought no reply.
+// Probes the driver at address8. An operation that writes ends with it: the reply to a
+// write only completes the exchange and is not taken for the driver's word, so a driver
+// that left the bus part-way shows here. A driver busy with what it was just told (storing
+// its settings, taking a new address) may miss a probe: up to three probes, 10 ms apart,
+// while the module replies that nobody answered. TransferDone when the driver answered,
+// TransferNoAnswer when it did not, TransferReplyFailed when the module itself failed.
 TransferStatus ConfirmDriver(ViakitHandle handle, std::uint8_t address8);
 
 // The closing probe of an operation that writes, once its exchanges all went through (after

@@ -6,9 +6,18 @@
 
 namespace qdr {
 
-bool DeviceReadOut::Complete() const {
-  const bool base = block && control && levels && options && startSlot && currents;
-  return base && (firmware < kChannelConfigFirmware || channelConfig);
+std::optional<DeviceSettings> DeviceReadOut::Settings() const {
+  const bool complete = block && control && levels && options && startSlot && currents &&
+                        (firmware < kChannelConfigFirmware || channelConfig);
+  if (!complete) return std::nullopt;
+  DeviceSettings settings;
+  settings.control = *control;
+  settings.currents = *currents;
+  for (std::size_t channel = 0; channel < settings.levels.size(); ++channel) settings.levels[channel] = (*levels)[channel];
+  settings.channelConfig = channelConfig.value_or(0);
+  settings.options = *options;
+  settings.startSlot = *startSlot;
+  return settings;
 }
 
 ReadOutResult ReadOut(ViakitHandle handle, std::uint8_t address8, DeviceReadOut& out,

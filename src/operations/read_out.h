@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "kit/viakit.h"
+#include "operations/device_settings.h"
 #include "protocol/device_identity.h"
 #include "protocol/register_commands.h"
 
@@ -26,8 +27,9 @@ struct DeviceReadOut {
   std::optional<ChannelCodes> currents;              // registers 0x02..0x05
   std::optional<std::uint8_t> channelConfig;         // register 0x11, firmware 1100 and later
 
-  // every value the driver's firmware has was read
-  [[nodiscard]] bool Complete() const;
+  // The settings read, once every register the driver's firmware has was read (the
+  // channel configuration is 0 for firmware before 1100); nothing before.
+  [[nodiscard]] std::optional<DeviceSettings> Settings() const;
 };
 
 // The steps of a read-out, in their order; each is reported once its values are in.

@@ -3,25 +3,13 @@
 // settings. After a configuration was loaded, the loaded values go into the registers
 // first, in ten writes: control with bit 7, currents, the four levels, channel
 // configuration, control, options, start slot.
-#include <array>
 #include <cstdint>
 #include <optional>
 
 #include "kit/viakit.h"
-#include "protocol/register_commands.h"
+#include "operations/device_settings.h"
 
 namespace qdr {
-
-struct DeviceSettings {
-  std::uint8_t control = 0;          // register 0x0B: channel enables and mode bits
-  ChannelCodes currents{};           // registers 0x02..0x05
-  std::array<int, 4> levels{};       // registers 0x06..0x09, low 12 bits sent
-  std::uint8_t channelConfig = 0;    // register 0x11
-  std::uint8_t options = 0;          // register 0x0C
-  int startSlot = 0;                 // register 0x0D, low 12 bits sent
-
-  bool operator==(const DeviceSettings&) const = default;
-};
 
 // With loaded settings: "Channel Mode: XX" (their channel configuration) on the debug
 // output, then the ten writes in their order, each attempted whatever the ones before gave.

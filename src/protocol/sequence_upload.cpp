@@ -64,7 +64,12 @@ TransferStatus UploadSequence(ViakitHandle handle, std::uint8_t address8,
     }
     BuildStatusRequest(report, address8);
     (void)WriteReport(handle, report);
-    (void)ReadReport(handle, report);
+    const bool replied = ReadReport(handle, report);
+    // a status reply without data: the driver stopped answering in the middle
+    if (replied && report.bytes[report::kReplyCount] == 0) {
+      result = TransferNoAnswer;
+      break;
+    }
     if (report.bytes[report::kReplyData] == 0) {
       if (const char* text = TransferErrorText(report.bytes[report::kReplyData + 1]))
         DebugOutput(std::string(text) + "\n");

@@ -17,8 +17,8 @@ namespace qdr {
 // output only.
 // Returns TransferDone when every piece and its reply got through; the status of the probe
 // when it failed, TransferNoAnswer when its reply carried no data (nothing more is sent, no
-// close); the status of the first piece whose
-// write or reply failed (the data phase ends there and the close is still sent).
+// close); the status of the first piece whose write or reply failed, or TransferNoAnswer
+// for a status reply without data (the data phase ends there and the close is still sent).
 // progress, when given, hears the number of pieces done (1 .. 64) after each piece.
 TransferStatus UploadSequence(ViakitHandle handle, std::uint8_t address8,
                               const std::array<std::uint8_t, reg::kSequenceLength>& sequence,

@@ -40,6 +40,8 @@ constexpr unsigned kReadOutStart = 3 + 2 * 127 + 1;
 // The information block takes nine reports; the read of register 0x0B comes next.
 constexpr unsigned kControlPointer = kReadOutStart + 9;
 constexpr unsigned kControlRead = kControlPointer + 2;
+// Then the mode is written back, and the levels are read.
+constexpr unsigned kLevelsPointer = kControlRead + 4;
 
 // The controls that act on the selected driver: disabled while none is.
 bool DriverControlsDisabled(CqdrconfiguratorDlg& dialog) {
@@ -100,6 +102,7 @@ class DriverStateTest : public QObject {
     QCOMPARE(dialog.deviceCombo->count(), 2);
     QCOMPARE(dialog.deviceCombo->currentIndex(), -1);
     QCOMPARE(dialog.deviceAddress, 0);
+    QCOMPARE(dialog.livePage->deviceAddress, 0);
     QVERIFY(ShowsNoDriverValues(dialog));
     QVERIFY(DriverControlsDisabled(dialog));
     QVERIFY(dialog.deviceCombo->isEnabled());
@@ -120,22 +123,23 @@ class DriverStateTest : public QObject {
   }
 
   // A read-out that fails part-way writes nothing after the failure (above all not register
-  // 0x0B, which would switch the channels off), says which driver failed and why, and
-  // leaves what it did not get empty.
+  // 0x0B once its read failed, which would switch the channels off), says which driver
+  // failed and why, and leaves what it did not get empty.
   void aFailedReadOutIsReportedAndWritesNothing_data() {
     QTest::addColumn<unsigned>("unplugDriver");
     QTest::addColumn<unsigned>("muteModule");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("serial");
     QTest::addColumn<int>("icon");
-    QTest::newRow("driver gone before its block") << kReadOutStart << 0u
-                                                  << "the Quadrel at 20 (8bit: 40) did not answer" << "---" << 137;
-    QTest::newRow("driver gone before register 0x0B")
-        << kControlPointer << 0u << "the Quadrel at 20 (8bit: 40) did not answer" << "12345678" << 137;
+    QTest::addColumn<int>("controlWrites");  // the mode written back before the failure
+    const QString silent = QStringLiteral("the Quadrel at 20 (8bit: 40) did not answer");
+    QTest::newRow("driver gone before its block") << kReadOutStart << 0u << silent << "---" << 137 << 0;
+    QTest::newRow("driver gone before register 0x0B") << kControlPointer << 0u << silent << "12345678" << 137 << 0;
     QTest::newRow("module mute at register 0x0B")
         << 0u << kControlRead
         << "the Quadrel at 20 (8bit: 40) could not be reached: no reply came through the interface module"
-        << "12345678" << 138;
+        << "12345678" << 138 << 0;
+    QTest::newRow("driver gone before its levels") << kLevelsPointer << 0u << silent << "12345678" << 137 << 1;
   }
 
   void aFailedReadOutIsReportedAndWritesNothing() {
@@ -144,6 +148,7 @@ class DriverStateTest : public QObject {
     QFETCH(QString, reason);
     QFETCH(QString, serial);
     QFETCH(int, icon);
+    QFETCH(int, controlWrites);
     qdr::sim::DriverState driver = WindowDriver(0x20);
     driver.unplugAfter = unplugDriver;
     ModuleConfig module = MakeModule(0x1501, {driver});
@@ -153,7 +158,9 @@ class DriverStateTest : public QObject {
     CqdrconfiguratorDlg dialog;
     ShowAndConnect(dialog);
 
-    for (const QString& line : Written(bench_)) QVERIFY2(!line.startsWith(Padded("02 C3 40 0B").left(16)), qPrintable(line));
+    const QStringList written = Written(bench_);
+    QCOMPARE(written.filter(QStringLiteral("> p1 02 C3 40 0B")).size(), controlWrites);
+    QVERIFY(written.last().startsWith(QStringLiteral("> p1 03 ")));  // the read that failed came last
     QCOMPARE(prompter.shown.size(), 1);
     QCOMPARE(prompter.shown[0].text, QStringLiteral("The read-out failed: %1.\r\nValues it did not get are left empty. "
                                                     "Choose the device again or search again.")
@@ -162,8 +169,9 @@ class DriverStateTest : public QObject {
     QCOMPARE(prompter.shown[0].icon, qdr::ui::Icon::Error);
     QCOMPARE(Pane(dialog, 3), serial);
     for (auto* edit : dialog.currentEdits) QVERIFY(edit->text().isEmpty());
-    for (auto* check : dialog.channelChecks) QVERIFY(!check->isChecked());
+    for (auto* check : dialog.channelChecks) QCOMPARE(check->isChecked(), controlWrites == 1);  // 0x0F once read
     QCOMPARE(dialog.deviceAddress, 0);
+    QCOMPARE(dialog.livePage->deviceAddress, 0);
     QVERIFY(DriverControlsDisabled(dialog));
     QCOMPARE(dialog.Status()->IconId(1), icon);
   }

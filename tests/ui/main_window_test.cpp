@@ -418,8 +418,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(readOut.mid(readOut.indexOf(1)), (QList<int>{1, 2, 3, 4, 5}));
   }
 
-  // The user's input waits while the scan runs; a close request stops the scan at its next
-  // probe and closes the window, with nothing more sent but the switch-off.
+  // The user's input waits while the scan runs, keys included (Alt+F and Return would run
+  // Connect in the middle); a close request stops the scan at its next probe and closes the
+  // window, with nothing more sent but the switch-off.
   void inputIsHeldBackAndACloseStopsTheScan() {
     UseBench({MakeModule(0x1501, {Driver(0x20)})});
     qdr::test::ScriptedPrompter prompter;
@@ -428,11 +429,19 @@ class MainWindowTest : public QObject {
     qsizetype writtenAtClose = 0;
     QTimer during;
     QObject::connect(&during, &QTimer::timeout, [&] {
+      if (!pressed && QApplication::activeWindow() != &dialog) dialog.activateWindow();  // keys reach it
       if (pressed || bench_->Log().Records().size() < 40) return;  // the scan is under way
+      QVERIFY(QApplication::activeWindow() == &dialog);
       pressed = true;
       QWidget* search = dialog.toolBar->widgetForAction(dialog.ToolbarAction(id::kSearchDevices));
-      QTest::mouseClick(search, Qt::LeftButton);
       writtenAtClose = Written(bench_).size();
+      QTest::mouseClick(search, Qt::LeftButton);
+      for (const auto& [key, modifier] : {std::pair{Qt::Key_F, Qt::AltModifier}, {Qt::Key_Return, Qt::NoModifier},
+                                          {Qt::Key_F10, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier},
+                                          {Qt::Key_1, Qt::AltModifier}})
+        // keys go where the user's would: to an open menu, else to the window
+        QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : &dialog, key, modifier);
+      QVERIFY(QApplication::activePopupWidget() == nullptr);
       dialog.close();
     });
     during.start(0);
