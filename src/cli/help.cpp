@@ -58,8 +58,10 @@ COMMANDS
                                     what they did not store (--sim only)
 
 EXIT STATUS
-    0   success
-    1   the operation failed: no answer, file refused, nothing found, cancelled
+    0   success: the driver answered every read and, after a write, a closing probe
+    1   the operation failed: no answer (a driver that left the bus, a module that
+        stopped answering, also part-way through a scan), file refused, nothing found,
+        cancelled
     2   usage error: unknown command, value out of range, confirmation refused
 
 EXAMPLES
