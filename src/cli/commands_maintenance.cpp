@@ -5,9 +5,7 @@
 #include "operations/address_change.h"
 #include "operations/maintenance.h"
 #include "operations/store.h"
-#include "protocol/register_commands.h"
 #include "protocol/register_map.h"
-#include "protocol/transfer.h"
 
 namespace qdr::cli {
 namespace {

@@ -45,12 +45,7 @@ using qdr::test::Padded;
 using qdr::test::Pane;
 using qdr::test::ShowAndConnect;
 
-namespace {
-DriverState Driver(std::uint8_t address, std::uint16_t firmware = 0x1100) {
-  return qdr::test::WindowDriver(address, firmware);
-}
-QStringList Written(const qdr::sim::SimBackend* bench, unsigned module = 0) { return qdr::test::Written(bench, module); }
-}  // namespace
+using qdr::test::Written;
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -67,7 +62,7 @@ class MainWindowTest : public QObject {
   void cleanup() { qdr::kit::UseBackend(nullptr); }
 
   void startUpState() {
-    UseBench({MakeModule(0x1501, {Driver(0x20)})});
+    UseBench({MakeModule(0x1501, {qdr::test::WindowDriver(0x20)})});
     CqdrconfiguratorDlg dialog;  // not shown: no paint, no connect
     for (const int control : ids::kDeviceControls)
       QVERIFY2(!dialog.ControlById(control)->isEnabled(), qPrintable(QString::number(control)));
@@ -115,7 +110,7 @@ class MainWindowTest : public QObject {
   }
 
   void oneModuleOneDriverIsReadOutWithoutAnyAction() {
-    UseBench({MakeModule(0x1501, {Driver(0x20)})});
+    UseBench({MakeModule(0x1501, {qdr::test::WindowDriver(0x20)})});
     qdr::test::ScriptedPrompter prompter;
     CqdrconfiguratorDlg dialog;
     ShowAndConnect(dialog);
@@ -165,7 +160,7 @@ class MainWindowTest : public QObject {
   }
 
   void twoModulesWaitForTheUsersChoice() {
-    UseBench({MakeModule(0x1501, {Driver(0x20)}, "00000001"), MakeModule(0x1503, {Driver(0x21)}, "00000002")});
+    UseBench({MakeModule(0x1501, {qdr::test::WindowDriver(0x20)}, "00000001"), MakeModule(0x1503, {qdr::test::WindowDriver(0x21)}, "00000002")});
     qdr::test::ScriptedPrompter prompter;
     CqdrconfiguratorDlg dialog;
     ShowAndConnect(dialog);
@@ -204,7 +199,7 @@ class MainWindowTest : public QObject {
   }
 
   void aFailedSecondConnectKeepsTheOldEntries() {
-    UseBench({MakeModule(0x1501, {Driver(0x20)})});
+    UseBench({MakeModule(0x1501, {qdr::test::WindowDriver(0x20)})});
     qdr::test::ScriptedPrompter prompter;
     CqdrconfiguratorDlg dialog;
     ShowAndConnect(dialog);
@@ -245,7 +240,7 @@ class MainWindowTest : public QObject {
   }
 
   void scanFindingTwoDrivers() {
-    UseBench({MakeModule(0x1501, {Driver(0x3C), Driver(0x20)})});
+    UseBench({MakeModule(0x1501, {qdr::test::WindowDriver(0x3C), qdr::test::WindowDriver(0x20)})});
     qdr::test::ScriptedPrompter prompter;
     CqdrconfiguratorDlg dialog;
     ShowAndConnect(dialog);
@@ -283,7 +278,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, written);
     QFETCH(QString, pane);
     QFETCH(QList<bool>, checks);
-    DriverState driver = Driver(0x20);
+    DriverState driver = qdr::test::WindowDriver(0x20);
     driver.registers[0x0B] = static_cast<std::uint16_t>(control);
     UseBench({MakeModule(0x1501, {driver})});
     qdr::test::ScriptedPrompter prompter;
@@ -297,7 +292,7 @@ class MainWindowTest : public QObject {
   }
 
   void aboutAndSequenceTabs() {
-    DriverState driver = Driver(0x20);
+    DriverState driver = qdr::test::WindowDriver(0x20);
     driver.registers[0x0B] = 0x25;
     UseBench({MakeModule(0x1501, {driver})});
     qdr::test::ScriptedPrompter prompter;
@@ -338,7 +333,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, count);
     QFETCH(bool, tunableWhite);
     QFETCH(bool, twin);
-    DriverState driver = Driver(0x20, static_cast<std::uint16_t>(firmware));
+    DriverState driver = qdr::test::WindowDriver(0x20, static_cast<std::uint16_t>(firmware));
     driver.registers[0x11] = static_cast<std::uint16_t>(config);
     driver.registers[0x0D] = static_cast<std::uint16_t>(startSlot);
     UseBench({MakeModule(0x1501, {driver})});
@@ -376,7 +371,7 @@ class MainWindowTest : public QObject {
   }
 
   void returnAndEscapeDoNotCloseTheWindow() {
-    UseBench({MakeModule(0x1501, {Driver(0x20)})});
+    UseBench({MakeModule(0x1501, {qdr::test::WindowDriver(0x20)})});
     qdr::test::ScriptedPrompter prompter;
     CqdrconfiguratorDlg dialog;
     ShowAndConnect(dialog);
@@ -391,7 +386,7 @@ class MainWindowTest : public QObject {
   }
 
   void waitDialogsOfTheScanAndTheReadOut() {
-    UseBench({MakeModule(0x1501, {Driver(0x20)})});
+    UseBench({MakeModule(0x1501, {qdr::test::WindowDriver(0x20)})});
     qdr::test::ScriptedPrompter prompter;
     QMap<QString, QList<int>> positions;  // caption: the positions seen, in order
     QMap<QString, int> steps;
@@ -422,7 +417,7 @@ class MainWindowTest : public QObject {
   // Connect in the middle); a close request stops the scan at its next probe and closes the
   // window, with nothing more sent but the switch-off.
   void inputIsHeldBackAndACloseStopsTheScan() {
-    UseBench({MakeModule(0x1501, {Driver(0x20)})});
+    UseBench({MakeModule(0x1501, {qdr::test::WindowDriver(0x20)})});
     qdr::test::ScriptedPrompter prompter;
     CqdrconfiguratorDlg dialog;
     bool pressed = false;
@@ -456,7 +451,7 @@ class MainWindowTest : public QObject {
   }
 
   void rescanFindingNothingCoversAndLocksThePages() {
-    UseBench({MakeModule(0x1501, {Driver(0x20)})});
+    UseBench({MakeModule(0x1501, {qdr::test::WindowDriver(0x20)})});
     qdr::test::ScriptedPrompter prompter;
     CqdrconfiguratorDlg dialog;
     ShowAndConnect(dialog);
@@ -472,7 +467,7 @@ class MainWindowTest : public QObject {
   }
 
   void closingReleasesTheModuleOnlyWhenConnected() {
-    UseBench({MakeModule(0x1501, {Driver(0x20)})});
+    UseBench({MakeModule(0x1501, {qdr::test::WindowDriver(0x20)})});
     {
       CqdrconfiguratorDlg dialog;  // never painted, so never connected
       dialog.OnClose();
