@@ -1,4 +1,5 @@
 #include "kit/sim/bench_file.h"
+#include "read_text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -383,7 +384,7 @@ class BenchFileOnDisk : public testing::Test {
   static std::string Content(const std::string& path) {
     std::string content;
     std::string error;
-    EXPECT_TRUE(ReadWholeFile(path, content, error)) << error;
+    EXPECT_TRUE(ReadWholeFile(path, qdr::test::kAnyFile, content, error)) << error;
     return content;
   }
   static unsigned Mode(const std::string& path) {

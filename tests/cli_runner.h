@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "read_text.h"
 
 namespace qdr::test {
 
@@ -58,8 +59,8 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::string&
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   // the child's output files always exist; one that cannot be read shows in err
   std::string error;
-  if (!ReadWholeFile(outPath, result.out, error)) result.err += "(runner) " + error + "\n";
-  if (!ReadWholeFile(errPath, result.err, error)) result.err += "(runner) " + error + "\n";
+  if (!ReadWholeFile(outPath, qdr::test::kAnyFile, result.out, error)) result.err += "(runner) " + error + "\n";
+  if (!ReadWholeFile(errPath, qdr::test::kAnyFile, result.err, error)) result.err += "(runner) " + error + "\n";
   return result;
 }
 

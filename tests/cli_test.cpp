@@ -7,6 +7,7 @@
 #include <set>
 
 #include "bench_fixture.h"
+#include "read_text.h"
 #include "cli_runner.h"
 #include "files/configuration_file.h"
 #include "kit/sim/bench_file.h"
@@ -252,7 +253,7 @@ TEST_F(Cli, SaveWritesTheConfigurationFile) {
   const CliResult result = Run({"save", file});
   ASSERT_EQ(result.status, 0) << result.err;
   std::string content, error;
-  ASSERT_TRUE(ReadWholeFile(file, content, error));
+  ASSERT_TRUE(ReadWholeFile(file, qdr::test::kAnyFile, content, error));
   EXPECT_EQ(content,
             "[setup]\nmode_0=15\nmode_1=64\nchannels=4\ndimm_ch1=2048\ndimm_ch2=2048\n"
             "dimm_ch3=2048\ndimm_ch4=2048\ncurrent_ch1=70\ncurrent_ch2=70\ncurrent_ch3=70\n"
@@ -351,7 +352,7 @@ TEST_P(CliDriverLeaving, IsNeverReportedAsSuccess) {
     const CliResult result = Run(args);
     EXPECT_EQ(result.status, 1) << c.name << " with the driver gone from report " << position << ": " << result.out;
     std::string content, error;
-    ASSERT_TRUE(ReadWholeFile(saved, content, error)) << error;
+    ASSERT_TRUE(ReadWholeFile(saved, qdr::test::kAnyFile, content, error)) << error;
     EXPECT_EQ(content, before) << "report " << position;
   }
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "common/atomic_file.h"
+#include "read_text.h"
 #include "common/parse_hex_byte.h"
 #include "file_size_limit.h"
 
@@ -39,7 +40,7 @@ class AtomicFile : public ::testing::Test {
   }
   std::string Read(const std::string& path) {
     std::string content, error;
-    EXPECT_TRUE(ReadWholeFile(path, content, error)) << error;
+    EXPECT_TRUE(ReadWholeFile(path, qdr::test::kAnyFile, content, error)) << error;
     return content;
   }
   std::size_t Entries() {
@@ -120,7 +121,7 @@ TEST_F(AtomicFile, AFolderOrAMissingFolderIsNoFile) {
   EXPECT_EQ(WriteFileAtomically(dir_, "x"), dir_ + ": Is a directory");
   EXPECT_EQ(WriteFileAtomically(dir_ + "/none/a.cfg", "x"), dir_ + "/none/a.cfg: No such file or directory");
   std::string content, error;
-  EXPECT_FALSE(ReadWholeFile(dir_ + "/missing", content, error));
+  EXPECT_FALSE(ReadWholeFile(dir_ + "/missing", qdr::test::kAnyFile, content, error));
   EXPECT_EQ(error, dir_ + "/missing: No such file or directory");
   EXPECT_EQ(Entries(), 0u);
 }

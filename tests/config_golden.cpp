@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "read_text.h"
 #include "files/configuration_file.h"
 
 namespace {
@@ -56,7 +57,7 @@ const std::vector<Field>& Fields() {
 
 bool Read(const std::string& path, std::string& content) {
   std::string error;
-  if (qdr::ReadWholeFile(path, content, error)) return true;
+  if (qdr::ReadWholeFile(path, qdr::test::kAnyFile, content, error)) return true;
   std::fprintf(stderr, "%s\n", error.c_str());
   return false;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "file_size_limit.h"
+#include "read_text.h"
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -138,7 +139,7 @@ class ConfigurationFile : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Read(const std::string& path) {
     std::string content, error;
-    EXPECT_TRUE(ReadWholeFile(path, content, error)) << error;
+    EXPECT_TRUE(ReadWholeFile(path, qdr::test::kAnyFile, content, error)) << error;
     return content;
   }
   void Write(const std::string& content) { ASSERT_EQ(WriteFileAtomically(path_, content), ""); }

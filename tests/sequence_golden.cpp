@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/atomic_file.h"
+#include "read_text.h"
 #include "files/sequence_file.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
   }
   const std::string path = argv[1];
   std::string expected, error;
-  if (!qdr::ReadWholeFile(argv[2], expected, error)) {
+  if (!qdr::ReadWholeFile(argv[2], qdr::test::kAnyFile, expected, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }

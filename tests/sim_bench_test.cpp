@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "bench_fixture.h"
+#include "read_text.h"
 #include "common/atomic_file.h"
 #include "kit/sim/bench_file.h"
 #include "protocol/register_commands.h"
@@ -211,7 +212,7 @@ TEST(BenchFile, DriversKeepTheirStateBetweenRuns) {
   EXPECT_EQ(sim::MakeSimulatedBench(path, error), nullptr);
   EXPECT_NE(error.find(path + ": interfaces[0].product"), std::string::npos) << error;
   std::string content;
-  ASSERT_TRUE(ReadWholeFile(path, content, error));
+  ASSERT_TRUE(ReadWholeFile(path, qdr::test::kAnyFile, content, error));
   EXPECT_EQ(content, "{ \"interfaces\": [ { \"product\": 5 } ] }\n");
   kit::UseBackend(nullptr);
   std::filesystem::remove_all(folder);

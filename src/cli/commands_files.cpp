@@ -128,15 +128,24 @@ int Apply(Session& session) {
   const std::string& file = session.Opts().args[0];
   files::ConfigurationValues values;
   std::string error;
-  bool hasSection = false;
-  if (!files::LoadConfiguration(file, values, error, &hasSection)) {
+  files::ConfigurationCoverage coverage;
+  if (!files::LoadConfiguration(file, values, error, &coverage)) {
     session.Out().Error(error);
     return kFailed;
   }
-  // a file without its setup section would store zeros in every driver
-  if (!hasSection) {
+  // a file without the setup section or any of its keys would store zeros in every driver
+  if (!coverage.hasSection) {
     session.Out().Error(file + ": no [setup] section; this is not a configuration file");
     return kFailed;
+  }
+  if (coverage.missingKeys.size() == files::kConfigurationKeyCount) {
+    session.Out().Error(file + ": the [setup] section holds none of the configuration's keys; this is not a configuration file");
+    return kFailed;
+  }
+  if (!coverage.missingKeys.empty()) {
+    std::string missing;
+    for (const auto& key : coverage.missingKeys) missing += (missing.empty() ? "" : ", ") + key;
+    session.Out().Error("warning: " + file + ": [setup] lacks " + missing + "; each is read as 0, as the window reads it");
   }
   const DeviceSettings settings = SettingsOf(values);
   if (const int status = Confirmed(session, kApplyQuestion); status != kOk) return status;

@@ -90,6 +90,10 @@ int SetAddress(Session& session) {
     session.Out().Error("Two or more devices found. Please only connect one device, search for devices and try again.");
     return kFailed;
   }
+  if (found[0] == newAddress) {
+    session.Out().Out("The Quadrel is already at " + DeviceListText(newAddress) + "; its address was left as it is.");
+    return kOk;
+  }
   // as in the window, the question comes once the one driver is known
   if (const int status = Confirmed(session, kAddressQuestion); status != kOk) return status;
   const TransferStatus status = ChangeAddress(session.Handle(), newAddress);

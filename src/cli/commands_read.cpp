@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cli/commands.h"
+#include "common/atomic_file.h"
 #include "protocol/device_identity.h"
 #include "files/configuration_file.h"
 #include "protocol/channel_test.h"
@@ -158,6 +159,12 @@ int Test(Session& session) {
 
 int Save(Session& session) {
   if (!ArgCount(session, 1, "save FILE")) return kUsage;
+  const std::string& file = session.Opts().args[0];
+  // a target that cannot take the file is refused before the driver is read
+  if (const std::string refusal = CheckReplaceable(file); !refusal.empty()) {
+    session.Out().Error(refusal);
+    return kFailed;
+  }
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
   DeviceReadOut readOut;
@@ -175,7 +182,6 @@ int Save(Session& session) {
   }
   values.addressI2c = address7;
   values.addressDmx = static_cast<std::uint16_t>(device.startSlot);
-  const std::string& file = session.Opts().args[0];
   if (const std::string error = files::SaveConfiguration(file, values); !error.empty()) {
     session.Out().Error(error);
     return kFailed;

@@ -36,11 +36,14 @@ int main(int argc, char** argv) {
   }
   Console console(options.yes, !options.trace);
   Session session(options, console);
+  int status = kFailed;
   try {
-    return command->run(session);
+    status = command->run(session);
   } catch (const std::exception& error) {
     // the session still switches the module off and keeps the bench on the way out
     console.Error(std::string("internal error: ") + error.what());
-    return kFailed;
   }
+  // a change the bench could not keep is a failure, whatever the command said
+  const int finished = session.Finish();
+  return status != kOk ? status : finished;
 }

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <charconv>
+#include <limits>
 
 namespace qdr::cli {
 namespace {
@@ -59,8 +60,9 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
       if (out.benchFile.empty()) return "--sim= needs a bench file";
     } else if (Named(arg, "--interface")) {
       if (!TakeValue(arg, "--interface", argc, argv, i, value, error)) return error;
-      if (!ParseNumber(value, 1, 16, out.interfaceIndex))
-        return "--interface takes a module number 1..16, not \"" + value + "\"";
+      // as many as the kit lists: the number is checked against them once they are found
+      if (!ParseNumber(value, 1, std::numeric_limits<int>::max(), out.interfaceIndex))
+        return "--interface takes a module number from 1, as \"interfaces\" lists them, not \"" + value + "\"";
     } else if (Named(arg, "--device")) {
       if (!TakeValue(arg, "--device", argc, argv, i, value, error)) return error;
       int address7 = 0;

@@ -29,13 +29,22 @@ Session::Session(const Options& options, Console& console) : options_(options), 
 }
 
 Session::~Session() {
-  if (handle_ != nullptr) SetI2cMode(handle_, 0);
-  if (kit_ != nullptr) ViakitClose(kit_);
-  if (bench_ != nullptr && !bench_->LastError().empty())
-    console_.Error("the simulated bench was not saved: " + bench_->LastError());
+  (void)Finish();
   kit::UseBackend(nullptr);
   kit::SetTraceSink(nullptr);
   SetDebugSink(nullptr);
+}
+
+int Session::Finish() {
+  if (finished_) return kOk;
+  finished_ = true;
+  if (handle_ != nullptr) SetI2cMode(handle_, 0);
+  if (kit_ != nullptr) ViakitClose(kit_);
+  handle_ = kit_ = nullptr;
+  if (bench_ == nullptr || bench_->SaveError().empty()) return kOk;
+  console_.Error("the simulated bench was not saved, so what this run changed on it is lost: " +
+                 bench_->SaveError());
+  return kFailed;
 }
 
 int Session::OpenKit() {
@@ -55,6 +64,10 @@ int Session::OpenKit() {
   kit_ = ViakitOpen();
   if (kit_ == nullptr) {
     const std::string why = kit::LastError();
+    if (kit::ModuleInUse()) {
+      console_.Error(why);
+      return kFailed;
+    }
     console_.Error("No Viaport found" + (why.empty() ? std::string(".") : ": " + why));
     return kFailed;
   }

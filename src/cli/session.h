@@ -20,12 +20,16 @@ namespace qdr::cli {
 class Session {
  public:
   Session(const Options& options, Console& console);
+  // Finishes the session if Finish was not called.
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   // Chooses the backend and opens the kit. kOk, or the exit status after saying why.
   int OpenKit();
+  // Switches the I2C function off and closes the kit. kOk, or kFailed after saying that
+  // the simulated bench could not be written back: what the run changed on it is lost.
+  int Finish();
   // The modules the kit found, in its order.
   std::vector<ViakitHandle> Modules() const;
   // Opens the kit, chooses the module (--interface, or the only one) and sets it up:
@@ -56,6 +60,7 @@ class Session {
   sim::SimBackend* bench_ = nullptr;
   ViakitHandle kit_ = nullptr;
   ViakitHandle handle_ = nullptr;
+  bool finished_ = false;
 };
 
 }  // namespace qdr::cli

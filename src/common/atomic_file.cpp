@@ -1,10 +1,15 @@
 #include "common/atomic_file.h"
 
+#include "common/file_read.h"
+#include "common/user_folders.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -14,13 +19,6 @@ namespace {
 
 std::string Reason(const std::string& path, int error) {
   return path + ": " + std::strerror(error);
-}
-
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 bool WriteAll(int fd, std::string_view content) {
@@ -38,23 +36,69 @@ bool WriteAll(int fd, std::string_view content) {
   return true;
 }
 
-}  // namespace
-
-std::string WriteFileAtomically(const std::string& requested, std::string_view content) {
-  // a link stays a link: the file it points at is the one replaced
-  std::string path = requested;
+// The file a save replaces: the target of a link, else path itself.
+bool ResolveTarget(const std::string& requested, std::string& path, std::string& error) {
+  path = requested;
   struct stat link {};
   if (::lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     char* target = ::realpath(requested.c_str(), nullptr);
-    if (target == nullptr) return Reason(requested, errno);
+    if (target == nullptr) {
+      error = Reason(requested, errno);
+      return false;
+    }
     path = target;
     std::free(target);
   }
-  struct stat existing {};
-  const bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) return Reason(requested, EISDIR);
+  return true;
+}
+
+// Why the file at path (already resolved) may not be replaced; empty when it may. existing
+// is set when a file is there.
+std::string Refusal(const std::string& requested, const std::string& path, struct stat& existing, bool& exists) {
+  exists = ::stat(path.c_str(), &existing) == 0;
+  if (!exists) {
+    if (errno != ENOENT) return Reason(requested, errno);
+    // a new file needs its folder
+    struct stat folder {};
+    if (::stat(FolderOf(path).c_str(), &folder) != 0) return Reason(requested, errno);
+    if (!S_ISDIR(folder.st_mode)) return Reason(requested, ENOTDIR);
+    if (::access(FolderOf(path).c_str(), W_OK | X_OK) != 0) return Reason(requested, errno);
+    return {};
+  }
+  if (S_ISDIR(existing.st_mode)) return Reason(requested, EISDIR);
+  // the rename would turn a device node or a FIFO into a regular file
+  if (!S_ISREG(existing.st_mode))
+    return requested + ": not a regular file (" + FileTypeText(existing.st_mode) + "); only a regular file is replaced";
   // the rename would replace a file its owner made read-only; that is a refusal, not a save
-  if (exists && ::access(path.c_str(), W_OK) != 0) return Reason(requested, errno);
+  if (::access(path.c_str(), W_OK) != 0) return Reason(requested, errno);
+  return {};
+}
+
+// Past a file-size limit the kernel sends SIGXFSZ, which ends the process unless ignored;
+// ignored, the write fails with EFBIG and is reported like any other failure.
+void IgnoreFileSizeSignal() {
+  static std::once_flag once;
+  std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
+}
+
+}  // namespace
+
+std::string CheckReplaceable(const std::string& requested) {
+  std::string path, error;
+  if (!ResolveTarget(requested, path, error)) return error;
+  struct stat existing {};
+  bool exists = false;
+  return Refusal(requested, path, existing, exists);
+}
+
+std::string WriteFileAtomically(const std::string& requested, std::string_view content) {
+  IgnoreFileSizeSignal();
+  // a link stays a link: the file it points at is the one replaced
+  std::string path, error;
+  if (!ResolveTarget(requested, path, error)) return error;
+  struct stat existing {};
+  bool exists = false;
+  if (std::string refusal = Refusal(requested, path, existing, exists); !refusal.empty()) return refusal;
 
   std::string pattern = FolderOf(path) + "/.quadrel-save-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
@@ -98,35 +142,6 @@ std::string WriteFileAtomically(const std::string& requested, std::string_view c
     ::close(dir);
   }
   return {};
-}
-
-bool ReadWholeFile(const std::string& path, std::string& content, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = Reason(path, errno);
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    error = Reason(path, EISDIR);
-    return false;
-  }
-  content.clear();
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = Reason(path, errno);
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return true;
 }
 
 }  // namespace qdr

@@ -8,16 +8,21 @@ namespace qdr {
 // the new one, never a part: the bytes go to a temporary file in the same folder, are
 // flushed and synced, and the temporary file is renamed over path. An existing file's
 // permission bits (and owner, where the process may set it) are kept; a new file gets 0666
-// less the umask. A symbolic link stays a link: the file it points at is replaced. A file
-// the process may not write is not replaced.
+// less the umask. A symbolic link stays a link: the file it points at is replaced. Only
+// a regular file is replaced (see CheckReplaceable). A file-size limit (ulimit -f) makes
+// the write fail with its reason: the first call ignores SIGXFSZ for the process, which
+// would otherwise end it.
 //
 // Returns an empty string on success. On failure returns the reason, naming the path and
 // the system's error text ("/x/a.cfg: Permission denied"); the existing file is then
 // untouched and no temporary file is left behind.
 [[nodiscard]] std::string WriteFileAtomically(const std::string& path, std::string_view content);
 
-// Reads a whole file. Returns false and sets error (path and the system's reason) when it
-// cannot be opened or read.
-[[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& content, std::string& error);
+// Why WriteFileAtomically would refuse path, checked before anything else is done for the
+// save: "" when it may be written; else the reason as WriteFileAtomically gives it. A
+// missing folder, a folder, a file that is not a regular file (a device node, a FIFO, a
+// socket: "<path>: not a regular file (a FIFO); only a regular file is replaced") and a
+// file or folder the process may not write are refused.
+[[nodiscard]] std::string CheckReplaceable(const std::string& path);
 
 }  // namespace qdr

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QComboBox>
 
+#include "kit/kit_backend.h"
 #include "mainwindow/command_ids.h"
 #include "mainwindow/main_dialog.h"
 #include "mainwindow/status_panes.h"
@@ -29,6 +30,14 @@ void CqdrconfiguratorDlg::OnConnect() {
   if (kitHandle == nullptr) {
     interfaceCombo->setEnabled(false);
     deviceCombo->setEnabled(false);
+    if (kit::ModuleInUse()) {
+      // another program owns the module: saying none was found would send the user to the cable
+      ShowMessage(this,
+                  QString::fromStdString(kit::LastError()) +
+                      QStringLiteral(".\r\nClose the other program or let it finish, then choose Connect again."),
+                  QStringLiteral("Interface in use"), Buttons::Ok, Icon::Error);
+      return;
+    }
     ShowMessage(this, QStringLiteral("No Viaport found.\r\nPlease connect an Viaport try again"),
                 QStringLiteral("No interface found"), Buttons::Ok, Icon::Error);
     return;

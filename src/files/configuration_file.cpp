@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "common/atomic_file.h"
+#include "common/file_read.h"
 #include "files/ini_document.h"
 #include "files/profile.h"
 
@@ -36,7 +36,7 @@ constexpr ConfigurationKey Key(std::string_view name) {
 }
 
 using V = ConfigurationValues;
-constexpr std::array<ConfigurationKey, 13> kKeys = {
+constexpr std::array<ConfigurationKey, kConfigurationKeyCount> kKeys = {
     Key<&V::mode0>("mode_0"),          Key<&V::mode1>("mode_1"),          Key<&V::channels>("channels"),
     Key<&V::dimm, 0>("dimm_ch1"),      Key<&V::dimm, 1>("dimm_ch2"),      Key<&V::dimm, 2>("dimm_ch3"),
     Key<&V::dimm, 3>("dimm_ch4"),      Key<&V::current, 0>("current_ch1"), Key<&V::current, 1>("current_ch2"),
@@ -47,14 +47,19 @@ constexpr std::array<ConfigurationKey, 13> kKeys = {
 }  // namespace
 
 bool LoadConfiguration(const std::string& path, ConfigurationValues& out, std::string& error,
-                       bool* hasSection) {
+                       ConfigurationCoverage* coverage) {
   std::string content;
-  if (!ReadWholeFile(path, content, error)) return false;
+  if (!ReadWholeFile(path, kProfileFile, content, error)) return false;
   const IniDocument document(content);
-  if (hasSection != nullptr) *hasSection = document.HasSection(kConfigurationSection);
+  ConfigurationCoverage found;
+  found.hasSection = document.HasSection(kConfigurationSection);
   ConfigurationValues values;
-  for (const auto& key : kKeys)
-    key.put(values, ProfileTextToInt(document.Get(kConfigurationSection, key.name).value_or("0")));
+  for (const auto& key : kKeys) {
+    const auto text = document.Get(kConfigurationSection, key.name);
+    if (!text) found.missingKeys.emplace_back(key.name);
+    key.put(values, ProfileTextToInt(text.value_or("0")));
+  }
+  if (coverage != nullptr) *coverage = std::move(found);
   out = values;
   return true;
 }

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qdr::files {
 
 inline constexpr std::string_view kConfigurationSection = "setup";
+inline constexpr std::size_t kConfigurationKeyCount = 13;
 
 struct ConfigurationValues {
   std::uint8_t mode0 = 0;                 // mode_0: register 0x0B (channel enables, mode bits)
@@ -25,6 +27,13 @@ struct ConfigurationValues {
   bool operator==(const ConfigurationValues&) const = default;
 };
 
+// What a file held of a configuration: whether it has the setup section, and which of the
+// thirteen keys it lacks, in the order above.
+struct ConfigurationCoverage {
+  bool hasSection = false;
+  std::vector<std::string> missingKeys;
+};
+
 // Reads the configuration file at path, each key as readProfileInt reads it (from one
 // read of the file): a missing section or key gives 0, and so does any text that is not
 // a number. 8-bit values keep the low 8 bits of the number (300 gives 44, -1 gives 255),
@@ -32,10 +41,11 @@ struct ConfigurationValues {
 // not INI text at all, or not ASCII or UTF-8, loads as all zeros.
 //
 // Returns true and sets out on success. Returns false when the file cannot be opened or
-// read, with error set to the path and the system's reason; out is then unchanged.
-// hasSection, when given, tells whether the file has the setup section at all.
+// read, is not a regular file or is larger than kProfileFile allows, with error naming the
+// path and the reason; out is then unchanged. coverage, when given, tells what the file
+// held of the configuration.
 [[nodiscard]] bool LoadConfiguration(const std::string& path, ConfigurationValues& out, std::string& error,
-                       bool* hasSection = nullptr);
+                                     ConfigurationCoverage* coverage = nullptr);
 
 // Writes the thirteen values (decimal) into section setup of the file at path, in the
 // order above, through one atomic replacement: values of existing keys are replaced in

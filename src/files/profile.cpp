@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "common/atomic_file.h"
+#include "common/file_read.h"
 
 namespace qdr::files {
 
@@ -22,7 +23,7 @@ std::int32_t ProfileTextToInt(std::string_view text) {
 
 std::int32_t readProfileInt(std::string_view section, std::string_view key, const std::string& path) {
   std::string content, error;
-  if (!ReadWholeFile(path, content, error)) return 0;
+  if (!ReadWholeFile(path, kProfileFile, content, error)) return 0;
   return ProfileTextToInt(IniDocument(content).Get(section, key).value_or("0"));
 }
 
@@ -34,11 +35,12 @@ std::string writeProfileInt(std::string_view section, std::string_view key, std:
 }
 
 std::string EditProfileFile(const std::string& path, const std::function<bool(IniDocument&)>& edit) {
+  if (std::string refusal = CheckReplaceable(path); !refusal.empty()) return refusal;
   std::string content;
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0 || errno != ENOENT) {
     std::string error;
-    if (!ReadWholeFile(path, content, error)) return error;
+    if (!ReadWholeFile(path, kProfileFile, content, error)) return error;
   }
   IniDocument document(content);
   if (!document.Editable()) return path + ": not ASCII or UTF-8 text; it was left unchanged";

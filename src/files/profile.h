@@ -6,9 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_read.h"
 #include "files/ini_document.h"
 
 namespace qdr::files {
+
+// INI files are read whole up to this size: far more than any configuration holds.
+inline constexpr FileKind kProfileFile{"configuration file", 1024 * 1024};
 
 // Converts the text of a value as the profile functions do: leading white space (space,
 // tab, CR, LF, VT, FF) is skipped, then an optional '+' or '-', then decimal digits up to
@@ -35,7 +39,8 @@ std::int32_t readProfileInt(std::string_view section, std::string_view key, cons
 //
 // Returns "" on success. On error returns one line and leaves the file untouched:
 //   - "<path>: <system's reason>" when the file cannot be read (a folder, no permission)
-//     or the new text cannot be written;
+//     or the new text cannot be written; the refusals of ReadWholeFile (kProfileFile) and
+//     of CheckReplaceable, checked before the file is read;
 //   - "<path>: not ASCII or UTF-8 text; it was left unchanged" when the file is not
 //     editable (edit is then not called);
 //   - "<path>: a section, key or value cannot be written into an INI file; it was left

@@ -1,6 +1,6 @@
 #include "files/sequence_file.h"
 
-#include "common/atomic_file.h"
+#include "common/file_read.h"
 #include "common/debug_output.h"
 #include "common/parse_hex_byte.h"
 
@@ -35,7 +35,7 @@ bool ParseSequenceText(std::string_view text, SequenceData& out, std::string& er
 
 bool ReadSequenceFile(const std::string& path, SequenceData& out, std::string& error) {
   std::string text;
-  if (!ReadWholeFile(path, text, error)) return false;
+  if (!ReadWholeFile(path, kSequenceFile, text, error)) return false;
   if (!ParseSequenceText(text, out, error)) {
     error = path + ": " + error;
     return false;

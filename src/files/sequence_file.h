@@ -8,12 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_read.h"
 #include "protocol/register_map.h"
 
 namespace qdr::files {
 
 using reg::kSequenceLength;
 using SequenceData = std::array<std::uint8_t, kSequenceLength>;
+
+// A sequence file is 255 short lines; a few KiB leave room for any line ends and spaces.
+inline constexpr FileKind kSequenceFile{"sequence file", 16 * 1024};
 
 // Converts the text of a sequence file. Each line goes to the debug output as it is read,
 // followed by "\n". Lines after the 255th that are empty are ignored; a non-empty one
@@ -22,7 +26,8 @@ using SequenceData = std::array<std::uint8_t, kSequenceLength>;
 [[nodiscard]] bool ParseSequenceText(std::string_view text, SequenceData& out, std::string& error);
 
 // Reads and converts the sequence file at path. Returns true and fills out; false with an
-// error naming the path and what was wrong (cannot be read, too many lines), out unchanged.
+// error naming the path and what was wrong (cannot be read, not a regular file, larger
+// than kSequenceFile allows, too many lines), out unchanged.
 [[nodiscard]] bool ReadSequenceFile(const std::string& path, SequenceData& out, std::string& error);
 
 }  // namespace qdr::files

@@ -25,6 +25,9 @@ class Backend {
   virtual void Close() = 0;
   // Why the last Open found nothing or failed, for the front ends; empty when all went well.
   virtual std::string LastError() const = 0;
+  // Whether the last Open found nothing because another process owns a module; LastError
+  // then names the module and the process.
+  virtual bool ModuleInUse() const { return false; }
   // Whether the host's own pauses between steps may be skipped: true for a simulated
   // bench with instant time-outs, whose clock only moves when something is sent.
   virtual bool SkipsPauses() const { return false; }
@@ -39,6 +42,9 @@ Backend* CurrentBackend();
 
 // Why the kit found nothing or failed, in words for the user; empty when all went well.
 std::string LastError();
+
+// Whether the last open found nothing because another process owns a module.
+bool ModuleInUse();
 
 // The host's pause between steps of an operation (the bus scan's 10 ms between probes, the
 // channel test's 100 ms): sleeps, unless the backend skips pauses.

@@ -57,6 +57,11 @@ std::string LastError() {
   return backend->LastError();
 }
 
+bool ModuleInUse() {
+  const auto& backend = State().backend;
+  return backend && backend->ModuleInUse();
+}
+
 void Pause(unsigned milliseconds) {
   const auto& backend = State().backend;
   if (backend && backend->SkipsPauses()) return;

@@ -71,14 +71,16 @@ int CqdrconfiguratorApp::InitInstance() {
       std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     });
 
+  sim::SimBackend* bench = nullptr;
   if (options_.simulate) {
     std::string error;
-    auto bench = sim::MakeSimulatedBench(options_.benchFile.toStdString(), error);
-    if (!bench) {
+    auto made = sim::MakeSimulatedBench(options_.benchFile.toStdString(), error);
+    if (!made) {
       std::fprintf(stderr, "quadrel-configurator: %s\n", error.c_str());
       return 1;
     }
-    kit::UseBackend(std::move(bench));
+    bench = made.get();
+    kit::UseBackend(std::move(made));
   } else {
     kit::UseBackend(hid::MakeHidBackend());
   }
@@ -99,11 +101,22 @@ int CqdrconfiguratorApp::InitInstance() {
     });
   }
   dialog.exec();
+  int status = 0;
+  // the window released the module on its way out; the bench then wrote itself back
+  if (bench != nullptr && !bench->SaveError().empty()) {
+    const std::string error = bench->SaveError();
+    std::fprintf(stderr, "quadrel-configurator: the simulated bench was not saved: %s\n", error.c_str());
+    ShowMessage(nullptr,
+                QStringLiteral("The simulated bench was not saved, so what was changed on it is lost:\r\n%1")
+                    .arg(QString::fromStdString(error)),
+                QStringLiteral("Simulated bench"), Buttons::Ok, Icon::Error);
+    status = 1;
+  }
   InstallPrompter(nullptr);
   kit::UseBackend(nullptr);
   kit::SetTraceSink(nullptr);
   SetDebugSink(nullptr);
-  return 0;
+  return status;
 }
 
 }  // namespace qdr::ui

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "common/debug_output.h"
+#include "common/user_folders.h"
 #include "protocol/product_table.h"
 
 namespace qdr::hid {
@@ -118,6 +119,31 @@ std::vector<Group> GroupEntries(const std::vector<DeviceEntry>& entries, std::ui
   return groups;
 }
 
+// A lock file's name for the module: its product id and its serial (else its USB path),
+// every character but letters and digits written as "_XX", so no name leaves the folder.
+std::string LockFileName(std::uint16_t productId, const std::wstring& serial, const std::string& devicePath) {
+  const std::string key = serial.empty() ? devicePath : ToUtf8(serial);
+  std::string name = "viaport-" + Hex4(productId) + "-";
+  for (const char c : key) {
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      name += c;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "_%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      name += escaped;
+    }
+  }
+  return name + ".lock";
+}
+
+// Makes the process the module's owner; "" or why not.
+std::string TakeOwnership(kit::ModuleLock& lock, std::uint16_t productId, const std::wstring& serial,
+                          const std::string& devicePath) {
+  const std::string folder = RuntimeFolder();
+  if (std::string failure = MakeFolders(folder); !failure.empty()) return failure;
+  return lock.Take(folder + "/" + LockFileName(productId, serial, devicePath), ModuleName(productId, serial), true);
+}
+
 }  // namespace
 
 HidBackend::HidBackend(std::unique_ptr<HidLibrary> library,
@@ -137,6 +163,7 @@ HidBackend::~HidBackend() { Close(); }
 
 unsigned HidBackend::Open() {
   lastError_.clear();
+  inUse_ = false;
   if (!vendorId_) {
     Report(vendorIdProblem_);
     return 0;
@@ -160,6 +187,13 @@ unsigned HidBackend::Open() {
       module->devicePath = group.devicePath;
       module->productId = group.productId;
       module->reportSize = FindProduct(group.productId)->reportSize;
+      // nothing is opened of a module another process owns
+      if (std::string refusal = TakeOwnership(module->lock, group.productId, group.serial, group.devicePath);
+          !refusal.empty()) {
+        inUse_ = inUse_ || refusal.find(" is in use by ") != std::string::npos;
+        problems.push_back(std::move(refusal));
+        continue;
+      }
     }
     module->serial = group.serial;
     OpenInterfaces(*module, group.entries, problems);
@@ -168,6 +202,11 @@ unsigned HidBackend::Open() {
   // What is left was unplugged since the last open.
   for (auto& gone : modules_) CloseModule(*gone);
   modules_ = std::move(listed);
+  // with a module in another's hands the list would not be the one the user counts on
+  if (inUse_) {
+    for (auto& module : modules_) CloseModule(*module);
+    modules_.clear();
+  }
   std::sort(modules_.begin(), modules_.end(), [](const auto& a, const auto& b) {
     return std::tie(a->productId, a->serial, a->devicePath) <
            std::tie(b->productId, b->serial, b->devicePath);
@@ -350,6 +389,7 @@ std::string HidBackend::DeviceNode(const std::string& path) {
 void HidBackend::CloseModule(Module& module) {
   for (auto& interface : module.interfaces) library_->Close(interface.device);
   module.interfaces.clear();
+  module.lock.Release();
 }
 
 void HidBackend::Report(std::string reason) {

@@ -8,6 +8,10 @@
 // be opened acts as a pipe that does not exist.
 //
 // Reports go through as they stand: byte 0 is the report id, nothing is added or removed.
+//
+// The process owns each module it lists until Close: a lock file per module in the
+// runtime folder (RuntimeFolder(), "viaport-1501-00001234.lock", the serial or else the
+// USB path in the name) holds a lock that another process waits for (module_lock.h).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,6 +20,7 @@
 
 #include "kit/hid/hid_library.h"
 #include "kit/kit_backend.h"
+#include "kit/module_lock.h"
 
 namespace qdr::hid {
 
@@ -46,6 +51,8 @@ class HidBackend final : public kit::Backend {
   // when other modules were listed. Every LastError text also goes to the debug channel.
   // Opening again while open keeps the modules still attached, with their handles,
   // time-outs and open interfaces; an interface that failed since is opened anew.
+  // When another process owns a module (still after waiting for it), nothing is listed:
+  // 0, ModuleInUse true, LastError naming the module and the process.
   unsigned Open() override;
 
   // Handle of module index (1 .. count), or null for an index out of range.
@@ -83,6 +90,7 @@ class HidBackend final : public kit::Backend {
   // Why the last Open found nothing or could not open an interface; empty when all went
   // well. Several reasons are separated by line ends.
   std::string LastError() const override;
+  bool ModuleInUse() const override { return inUse_; }
 
  private:
   struct Interface {
@@ -98,6 +106,7 @@ class HidBackend final : public kit::Backend {
     std::wstring serial;
     unsigned timeoutMs = kDefaultTimeoutMs;
     std::vector<Interface> interfaces;  // the open ones
+    kit::ModuleLock lock;               // this process's ownership
   };
 
   Module* Find(ViakitHandle handle) const;
@@ -117,6 +126,7 @@ class HidBackend final : public kit::Backend {
   bool started_ = false;         // Init succeeded and Exit is due
   std::vector<std::unique_ptr<Module>> modules_;
   std::string lastError_;
+  bool inUse_ = false;
 };
 
 // The backend for real modules: hidapi's libusb flavour and the vendor id from the

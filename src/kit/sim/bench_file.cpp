@@ -1,6 +1,5 @@
 #include "kit/sim/bench_file.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "common/user_folders.h"
 #include "kit/sim/strict_json.h"
 #include "protocol/product_table.h"
 #include "protocol/register_map.h"
@@ -337,38 +337,6 @@ std::string SequenceText(const std::array<std::uint8_t, kSequenceLength>& sequen
   return text;
 }
 
-// ---- folders
-
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// mkdir -p with mode 0700 for each folder it creates. Returns "" or the reason.
-std::string MakeFolders(const std::string& folder) {
-  for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
-    const std::string part = folder.substr(0, end);
-    if (!part.empty() && part.back() != '/' && ::mkdir(part.c_str(), 0700) != 0 &&
-        errno != EEXIST)
-      return part + ": " + std::strerror(errno);
-    if (end == std::string::npos) return {};
-  }
-}
-
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return home;
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-      found != nullptr && found->pw_dir != nullptr)
-    return found->pw_dir;
-  return {};
-}
-
 }  // namespace
 
 bool ParseBench(std::string_view text, const std::string& fileName, BenchConfig& out,
@@ -425,7 +393,18 @@ std::string SerializeBench(const BenchConfig& config) {
 bool LoadBenchFile(const std::string& path, BenchConfig& out, std::string& error) {
   try {
     std::string text;
-    if (!ReadWholeFile(path, text, error)) return false;
+    if (!ReadWholeFile(path, kBenchFile, text, error)) return false;
+    return ParseBench(text, path, out, error);
+  } catch (const std::exception& e) {
+    error = path + ": " + e.what();
+    return false;
+  }
+}
+
+bool LoadOpenBenchFile(int fd, const std::string& path, BenchConfig& out, std::string& error) {
+  try {
+    std::string text;
+    if (!ReadOpenFile(fd, path, kBenchFile, text, error)) return false;
     return ParseBench(text, path, out, error);
   } catch (const std::exception& e) {
     error = path + ": " + e.what();
@@ -441,19 +420,7 @@ std::string SaveBenchFile(const std::string& path, const BenchConfig& config) {
   }
 }
 
-std::string DefaultBenchPath() {
-  std::string base;
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') {
-    base = state;
-  } else {
-    const std::string home = HomeFolder();
-    base = home.empty() ? ".local/state" : home + "/.local/state";
-  }
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  if (base == "/") base.clear();
-  return base + "/quadrel-configurator/bench.json";
-}
+std::string DefaultBenchPath() { return StateFolder() + "/bench.json"; }
 
 BenchConfig DefaultBench() {
   DriverState driver;

@@ -14,7 +14,8 @@
 //         "mute_after": 0,            optional: report number, 0 (default) never
 //         "devices": [                optional, default none
 //           {
-//             "address": "0x20",      required: 0x01 .. 0x7F, not used twice on the bus
+//             "address": "0x20",      required: 0x01 .. 0x7F; two drivers may share one,
+//                                               as after a general-call address change
 //             "serial": "0x12345678", required: 32 bits
 //             "firmware": "0x1100",   required: 16 bits, high byte 0x11, low byte 0x00
 //             "registers": {          required: what the driver runs with
@@ -49,9 +50,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_read.h"
 #include "kit/sim/bench_config.h"
 
 namespace qdr::sim {
+
+// A bench file is read whole up to this size: room for thousands of drivers.
+inline constexpr FileKind kBenchFile{"bench file", 16 * 1024 * 1024};
 
 // Reads bench text. fileName only names the text in error messages.
 //
@@ -67,15 +72,19 @@ namespace qdr::sim {
 
 // The text of a bench file for config, in the written form described above, ending with
 // a newline. For any config ParseBench can produce (values within the ranges above,
-// distinct addresses on each module, 0 in registers that cannot be set) ParseBench gives
+// 0 in registers that cannot be set) ParseBench gives
 // the same config back. Values outside those ranges are written as they are, and the
 // file then does not load; registers that cannot be set are not written.
 std::string SerializeBench(const BenchConfig& config);
 
 // Reads and parses the bench file at path. Returns true and sets out on success. Returns
 // false and sets error when the file cannot be read ("<path>: No such file or directory")
-// or is not a valid bench (as ParseBench, naming path); out is then left as it was.
+// or is not a valid bench (as ParseBench, naming path), and the refusals of ReadWholeFile
+// for kBenchFile (not a regular file, too large); out is then left as it was.
 [[nodiscard]] bool LoadBenchFile(const std::string& path, BenchConfig& out, std::string& error);
+
+// LoadBenchFile for the file already open as fd, read from its start; path names it.
+[[nodiscard]] bool LoadOpenBenchFile(int fd, const std::string& path, BenchConfig& out, std::string& error);
 
 // Writes config to path with WriteFileAtomically (a reader sees the old file or the new
 // one, never a part). Returns "" on success, else the reason naming path. The folder must

@@ -14,12 +14,31 @@ SimBackend::~SimBackend() { Close(); }
 
 unsigned SimBackend::Open() {
   lastError_.clear();
+  inUse_ = false;
+  if (modules_.empty() && !path_.empty()) {
+    // another process may have changed the bench since it was last read
+    if (std::string refusal = lock_.Take(path_, "the simulated bench " + path_, false); !refusal.empty()) {
+      inUse_ = refusal.find(" is in use by ") != std::string::npos;
+      lastError_ = std::move(refusal);
+      return 0;
+    }
+    BenchConfig fresh;
+    if (!LoadOpenBenchFile(lock_.Fd(), path_, fresh, lastError_)) {
+      lock_.Release();
+      return 0;
+    }
+    config_ = std::move(fresh);
+    opened_ = SerializeBench(config_);
+  }
   if (modules_.empty()) {
     const Timing timing{config_.instantTimeouts, config_.reportLatencyUs};
     for (const auto& module : config_.modules)
       modules_.push_back(std::make_unique<SimModule>(module, timing));
   }
-  if (modules_.empty()) lastError_ = "the simulated bench has no interface module";
+  if (modules_.empty()) {
+    lastError_ = "the simulated bench has no interface module";
+    lock_.Release();  // nothing to own
+  }
   return static_cast<unsigned>(modules_.size());
 }
 
@@ -102,12 +121,16 @@ void SimBackend::PowerCycle() {
 }
 
 void SimBackend::Close() {
-  if (modules_.empty()) return;
-  config_ = Snapshot();
-  modules_.clear();
-  if (path_.empty()) return;
-  lastError_ = SaveBenchFile(path_, config_);
-  if (!lastError_.empty()) DebugOutput("bench not saved: " + lastError_ + "\n");
+  saveError_.clear();
+  if (!modules_.empty()) {
+    config_ = Snapshot();
+    modules_.clear();
+    if (!path_.empty() && lock_.Held() && SerializeBench(config_) != opened_) {
+      saveError_ = SaveBenchFile(path_, config_);
+      if (!saveError_.empty()) DebugOutput("bench not saved: " + saveError_ + "\n");
+    }
+  }
+  lock_.Release();
 }
 
 std::unique_ptr<SimBackend> MakeSimulatedBench(const std::string& path, std::string& error) {

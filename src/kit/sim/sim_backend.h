@@ -1,13 +1,16 @@
 #pragma once
 // The simulated bench as a kit backend: modules and drivers from a bench file, an exchange
 // log of every report, faults, time-outs, and the drivers' state written back to the file
-// when the kit closes (they stay powered between runs).
+// when the kit closes (they stay powered between runs). From open to close the process
+// owns the bench file (see module_lock.h): it is read at the open, under the lock, and
+// written back at the close when anything changed.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kit/exchange_log.h"
 #include "kit/kit_backend.h"
+#include "kit/module_lock.h"
 #include "kit/sim/bench_config.h"
 #include "kit/sim/sim_module.h"
 
@@ -15,7 +18,8 @@ namespace qdr::sim {
 
 class SimBackend : public kit::Backend {
  public:
-  // A bench held in memory; with a path, its state goes back to that file at every close.
+  // A bench held in memory; with a path, the bench of that file (config standing for it
+  // until the first open), read anew at every open and written back at every close.
   explicit SimBackend(BenchConfig config, std::string path = {});
   ~SimBackend() override;
 
@@ -28,6 +32,10 @@ class SimBackend : public kit::Backend {
   int Read(ViakitHandle handle, int pipe, std::uint8_t* buffer, int size) override;
   void Close() override;
   std::string LastError() const override { return lastError_; }
+  bool ModuleInUse() const override { return inUse_; }
+  // Why the last close could not write the bench back ("" when it did, or had nothing to
+  // write): the changes of that run are then lost.
+  const std::string& SaveError() const { return saveError_; }
   bool SkipsPauses() const override { return config_.instantTimeouts; }
 
   const kit::ExchangeLog& Log() const { return log_; }
@@ -55,6 +63,10 @@ class SimBackend : public kit::Backend {
   std::vector<std::unique_ptr<SimModule>> modules_;
   kit::ExchangeLog log_;
   std::string lastError_;
+  std::string saveError_;
+  bool inUse_ = false;
+  kit::ModuleLock lock_;
+  std::string opened_;  // the bench as the open read it, to see whether it changed
 };
 
 // The bench of the file at path; with an empty path the default bench in the user's state

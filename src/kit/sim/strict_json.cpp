@@ -69,6 +69,7 @@ class DocumentBuilder {
   bool duplicate = false;       // stopped at a repeated key: duplicatePath, duplicateKey
   std::string duplicatePath;
   std::string duplicateKey;
+  bool tooDeep = false;         // stopped at an array or object nested too deep
   bool syntaxError = false;     // stopped at a syntax error: errorPosition, errorText
   std::size_t errorPosition = 0;  // bytes read, the last one included
   std::string errorText;
@@ -133,6 +134,10 @@ class DocumentBuilder {
     return true;
   }
   bool Open(Json&& value) {
+    if (open_.size() >= kMaxJsonDepth) {
+      tooDeep = true;
+      return false;
+    }
     open_.push_back({Place(std::move(value)), {}});
     return true;
   }
@@ -223,12 +228,25 @@ std::string SyntaxDetail(std::string text) {
 bool ReadStrictJson(std::string_view text, const std::string& name, Json& out,
                     std::string& error) {
   try {
+    // the parser takes a NUL byte for the end of the text and would ignore what follows
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+      std::size_t line = 0;
+      std::size_t column = 0;
+      LineAndColumn(text, nul, line, column);
+      error = name + ":" + std::to_string(line) + ":" + std::to_string(column) +
+              ": syntax error: a NUL byte; JSON is text";
+      return false;
+    }
     DocumentBuilder builder;
     const bool parsed = Json::sax_parse(text.data(), text.data() + text.size(), &builder);
     if (builder.duplicate) {
       const std::string& path = builder.duplicatePath;
       error = name + ": " + (path.empty() ? "" : path + ": ") + "key " +
               QuotedKey(builder.duplicateKey) + " is given twice";
+      return false;
+    }
+    if (builder.tooDeep) {
+      error = name + ": arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
       return false;
     }
     if (!parsed || builder.syntaxError) {

@@ -10,6 +10,9 @@
 
 namespace qdr::sim {
 
+// The deepest nesting of arrays and objects ReadStrictJson takes.
+inline constexpr std::size_t kMaxJsonDepth = 64;
+
 // Reads text as one JSON value. name only names the text in error messages.
 //
 // Returns true and sets out on success; objects come with their keys sorted. Returns
@@ -19,6 +22,10 @@ namespace qdr::sim {
 //     first fault, "a.json:3:14: syntax error: unexpected '}'; expected string
 //     literal"; the detail is cut to 160 bytes, and input bytes it quotes that are not
 //     well-formed UTF-8 appear as "<0xFF>";
+//   - a NUL byte anywhere: its line and column, "a.json:2:5: syntax error: a NUL byte;
+//     JSON is text" (the whole text is always read, nothing after a NUL is ignored);
+//   - arrays and objects nested deeper than kMaxJsonDepth: "a.json: arrays and objects
+//     nested deeper than 64 levels";
 //   - a key given twice: the path of its object (MemberPath) and the key (QuotedKey),
 //     "a.json: items[0]: key \"name\" is given twice", at the top level
 //     "a.json: key \"name\" is given twice".
