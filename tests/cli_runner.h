@@ -2,13 +2,14 @@
 // Runs quadrelctl as a script would: its own process, stdin not a terminal, stdout and
 // stderr captured.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
-#include "common/atomic_file.h"
 #include "read_text.h"
 
 namespace qdr::test {
@@ -33,10 +34,17 @@ struct CliResult {
   }
 };
 
-inline CliResult RunCli(const std::vector<std::string>& args, const std::string& folder) {
-  const std::string outPath = folder + "/stdout";
-  const std::string errPath = folder + "/stderr";
-  CliResult result;
+// How a run is started: the tag names its output files (so runs can go side by side), and
+// fileSizeLimit, when set, is the child's ulimit -f in bytes with the signal left at its
+// default, as a shell would start it.
+struct CliStart {
+  std::string tag = "run";
+  long fileSizeLimit = 0;
+};
+
+inline pid_t StartCli(const std::vector<std::string>& args, const std::string& folder, const CliStart& how = {}) {
+  const std::string outPath = folder + "/" + how.tag + ".stdout";
+  const std::string errPath = folder + "/" + how.tag + ".stderr";
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
@@ -45,6 +53,13 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::string&
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (how.fileSizeLimit > 0) {
+      rlimit limit{};
+      ::getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = static_cast<rlim_t>(how.fileSizeLimit);
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ::signal(SIGXFSZ, SIG_DFL);
+    }
     std::vector<char*> argv;
     std::string program = QUADRELCTL_PATH;
     argv.push_back(program.data());
@@ -54,14 +69,24 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::string&
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
+  return pid;
+}
+
+// Waits for a run StartCli started; status -1 when a signal ended it.
+inline CliResult WaitCli(pid_t pid, const std::string& folder, const std::string& tag = "run") {
+  CliResult result;
   int status = 0;
   ::waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   // the child's output files always exist; one that cannot be read shows in err
   std::string error;
-  if (!ReadWholeFile(outPath, qdr::test::kAnyFile, result.out, error)) result.err += "(runner) " + error + "\n";
-  if (!ReadWholeFile(errPath, qdr::test::kAnyFile, result.err, error)) result.err += "(runner) " + error + "\n";
+  if (!ReadWholeFile(folder + "/" + tag + ".stdout", kAnyFile, result.out, error)) result.err += "(runner) " + error + "\n";
+  if (!ReadWholeFile(folder + "/" + tag + ".stderr", kAnyFile, result.err, error)) result.err += "(runner) " + error + "\n";
   return result;
+}
+
+inline CliResult RunCli(const std::vector<std::string>& args, const std::string& folder, const CliStart& how = {}) {
+  return WaitCli(StartCli(args, folder, how), folder, how.tag);
 }
 
 }  // namespace qdr::test

@@ -8,7 +8,7 @@
 
 #include "bench_fixture.h"
 #include "read_text.h"
-#include "cli_runner.h"
+#include "cli_fixture.h"
 #include "files/configuration_file.h"
 #include "kit/sim/bench_file.h"
 
@@ -20,40 +20,6 @@ using Text = std::vector<std::string>;
 const std::string kOn = "> p1 01 01 00 00 00 00 00 00";
 const std::string kOff = "> p1 01 00 00 00 00 00 00 00";
 const std::string kProbe20 = "> p1 03 02 41 00 00 00 00 00";
-
-class Cli : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quadrelctl-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    bench_ = folder_ + "/bench.json";
-    sim::BenchConfig config = sim::DefaultBench();
-    config.instantTimeouts = true;
-    UseBench(config);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  void UseBench(const sim::BenchConfig& config) {
-    ASSERT_EQ(sim::SaveBenchFile(bench_, config), "");
-  }
-  sim::BenchConfig Bench() {
-    sim::BenchConfig config;
-    std::string error;
-    EXPECT_TRUE(sim::LoadBenchFile(bench_, config, error)) << error;
-    return config;
-  }
-  sim::DriverState& DriverIn(sim::BenchConfig& config, std::size_t index = 0) {
-    return config.modules.at(0).drivers.at(index);
-  }
-  CliResult Run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--sim=" + bench_, "--trace"});
-    return RunCli(args, folder_);
-  }
-
-  std::string folder_;
-  std::string bench_;
-};
 
 struct CommandCase {
   const char* name;

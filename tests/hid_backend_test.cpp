@@ -3,9 +3,13 @@
 #include "kit/hid/hid_backend.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +19,7 @@
 
 #include "common/debug_output.h"
 #include "kit/kit_backend.h"
+#include "lock_holder.h"
 #include "kit/viakit.h"
 
 namespace qdr::hid {
@@ -100,10 +105,17 @@ class HidBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDebugSink([this](std::string_view text) { debug += text; });
+    // the modules' lock files go to a runtime folder of the test's own
+    char pattern[] = "/tmp/hid-backend-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    runtime = pattern;
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   }
   void TearDown() override {
     kit::UseBackend(nullptr);
     SetDebugSink({});
+    ::unsetenv("XDG_RUNTIME_DIR");
+    std::filesystem::remove_all(runtime);
   }
 
   std::unique_ptr<HidBackend> MakeBackend(std::optional<std::string> vendor = "1234") {
@@ -112,6 +124,7 @@ class HidBackendTest : public ::testing::Test {
 
   std::shared_ptr<Script> script = std::make_shared<Script>();
   std::string debug;
+  std::string runtime;
 };
 
 TEST_F(HidBackendTest, VendorIdSetting) {
@@ -393,6 +406,29 @@ TEST_F(HidBackendTest, ThroughTheViakitFunctions) {
   EXPECT_EQ(script->closed.size(), 2u);
   EXPECT_EQ(script->exitCalls, 1);
   EXPECT_EQ(kit::LastError(), "");
+}
+
+
+TEST_F(HidBackendTest, AModuleHasOneOwner) {
+  script->entries = {Entry("1-1:1.0", 0x1501, L"00001234", 0), Entry("1-2:1.0", 0x1501, L"../x", 0)};
+  const std::string folder = runtime + "/quadrel-configurator";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const pid_t other = test::HoldElsewhere(folder + "/viaport-1501-00001234.lock");
+  ASSERT_GT(other, 0);
+
+  auto backend = MakeBackend();
+  EXPECT_EQ(backend->Open(), 0u) << "with one module in other hands the list would shift";
+  EXPECT_TRUE(backend->ModuleInUse());
+  EXPECT_EQ(backend->LastError(), "Viaport module 1501 SN 00001234 is in use by process " + std::to_string(other) +
+                                      " (hid_backend_tes); waited 2 s for it");
+  EXPECT_EQ(script->opened, std::vector<std::string>{"1-2:1.0"}) << "the free one opened, then closed again";
+  EXPECT_EQ(script->closed, std::vector<std::string>{"1-2:1.0"});
+
+  test::EndHolder(other);
+  EXPECT_EQ(backend->Open(), 2u);
+  EXPECT_FALSE(backend->ModuleInUse());
+  // a serial never leads the lock file out of its folder
+  EXPECT_TRUE(std::filesystem::exists(folder + "/viaport-1501-_2E_2E_2Fx.lock"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // quadrelctl: the command-line configurator on the same core as the window.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -10,6 +11,9 @@
 #include "cli/session.h"
 
 int main(int argc, char** argv) {
+  // past a file-size limit (ulimit -f) a save then fails with its reason instead of the
+  // kernel ending the process without a word
+  std::signal(SIGXFSZ, SIG_IGN);
   using namespace qdr::cli;
   Options options;
   if (const std::string error = ParseOptions(argc, argv, options); !error.empty()) {

@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -74,13 +72,6 @@ std::string Refusal(const std::string& requested, const std::string& path, struc
   return {};
 }
 
-// Past a file-size limit the kernel sends SIGXFSZ, which ends the process unless ignored;
-// ignored, the write fails with EFBIG and is reported like any other failure.
-void IgnoreFileSizeSignal() {
-  static std::once_flag once;
-  std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
-}
-
 }  // namespace
 
 std::string CheckReplaceable(const std::string& requested) {
@@ -92,7 +83,6 @@ std::string CheckReplaceable(const std::string& requested) {
 }
 
 std::string WriteFileAtomically(const std::string& requested, std::string_view content) {
-  IgnoreFileSizeSignal();
   // a link stays a link: the file it points at is the one replaced
   std::string path, error;
   if (!ResolveTarget(requested, path, error)) return error;

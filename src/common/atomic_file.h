@@ -9,9 +9,9 @@ namespace qdr {
 // flushed and synced, and the temporary file is renamed over path. An existing file's
 // permission bits (and owner, where the process may set it) are kept; a new file gets 0666
 // less the umask. A symbolic link stays a link: the file it points at is replaced. Only
-// a regular file is replaced (see CheckReplaceable). A file-size limit (ulimit -f) makes
-// the write fail with its reason: the first call ignores SIGXFSZ for the process, which
-// would otherwise end it.
+// a regular file is replaced (see CheckReplaceable). Past a file-size limit (ulimit -f)
+// the write fails with its reason (EFBIG) as long as the process ignores SIGXFSZ, which
+// would otherwise end it; both programs ignore it from the start.
 //
 // Returns an empty string on success. On failure returns the reason, naming the path and
 // the system's error text ("/x/a.cfg: Permission denied"); the existing file is then

@@ -32,9 +32,9 @@ void CqdrconfiguratorDlg::OnConnect() {
     deviceCombo->setEnabled(false);
     if (kit::ModuleInUse()) {
       // another program owns the module: saying none was found would send the user to the cable
-      ShowMessage(this,
-                  QString::fromStdString(kit::LastError()) +
-                      QStringLiteral(".\r\nClose the other program or let it finish, then choose Connect again."),
+      QString why = QString::fromStdString(kit::LastError());
+      if (!why.isEmpty()) why[0] = why[0].toUpper();
+      ShowMessage(this, why + QStringLiteral(".\r\nClose the other program or let it finish, then choose Connect again."),
                   QStringLiteral("Interface in use"), Buttons::Ok, Icon::Error);
       return;
     }

@@ -2,11 +2,15 @@
 #include <QApplication>
 #include <QLocale>
 #include <QTranslator>
+#include <csignal>
 #include <cstdio>
 
 #include "mainwindow/application.h"
 
 int main(int argc, char** argv) {
+  // past a file-size limit (ulimit -f) a write then fails with its reason instead of the
+  // kernel ending the process without a word
+  std::signal(SIGXFSZ, SIG_IGN);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quadrel-configurator"));
   QApplication::setApplicationVersion(QStringLiteral(QUADREL_VERSION));

@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QTranslator>
@@ -30,6 +31,8 @@
 #include "resources/dialog_tabcontrol.h"
 #include "resources/dialog_updown.h"
 #include "scripted_prompter.h"
+#include "lock_holder.h"
+#include "kit/sim/bench_file.h"
 
 using qdr::sim::BenchConfig;
 using qdr::sim::DriverState;
@@ -196,6 +199,32 @@ class MainWindowTest : public QObject {
     QCOMPARE(dialog.Status()->IconId(1), 138);
     QVERIFY(dialog.activeInterface == nullptr);
     QVERIFY(!dialog.ToolbarAction(id::kSearchDevices)->isEnabled());
+  }
+
+  void aModuleInAnotherProgramsHandsIsNamed() {
+    QTemporaryDir folder;
+    const std::string path = folder.filePath(QStringLiteral("bench.json")).toStdString();
+    QCOMPARE(qdr::sim::SaveBenchFile(path, qdr::sim::DefaultBench()), std::string());
+    const pid_t other = qdr::test::HoldElsewhere(path);
+    QVERIFY(other > 0);
+    std::string error;
+    auto bench = qdr::sim::MakeSimulatedBench(path, error);
+    QVERIFY(bench);
+    qdr::kit::UseBackend(std::move(bench));
+    qdr::test::ScriptedPrompter prompter;
+    CqdrconfiguratorDlg dialog;
+    ShowAndConnect(dialog);
+    qdr::test::EndHolder(other);
+    QCOMPARE(prompter.shown.size(), 1);
+    const QString expected = QStringLiteral("The simulated bench %1 is in use by process %2 (")
+                                 .arg(QString::fromStdString(path))
+                                 .arg(other);
+    QVERIFY2(prompter.shown[0].text.startsWith(expected), qPrintable(prompter.shown[0].text));
+    QVERIFY(prompter.shown[0].text.endsWith(
+        QStringLiteral("); waited 2 s for it.\r\nClose the other program or let it finish, then choose Connect again.")));
+    QCOMPARE(prompter.shown[0].caption, QStringLiteral("Interface in use"));
+    QVERIFY(!dialog.interfaceCombo->isEnabled());
+    QCOMPARE(dialog.Status()->IconId(1), 138);
   }
 
   void aFailedSecondConnectKeepsTheOldEntries() {
