@@ -61,7 +61,8 @@ EXIT STATUS
     0   success: the driver answered every read and, after a write, a closing probe
     1   the operation failed: no answer (a driver that left the bus, a module that
         stopped answering, also part-way through a scan), file refused, nothing found,
-        cancelled
+        cancelled, the module in use by another process (after waiting 2 s), the
+        simulated bench not written back (the run's changes are then lost)
     2   usage error: unknown command, value out of range, confirmation refused
 
 EXAMPLES
