@@ -81,6 +81,7 @@ void ModuleLock::Release() {
 
 std::string ModuleLock::Take(const std::string& path, const std::string& what, bool create) {
   Release();
+  ownedElsewhere_ = false;
   const auto deadline = Clock::now() + std::chrono::milliseconds(kModuleWaitMs);
   for (;;) {
     // O_NONBLOCK: a FIFO in the file's place must not hold the open up
@@ -118,9 +119,11 @@ std::string ModuleLock::Take(const std::string& path, const std::string& what, b
     }
     const pid_t holder = Holder(fd, type);
     ::close(fd);
-    if (Clock::now() >= deadline)
+    if (Clock::now() >= deadline) {
+      ownedElsewhere_ = true;
       return what + " is in use by " + ProcessText(holder) + "; waited " +
              std::to_string(kModuleWaitMs / 1000) + " s for it";
+    }
     std::this_thread::sleep_for(kRetry);
   }
 }

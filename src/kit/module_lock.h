@@ -37,6 +37,8 @@ class ModuleLock {
   [[nodiscard]] std::string Take(const std::string& path, const std::string& what, bool create);
 
   bool Held() const { return fd_ >= 0; }
+  // Whether the last Take gave up because another process held the lock.
+  bool OwnedElsewhere() const { return ownedElsewhere_; }
   // The locked file, open for reading (and for writing when it was locked for writing).
   int Fd() const { return fd_; }
 
@@ -45,6 +47,7 @@ class ModuleLock {
 
  private:
   int fd_ = -1;
+  bool ownedElsewhere_ = false;
 };
 
 }  // namespace qdr::kit

@@ -190,7 +190,7 @@ unsigned HidBackend::Open() {
       // nothing is opened of a module another process owns
       if (std::string refusal = TakeOwnership(module->lock, group.productId, group.serial, group.devicePath);
           !refusal.empty()) {
-        inUse_ = inUse_ || refusal.find(" is in use by ") != std::string::npos;
+        inUse_ = inUse_ || module->lock.OwnedElsewhere();
         problems.push_back(std::move(refusal));
         continue;
       }

@@ -18,7 +18,7 @@ unsigned SimBackend::Open() {
   if (modules_.empty() && !path_.empty()) {
     // another process may have changed the bench since it was last read
     if (std::string refusal = lock_.Take(path_, "the simulated bench " + path_, false); !refusal.empty()) {
-      inUse_ = refusal.find(" is in use by ") != std::string::npos;
+      inUse_ = lock_.OwnedElsewhere();
       lastError_ = std::move(refusal);
       return 0;
     }
