@@ -1,8 +1,5 @@
 #include "common/atomic_file.h"
 
-#include "common/file_read.h"
-#include "common/user_folders.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "common/file_read.h"
+#include "common/user_folders.h"
 
 namespace qdr {
 namespace {

@@ -50,12 +50,11 @@ bool ReadOpenFile(int fd, const std::string& path, const FileKind& kind, std::st
             " is read from a regular file only";
     return false;
   }
-  const std::string tooLarge =
-      path + ": larger than a " + kind.name + " may be (" + SizeText(kind.maxBytes) + "); it was not read";
-  if (static_cast<std::size_t>(info.st_size) > kind.maxBytes) {
-    error = tooLarge;
+  auto tooLarge = [&] {
+    error = path + ": larger than a " + kind.name + " may be (" + SizeText(kind.maxBytes) + "); it was not read";
     return false;
-  }
+  };
+  if (static_cast<std::size_t>(info.st_size) > kind.maxBytes) return tooLarge();
   // the file may grow while it is read: one byte more than the limit tells
   std::string text;
   text.reserve(static_cast<std::size_t>(info.st_size));
@@ -69,10 +68,7 @@ bool ReadOpenFile(int fd, const std::string& path, const FileKind& kind, std::st
     }
     if (n == 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > kind.maxBytes) {
-      error = tooLarge;
-      return false;
-    }
+    if (text.size() > kind.maxBytes) return tooLarge();
   }
   content = std::move(text);
   return true;

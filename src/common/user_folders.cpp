@@ -26,8 +26,8 @@ std::string HomeFolder() {
   return {};
 }
 
-// The value of an XDG variable when it is an absolute path, without trailing slashes
-// ("" for the root itself); nullptr-like false when unset or relative.
+// Sets base to the value of an XDG variable without trailing slashes ("" for the root
+// itself) and returns true; false when the variable is unset or not an absolute path.
 bool AbsoluteVariable(const char* name, std::string& base) {
   const char* value = std::getenv(name);
   if (value == nullptr || value[0] != '/') return false;
@@ -43,8 +43,6 @@ std::string StateFolder() {
   if (!AbsoluteVariable("XDG_STATE_HOME", base)) {
     const std::string home = HomeFolder();
     base = home.empty() ? ".local/state" : home + "/.local/state";
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    if (base == "/") base.clear();
   }
   return base + kOwnFolder;
 }

@@ -337,6 +337,18 @@ std::string SequenceText(const std::array<std::uint8_t, kSequenceLength>& sequen
   return text;
 }
 
+// The text read gives the bench; running out of memory is reported like any fault.
+template <typename Read>
+bool ReadAndParse(const std::string& path, BenchConfig& out, std::string& error, Read read) {
+  try {
+    std::string text;
+    return read(text) && ParseBench(text, path, out, error);
+  } catch (const std::exception& e) {
+    error = path + ": " + e.what();
+    return false;
+  }
+}
+
 }  // namespace
 
 bool ParseBench(std::string_view text, const std::string& fileName, BenchConfig& out,
@@ -391,25 +403,13 @@ std::string SerializeBench(const BenchConfig& config) {
 }
 
 bool LoadBenchFile(const std::string& path, BenchConfig& out, std::string& error) {
-  try {
-    std::string text;
-    if (!ReadWholeFile(path, kBenchFile, text, error)) return false;
-    return ParseBench(text, path, out, error);
-  } catch (const std::exception& e) {
-    error = path + ": " + e.what();
-    return false;
-  }
+  return ReadAndParse(path, out, error,
+                      [&](std::string& text) { return ReadWholeFile(path, kBenchFile, text, error); });
 }
 
 bool LoadOpenBenchFile(int fd, const std::string& path, BenchConfig& out, std::string& error) {
-  try {
-    std::string text;
-    if (!ReadOpenFile(fd, path, kBenchFile, text, error)) return false;
-    return ParseBench(text, path, out, error);
-  } catch (const std::exception& e) {
-    error = path + ": " + e.what();
-    return false;
-  }
+  return ReadAndParse(path, out, error,
+                      [&](std::string& text) { return ReadOpenFile(fd, path, kBenchFile, text, error); });
 }
 
 std::string SaveBenchFile(const std::string& path, const BenchConfig& config) {

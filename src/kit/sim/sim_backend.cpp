@@ -125,7 +125,7 @@ void SimBackend::Close() {
   if (!modules_.empty()) {
     config_ = Snapshot();
     modules_.clear();
-    if (!path_.empty() && lock_.Held() && SerializeBench(config_) != opened_) {
+    if (!path_.empty() && SerializeBench(config_) != opened_) {
       saveError_ = SaveBenchFile(path_, config_);
       if (!saveError_.empty()) DebugOutput("bench not saved: " + saveError_ + "\n");
     }
