@@ -12,6 +12,7 @@
 #include "mainwindow/command_ids.h"
 #include "mainwindow/main_dialog.h"
 #include "mainwindow/status_panes.h"
+#include "operations/maintenance.h"
 #include "operations/operation_status.h"
 #include "operations/read_out.h"
 #include "pages/dali_page.h"
@@ -60,7 +61,7 @@ void CqdrconfiguratorDlg::OnDeviceSelChange() {
   ToolbarAction(id::kSearchDevices)->setEnabled(true);
 }
 
-bool CqdrconfiguratorDlg::ReadDeviceInfo() {
+bool CqdrconfiguratorDlg::ReadDeviceInfo(bool resetFirst) {
   const LongOperation operation(*this);
   CWaitDlg wait;
   wait.Show(QStringLiteral("Read device informations"), 7, this);
@@ -68,12 +69,21 @@ bool CqdrconfiguratorDlg::ReadDeviceInfo() {
   ClearDriverValues();
 
   DeviceReadOut readOut;
-  const ReadOutResult result =
-      ReadOut(activeInterface, deviceAddress, readOut, true, [&](ReadOutStep step) {
-        ShowReadOutStep(readOut, step, wait);
-        return !closePending_;
-      });
+  const auto progress = [&](ReadOutStep step) {
+    ShowReadOutStep(readOut, step, wait);
+    return !closePending_;
+  };
+  const ReadOutResult result = resetFirst ? ResetAndReadOut(activeInterface, deviceAddress, readOut, progress)
+                                          : ReadOut(activeInterface, deviceAddress, readOut, true, progress);
   if (result.Ok()) return true;
+  if (!result.stopped && readOut.Settings()) {
+    // everything was read: only the reset before it did not go through
+    ShowMessage(this,
+                QStringLiteral("The reset did not reach the Quadrel: %1.\r\nIts values were read again.")
+                    .arg(QString::fromStdString(FailureText(result.status, deviceAddress >> 1))),
+                QStringLiteral("Error during operation"), Buttons::Ok, Icon::Error);
+    return true;
+  }
 
   // the values that came stay on view with the message; the driver is not selected
   const int address7 = deviceAddress >> 1;
@@ -147,7 +157,10 @@ void CqdrconfiguratorDlg::ShowReadOutStep(const DeviceReadOut& readOut, ReadOutS
 void CqdrconfiguratorDlg::ClearDriverValues() {
   for (const int pane : {kSerialPane, kRevisionPane, kModePane}) statusBar->SetText(pane, kUnknownPane);
   for (auto* check : channelChecks) check->setChecked(false);
-  for (auto* edit : currentEdits) edit->clear();
+  for (auto* edit : currentEdits) {
+    const QSignalBlocker quiet(edit);  // an empty box is an unknown current, not code 16
+    edit->clear();
+  }
   for (int channel = 1; channel <= reg::kChannelCount; ++channel) {
     livePage->Slider(channel)->setValue(reg::kMinLevel);
     livePage->ReadOut(channel)->clear();

@@ -87,6 +87,8 @@ void CqdrconfiguratorDlg::OnInitDialog() {
   for (int channel = 1; channel <= reg::kChannelCount; ++channel) {
     livePage->Slider(channel)->setRange(reg::kMinLevel, reg::kMaxLevel);
     livePage->Slider(channel)->setValue(reg::kMinLevel);
+    // a page step is a fifth of the range, as a trackbar's default page size
+    livePage->Slider(channel)->setPageStep((reg::kMaxLevel - reg::kMinLevel) / 5);
   }
   channelCountCombo->setCurrentIndex(0);
   QComboBox* slotList = dmxPage->StartSlotList();
@@ -169,6 +171,10 @@ bool CqdrconfiguratorDlg::eventFilter(QObject* watched, QEvent* event) {
   if (ours && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) return true;
+  }
+  if (event->type() == QEvent::FocusOut) {
+    for (std::size_t i = 0; i < currentEdits.size(); ++i)
+      if (watched == currentEdits[i]) OnCurrentEditKillFocus(static_cast<int>(i + 1));
   }
   // the mode pages lie over the tab control and are usable only while it is
   if (watched == modeTabs && event->type() == QEvent::EnabledChange) {

@@ -60,9 +60,10 @@ class CqdrconfiguratorDlg : public QDialog {
   void OnExit();
   // device selection, identity and mode
   void OnDeviceSelChange();
-  // Reads the selected driver into the window; false when the read-out failed (the user
-  // was told which driver and why, and no driver is selected then) or was stopped.
-  bool ReadDeviceInfo();
+  // Reads the selected driver into the window, after the reset command when resetFirst;
+  // false when the read-out failed (the user was told which driver and why, and no driver
+  // is selected then) or was stopped.
+  bool ReadDeviceInfo(bool resetFirst = false);
   void EnableDeviceControls();
   void EnableFunctionsMenu();
   void OnModeTabSelChange();
@@ -75,6 +76,41 @@ class CqdrconfiguratorDlg : public QDialog {
   // No driver is selected: deviceAddress 0, its values shown as unknown, the controls that
   // act on a driver disabled (the device list stays usable when asked), the About page.
   void ShowNoDriverSelected(bool deviceListUsable);
+  // channels and currents (channel 1..4)
+  void OnChannelCheck(int channel);
+  void OnChannelCheck1() { OnChannelCheck(1); }
+  void OnChannelCheck2() { OnChannelCheck(2); }
+  void OnChannelCheck3() { OnChannelCheck(3); }
+  void OnChannelCheck4() { OnChannelCheck(4); }
+  void OnCurrentEditChange(int channel);
+  void OnCurrentEditChange1() { OnCurrentEditChange(1); }
+  void OnCurrentEditChange2() { OnCurrentEditChange(2); }
+  void OnCurrentEditChange3() { OnCurrentEditChange(3); }
+  void OnCurrentEditChange4() { OnCurrentEditChange(4); }
+  void OnCurrentEditKillFocus(int channel);
+  void OnCurrentEditKillFocus1() { OnCurrentEditKillFocus(1); }
+  void OnCurrentEditKillFocus2() { OnCurrentEditKillFocus(2); }
+  void OnCurrentEditKillFocus3() { OnCurrentEditKillFocus(3); }
+  void OnCurrentEditKillFocus4() { OnCurrentEditKillFocus(4); }
+  void OnCurrentSpinDeltaPos(int channel, int step);  // step +1 up, -1 down
+  void OnCurrentSpinDeltaPos1(int step) { OnCurrentSpinDeltaPos(1, step); }
+  void OnCurrentSpinDeltaPos2(int step) { OnCurrentSpinDeltaPos(2, step); }
+  void OnCurrentSpinDeltaPos3(int step) { OnCurrentSpinDeltaPos(3, step); }
+  void OnCurrentSpinDeltaPos4(int step) { OnCurrentSpinDeltaPos(4, step); }
+  void OnWriteCurrent();
+  void OnReadCurrent();
+  void OnChannelCountSelChange();
+  // WM_DALI_CONFIG_CHANGED from the DALI page, its new register 0x11 byte in wParam
+  long OnDaliConfigChanged(unsigned wParam, long lParam);
+  // maintenance and broadcast
+  void OnSoftReset();
+  void OnTestChannels();
+  void OnAllToI2c();
+  void OnAllToDmx();
+  void OnAllToDali();
+  void OnAllToSequence();
+  void OnSetNewAddress();
+
   // the four pages of the operating modes, in tab order (the About page is not one)
   std::array<TemplatePage*, 4> ModePages() const;
 
@@ -145,6 +181,8 @@ class CqdrconfiguratorDlg : public QDialog {
   void ClearDriverValues();
   void ForgetDriverAddress();  // in the main window and the pages
   void DisableDriverControls(bool deviceListUsable);
+  void ConnectControlHandlers();
+  void Broadcast(std::uint8_t modeBits);
 
   static constexpr int kConnectedIcon = 137;
   static constexpr int kNotConnectedIcon = 138;

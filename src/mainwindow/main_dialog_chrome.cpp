@@ -160,6 +160,7 @@ void CqdrconfiguratorDlg::ConnectHandlers() {
   connect(interfaceCombo, &QComboBox::activated, this, &CqdrconfiguratorDlg::OnInterfaceSelChange);
   connect(deviceCombo, &QComboBox::activated, this, &CqdrconfiguratorDlg::OnDeviceSelChange);
   connect(modeTabs, &TabControl::currentChanged, this, &CqdrconfiguratorDlg::OnModeTabSelChange);
+  ConnectControlHandlers();
 }
 
 }  // namespace qdr::ui

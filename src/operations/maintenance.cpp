@@ -1,6 +1,7 @@
 #include "operations/maintenance.h"
 
 #include "kit/kit_backend.h"
+#include "operations/levels.h"
 #include "operations/operation_status.h"
 #include "protocol/register_commands.h"
 #include "protocol/register_map.h"
@@ -38,13 +39,13 @@ BroadcastResult BroadcastModeKeepingSelected(ViakitHandle handle, std::uint8_t m
     const auto control = static_cast<std::uint8_t>((selected->control & reg::kChannelBits) | modeBits);
     failure.Note(WriteRegister(handle, selected->address8, reg::kControl, control));
     if (modeBits == reg::kModeI2c) {
-      std::array<std::uint16_t, 4> levels{};
-      TransferStatus read = TransferDone;
-      for (std::size_t channel = 0; channel < levels.size() && read == TransferDone; ++channel)
-        read = ReadRegisterWord(handle, selected->address8,
-                                static_cast<std::uint8_t>(reg::kLevel1 + channel), levels[channel]);
-      if (read == TransferDone) result.levels = levels;
-      failure.Note(read);
+      const LevelsRead read = ReadLevels(handle, selected->address8);
+      if (read.status == TransferDone) {
+        std::array<std::uint16_t, 4> levels{};
+        for (std::size_t channel = 0; channel < levels.size(); ++channel) levels[channel] = *read.levels[channel];
+        result.levels = levels;
+      }
+      failure.Note(read.status);
     } else {
       ConfirmUnlessFailed(handle, selected->address8, failure);
     }

@@ -1,6 +1,6 @@
 #pragma once
-// The DALI page: the two DALI options, shown for firmware 1100 and later. This part holds
-// what the main window fills after a device read; the boxes' handlers come with the page.
+// The DALI page: DALI settings are made with a DALI interface module; from firmware 1100
+// on the page offers tunable white and twin mode, each written to the driver when clicked.
 #include <cstdint>
 
 #include "pages/template_page.h"
@@ -10,13 +10,31 @@ class QCheckBox;
 namespace qdr::ui {
 
 class CTab4 : public TemplatePage {
+  Q_OBJECT
+
  public:
   explicit CTab4(QWidget* parent);
 
   QCheckBox* TunableWhiteBox() const;
   QCheckBox* TwinBox() const;
 
+  // A click on an option box: its bit in daliConfig follows the box, the whole byte goes
+  // into register 0x11, and WM_DALI_CONFIG_CHANGED tells the main window before the click
+  // handler returns.
+  void OnTunableWhiteClicked();
+  void OnTwinClicked();
+
+  // The page's copy of register 0x11: bits 7 and 6 are its options, the channel count in
+  // bits 0..3 is what device selection read.
   std::uint8_t daliConfig = 0;
+
+ signals:
+  // The page's new daliConfig in wParam; lParam is 0. Connected directly: handled before
+  // the click handler returns.
+  void WM_DALI_CONFIG_CHANGED(unsigned wParam, long lParam);
+
+ private:
+  void ChangeOption(std::uint8_t bit, bool on);
 };
 
 }  // namespace qdr::ui

@@ -1,16 +1,51 @@
 #include "pages/dmx_page.h"
 
 #include <QComboBox>
+#include <QPushButton>
 
+#include "protocol/register_commands.h"
+#include "protocol/register_map.h"
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 
 namespace qdr::ui {
+namespace ids = dmx_page_ids;
 
-CTab3::CTab3(QWidget* parent) : TemplatePage(kDmxPageTemplate, parent) {}
+CTab3::CTab3(QWidget* parent) : TemplatePage(kDmxPageTemplate, parent) {
+  connect(StartSlotList(), &QComboBox::activated, this, &CTab3::OnStartSlotSelChange);
+  connect(OutputTypeList(), &QComboBox::activated, this, &CTab3::OnOutputTypeSelChange);
+  connect(qobject_cast<QPushButton*>(ControlById(ids::kRead)), &QPushButton::clicked, this, &CTab3::OnRead);
+}
 
-QComboBox* CTab3::StartSlotList() const { return qobject_cast<QComboBox*>(ControlById(dmx_page_ids::kStartSlotList)); }
+QComboBox* CTab3::StartSlotList() const { return qobject_cast<QComboBox*>(ControlById(ids::kStartSlotList)); }
 
-QComboBox* CTab3::OutputTypeList() const { return qobject_cast<QComboBox*>(ControlById(dmx_page_ids::kOutputTypeList)); }
+QComboBox* CTab3::OutputTypeList() const { return qobject_cast<QComboBox*>(ControlById(ids::kOutputTypeList)); }
+
+void CTab3::OnStartSlotSelChange() {
+  startSlot = static_cast<std::uint16_t>(StartSlotList()->currentIndex() + 1);
+  (void)WriteDmxStartSlot(interfaceHandle, deviceAddress, startSlot);
+}
+
+void CTab3::OnOutputTypeSelChange() {
+  outputControl &= static_cast<std::uint8_t>(~reg::kLinearCurve);
+  switch (OutputTypeList()->currentIndex()) {
+    case 0:
+      (void)WriteRegister(interfaceHandle, deviceAddress, reg::kOptions, reg::kLinearCurve);
+      outputControl |= reg::kLinearCurve;
+      return;
+    case 1:
+      (void)WriteRegister(interfaceHandle, deviceAddress, reg::kOptions, 0x00);
+      return;
+    default:  // nothing chosen: nothing to write
+      return;
+  }
+}
+
+void CTab3::OnRead() {
+  // a failed read gives 0, which selects nothing: the slot is shown as unknown
+  const int slot = ReadDmxStartSlot(interfaceHandle, deviceAddress);
+  QComboBox* list = StartSlotList();
+  list->setCurrentIndex(slot >= 1 && slot <= list->count() ? slot - 1 : -1);
+}
 
 }  // namespace qdr::ui

@@ -1,6 +1,6 @@
 #pragma once
-// The DMX page: start slot and output type. This part holds what the main window fills
-// after a device read; the page's own selection handlers come with its handlers.
+// The DMX page: the start slot of the four DMX slots the driver listens to, and the output
+// type. Each choice goes to the driver at once.
 #include <cstdint>
 
 #include "pages/template_page.h"
@@ -15,6 +15,14 @@ class CTab3 : public TemplatePage {
 
   QComboBox* StartSlotList() const;   // items "1".."509"
   QComboBox* OutputTypeList() const;  // "Linear", "Logarithmic"
+
+  // The user chose a start slot: it becomes startSlot and goes into register 0x0D.
+  void OnStartSlotSelChange();
+  // The user chose the output type: 0x40 (linear) or 0x00 into register 0x0C, bit 6 of
+  // outputControl following.
+  void OnOutputTypeSelChange();
+  // Read: the driver's start slot shown in the list; startSlot stays as it is.
+  void OnRead();
 
   std::uint16_t startSlot = 0;
   std::uint8_t outputControl = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// The I2C page: four level sliders with read-outs. This part holds what the main window
-// fills after a device read; the page's own buttons and sliders come with its handlers.
+// The I2C page: the host sets each of the driver's four output levels directly. A slider,
+// a read-out, Min and Max per channel; the light follows the slider while it is dragged.
 #include <array>
 #include <cstdint>
 
@@ -18,6 +18,20 @@ class CTab2 : public TemplatePage {
   // Moves each slider to its channelValues entry and shows the value in its read-out;
   // sends nothing.
   void ShowChannelValues();
+
+  // Moves the channel's slider to value, shows it in the read-out and writes it into the
+  // channel's level register (whatever comes of it). Returns value, for channelValues.
+  std::int32_t SetChannelLevel(int channel, std::int32_t value);
+
+  // Min and Max: the lowest and the highest level.
+  void OnMin(int channel);
+  void OnMax(int channel);
+  // A slider's action: steps, page steps and dragging write the position the slider holds;
+  // Home, End and the thumb's release write nothing and leave the read-out alone.
+  void OnTrackbarAction(int channel, int action);
+  // Read: the four levels from the driver. A level that could not be read keeps what the
+  // page showed, and the page says so.
+  void OnRead();
 
   QSlider* Slider(int channel) const;      // channel 1..4
   QLineEdit* ReadOut(int channel) const;   // channel 1..4

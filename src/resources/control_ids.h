@@ -62,6 +62,15 @@ inline constexpr int kOpen = 1028;
 inline constexpr int kWrite = 1029;
 }  // namespace sequence_page_ids
 
+// template 109, the address change
+namespace change_address_ids {
+inline constexpr int kNewAddressList = 1000;
+inline constexpr int kOk = 1029;
+inline constexpr int kCancel = 1040;
+inline constexpr int kOldAddress = 1042;
+inline constexpr int kWarning = 1043;
+}  // namespace change_address_ids
+
 // template 111, the please-wait dialog
 namespace wait_dialog_ids {
 inline constexpr int kText = 1044;

@@ -15,6 +15,7 @@ namespace live = live_page_ids;
 namespace dali = dali_page_ids;
 namespace seq = sequence_page_ids;
 namespace wait = wait_dialog_ids;
+namespace addr = change_address_ids;
 
 // Main dialog: the interface and device lists, the channel group, the mode tabs and the
 // controls below them. The toolbar and the status bar are made by code, not from here.
@@ -119,6 +120,23 @@ const DialogTemplate kSequencePage{
         {seq::kWrite, PushButton, "Wr&ite", 293, 86, 50, 14, 0, nullptr},
     }};
 
+// Address change; code fills the old address 1042 and the 127 addresses of list 1000, and
+// draws the warning 1043 in red.
+const DialogTemplate kChangeAddress{
+    kChangeAddressTemplate, "Change I2C Address", 186, 96, "MS Shell Dlg", 8,
+    {
+        {addr::kWarning, Label,
+         "Change the I2C device address. Please connect only ONE Quadrel at the same time for this "
+         "operation.",
+         7, 7, 172, 26, 0, nullptr},
+        {-1, Label, "Old address:", 7, 41, 46, 8, 0, nullptr},
+        {addr::kOldAddress, Label, "", 58, 41, 80, 8, 0, nullptr},
+        {-1, Label, "New address:", 7, 58, 46, 8, 0, nullptr},
+        {addr::kNewAddressList, DropDownList, "", 58, 56, 80, 100, 0, nullptr},
+        {addr::kOk, PushButton, "OK", 75, 77, 50, 14, 0, nullptr},
+        {addr::kCancel, PushButton, "Cancel", 129, 77, 50, 14, 0, nullptr},
+    }};
+
 // Please-wait dialog; code sets the text of 1044 and the range of 1010.
 const DialogTemplate kWaitDialog{
     kWaitDialogTemplate, "Please Wait", 191, 48, "Segoe UI", 8,
@@ -149,6 +167,7 @@ const DialogTemplate& Template(int id) {
     case kLivePageTemplate: return kLivePage;
     case kDaliPageTemplate: return kDaliPage;
     case kSequencePageTemplate: return kSequencePage;
+    case kChangeAddressTemplate: return kChangeAddress;
     case kWaitDialogTemplate: return kWaitDialog;
     case kAboutPageTemplate: return kAboutPage;
     default: break;
@@ -159,7 +178,8 @@ const DialogTemplate& Template(int id) {
 
 const std::vector<int>& TemplateIds() {
   static const std::vector<int> ids{kMainWindowTemplate,   kDmxPageTemplate,    kLivePageTemplate,
-                                    kDaliPageTemplate,     kSequencePageTemplate, kWaitDialogTemplate,
+                                    kDaliPageTemplate,     kSequencePageTemplate, kChangeAddressTemplate,
+                                    kWaitDialogTemplate,
                                     kAboutPageTemplate};
   return ids;
 }

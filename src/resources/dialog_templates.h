@@ -71,11 +71,13 @@ inline constexpr int kDmxPageTemplate = 104;
 inline constexpr int kLivePageTemplate = 106;
 inline constexpr int kDaliPageTemplate = 107;
 inline constexpr int kSequencePageTemplate = 108;
+inline constexpr int kChangeAddressTemplate = 109;
 inline constexpr int kWaitDialogTemplate = 111;
 inline constexpr int kAboutPageTemplate = 113;
 
 // The template with the given resource number: 102 (main dialog), 104 (DMX page),
-// 106 (live dimming page), 107 (DALI page), 108 (sequence page), 111 (please wait),
+// 106 (live dimming page), 107 (DALI page), 108 (sequence page), 109 (address change),
+// 111 (please wait),
 // 113 (About page). The reference stays valid for the life of the program.
 // Any other number is a programming error: the process aborts.
 const DialogTemplate& Template(int id);

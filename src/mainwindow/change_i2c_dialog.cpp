@@ -1,0 +1,88 @@
+#include "mainwindow/change_i2c_dialog.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "operations/address_change.h"
+#include "platform/prompter.h"
+#include "platform/wait_cursor.h"
+#include "resources/control_ids.h"
+#include "resources/dialog_builder.h"
+
+namespace qdr::ui {
+namespace {
+namespace ids = change_address_ids;
+constexpr int kAddressCount = 127;  // 7-bit addresses 1..127
+const QString kCaption = QStringLiteral("Change device address");
+}  // namespace
+
+QString ChangeAddressText(int address7) {
+  const auto hex = [](int value) { return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper(); };
+  return QStringLiteral("%1 (8Bit: %2)").arg(hex(address7), hex(address7 * 2));
+}
+
+CChangeI2C::CChangeI2C(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  const DialogTemplate& dialog = Template(kChangeAddressTemplate);
+  setWindowTitle(QString::fromUtf8(dialog.caption));
+  BuildControls(dialog, this);
+  setFixedSize(TemplateSize(dialog, font()));
+  connect(Control<QPushButton>(this, ids::kOk), &QPushButton::clicked, this, &CChangeI2C::OnChangeAddress);
+  connect(Control<QPushButton>(this, ids::kCancel), &QPushButton::clicked, this, &CChangeI2C::OnCancel);
+  Control<QPushButton>(this, ids::kOk)->setDefault(true);
+}
+
+QComboBox* CChangeI2C::AddressList() const { return Control<QComboBox>(const_cast<CChangeI2C*>(this), ids::kNewAddressList); }
+
+int CChangeI2C::exec() {
+  OnInitDialog();
+  return QDialog::exec();
+}
+
+void CChangeI2C::OnInitDialog() {
+  OnCtlColor();
+  Control<QLabel>(this, ids::kOldAddress)->setText(ChangeAddressText(deviceAddress / 2));
+  QComboBox* list = AddressList();
+  list->clear();
+  for (int address = 1; address <= kAddressCount; ++address) list->addItem(ChangeAddressText(address));
+  list->setCurrentIndex(deviceAddress / 2 - 1);  // the current address; none for 0
+}
+
+void CChangeI2C::OnCtlColor() {
+  QLabel* warning = Control<QLabel>(this, ids::kWarning);
+  QPalette palette = warning->palette();
+  palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+  warning->setPalette(palette);
+  warning->setAutoFillBackground(false);  // the dialog's background shows through
+}
+
+void CChangeI2C::OnChangeAddress() {
+  if (ShowMessage(this, QStringLiteral("Are you sure to change the device address?"), kCaption, Buttons::OkCancel,
+                  Icon::Question) != Answer::Ok)
+    return;
+  const int newAddress = AddressList()->currentIndex() + 1;
+  if (newAddress < 1) {  // nothing chosen: 0 would be the general-call address itself
+    ShowMessage(this, QStringLiteral("Choose the new address from the list."), kCaption, Buttons::Ok, Icon::Information);
+    return;
+  }
+  TransferStatus status = TransferDone;
+  {
+    const WaitCursor cursor;
+    status = ChangeAddress(interfaceHandle, newAddress);
+  }
+  if (status == TransferDone) {
+    ShowMessage(this, QStringLiteral("It was assigned a new I2C address.\r\nPlease perform a scan for I2C devices."),
+                QStringLiteral("New I2C address"), Buttons::Ok, Icon::Information);
+    accept();
+    return;
+  }
+  // the request went out but no driver answers at the new address: it did not take it
+  const QString reason = status == TransferNoAnswer
+                             ? QStringLiteral("No Quadrel answers at %1 after the change.\r\n").arg(ChangeAddressText(newAddress))
+                             : QString();
+  ShowMessage(this, reason + QStringLiteral("An error ocured, please try again."), QStringLiteral("Error during process"),
+              Buttons::Ok, Icon::Information);
+}
+
+}  // namespace qdr::ui

@@ -1,0 +1,98 @@
+// The group "Set channel current and state": the channel boxes act on the driver at once,
+// the currents are edited in milliamperes and go to the driver with Write Current; below
+// the tabs, the channel count of the DALI and DMX modes.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "mainwindow/current_text.h"
+#include "mainwindow/main_dialog.h"
+#include "operations/operation_status.h"
+#include "operations/write_currents.h"
+#include "platform/prompter.h"
+#include "platform/wait_cursor.h"
+#include "platform/wait_dialog.h"
+#include "protocol/register_commands.h"
+#include "protocol/register_map.h"
+#include "resources/dialog_updown.h"
+
+namespace qdr::ui {
+namespace {
+
+std::size_t Index(int channel) { return static_cast<std::size_t>(channel - 1); }
+
+}  // namespace
+
+void CqdrconfiguratorDlg::OnChannelCheck(int channel) {
+  // the handler flips the bit; the box flips itself
+  const auto bit = static_cast<std::uint8_t>(1 << (channel - 1));
+  modeValue = static_cast<std::uint8_t>((modeValue & 0xF0) | ((modeValue & reg::kChannelBits) ^ bit));
+  (void)WriteRegister(activeInterface, deviceAddress, reg::kControl, modeValue);
+}
+
+void CqdrconfiguratorDlg::OnCurrentEditChange(int channel) {
+  const std::uint8_t code = ParseCurrentText(currentEdits[Index(channel)]);
+  channelCurrents[Index(channel)] = code;
+  spinCurrents[Index(channel)] = code;
+  // the spin's own position follows, for whoever reads it; its steps start from the code
+  const QSignalBlocker quiet(currentSpins[Index(channel)]);
+  currentSpins[Index(channel)]->setValue(code);
+}
+
+void CqdrconfiguratorDlg::OnCurrentEditKillFocus(int channel) { NormaliseCurrentText(currentEdits[Index(channel)]); }
+
+void CqdrconfiguratorDlg::OnCurrentSpinDeltaPos(int channel, int step) {
+  // the new text runs the text-change handler, which sets both codes; nothing is sent
+  spinCurrents[Index(channel)] = StepCurrentCode(step, spinCurrents[Index(channel)], currentEdits[Index(channel)]);
+}
+
+void CqdrconfiguratorDlg::OnWriteCurrent() {
+  if (ShowMessage(this,
+                  QStringLiteral("You will change the output current. This could damage the LED (max. current of "
+                                 "LED!). Do you want to continue?"),
+                  QStringLiteral("Change Current (volatile)"), Buttons::YesNo, Icon::Information) != Answer::Yes)
+    return;
+  TransferStatus status = TransferDone;
+  {
+    const WaitCursor cursor;
+    status = WriteCurrents(activeInterface, deviceAddress, modeValue, channelCurrents);
+  }
+  // the driver runs with the new currents without a word; a write that did not arrive is said
+  if (status != TransferDone)
+    ShowMessage(this,
+                QStringLiteral("The currents were not written: %1.")
+                    .arg(QString::fromStdString(FailureText(status, deviceAddress >> 1))),
+                QStringLiteral("Error during operation"), Buttons::Ok, Icon::Error);
+}
+
+void CqdrconfiguratorDlg::OnReadCurrent() {
+  const LongOperation operation(*this);
+  CWaitDlg wait;
+  wait.Show(QStringLiteral("Read current"), 2, this);
+  const WaitCursor cursor;
+  ChannelCodes codes{};
+  if (ReadChannelCurrents(activeInterface, deviceAddress, codes) != TransferDone) {
+    ShowMessage(this, QStringLiteral("An error has occurred. Please try again."),
+                QStringLiteral("Error during operation"), Buttons::Ok, Icon::Error);
+    return;
+  }
+  channelCurrents = codes;
+  spinCurrents = codes;
+  // each text runs its channel's text-change handler, which keeps the codes within range
+  for (std::size_t i = 0; i < currentEdits.size(); ++i)
+    currentEdits[i]->setText(QString::number(codes[i] * reg::kMilliampsPerCode));
+  wait.SetPosition(2);
+}
+
+void CqdrconfiguratorDlg::OnChannelCountSelChange() {
+  daliConfig = static_cast<std::uint8_t>((daliConfig & reg::kDaliOptionBits) | (channelCountCombo->currentIndex() + 1));
+  (void)WriteChannelConfig(activeInterface, deviceAddress, daliConfig);
+}
+
+long CqdrconfiguratorDlg::OnDaliConfigChanged(unsigned wParam, long /*lParam*/) {
+  // the page wrote the register itself; the count comes from the list, the options from it
+  daliConfig = static_cast<std::uint8_t>((channelCountCombo->currentIndex() + 1) | (wParam & reg::kDaliOptionBits));
+  return 0;
+}
+
+}  // namespace qdr::ui

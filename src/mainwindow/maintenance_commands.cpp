@@ -1,0 +1,111 @@
+// The Functions menu's commands on the selected driver or on every driver of the bus: soft
+// reset, channel test, the four broadcasts and the address change.
+#include <QAction>
+#include <QComboBox>
+
+#include "common/parse_hex_byte.h"
+#include "mainwindow/change_i2c_dialog.h"
+#include "mainwindow/command_ids.h"
+#include "mainwindow/main_dialog.h"
+#include "operations/maintenance.h"
+#include "operations/operation_status.h"
+#include "pages/live_page.h"
+#include "platform/prompter.h"
+#include "platform/wait_cursor.h"
+#include "protocol/channel_test.h"
+#include "protocol/register_map.h"
+#include "resources/dialog_tabcontrol.h"
+
+namespace qdr::ui {
+namespace {
+
+const QString kAddressCaption = QStringLiteral("Change device address");
+
+QString FailureSentence(TransferStatus status, int address7) {
+  return QString::fromStdString(FailureText(status, address7));
+}
+
+}  // namespace
+
+void CqdrconfiguratorDlg::OnSoftReset() {
+  if (ShowMessage(this, QStringLiteral("Do you really want to reset the device?"), QStringLiteral("Reset device"),
+                  Buttons::OkCancel, Icon::Warning) != Answer::Ok)
+    return;
+  (void)ReadDeviceInfo(true);  // the reset, then the read-out with its own progress
+}
+
+void CqdrconfiguratorDlg::OnTestChannels() {
+  std::uint8_t result = 0;
+  TransferStatus status = TransferDone;
+  {
+    const WaitCursor cursor;
+    status = RunChannelTest(activeInterface, deviceAddress, result);
+  }
+  if (status != TransferDone) {
+    // a result that was not read is no "OK" for four channels
+    ShowMessage(this, QStringLiteral("The channel test failed: %1.").arg(FailureSentence(status, deviceAddress >> 1)),
+                QStringLiteral("Test channels"), Buttons::Ok, Icon::Error);
+    return;
+  }
+  ShowMessage(this, QString::fromStdString(ChannelTestMessage(result)), QStringLiteral("Test channels"), Buttons::Ok,
+              Icon::Warning);
+}
+
+void CqdrconfiguratorDlg::OnAllToI2c() { Broadcast(reg::kModeI2c); }
+void CqdrconfiguratorDlg::OnAllToDmx() { Broadcast(reg::kModeDmx); }
+void CqdrconfiguratorDlg::OnAllToDali() { Broadcast(reg::kModeDali); }
+void CqdrconfiguratorDlg::OnAllToSequence() { Broadcast(reg::kModeSequence); }
+
+void CqdrconfiguratorDlg::Broadcast(std::uint8_t modeBits) {
+  if (activeInterface == nullptr) return;
+  std::optional<SelectedDriver> selected;
+  if (deviceAddress != 0) selected = SelectedDriver{deviceAddress, modeValue};
+  BroadcastResult result;
+  {
+    const WaitCursor cursor;
+    result = BroadcastModeKeepingSelected(activeInterface, modeBits, selected);
+  }
+  if (selected) {
+    // the selected driver got its register 0x0B again with its own channel enables: the
+    // page of the mode shows, as after a click on its tab
+    modeTabs->setCurrentIndex(modeBits >> 4);
+    ShowModePage();
+    if (result.levels) {
+      for (std::size_t i = 0; i < livePage->channelValues.size(); ++i) livePage->channelValues[i] = (*result.levels)[i];
+      livePage->ShowChannelValues();
+    }
+  }
+  if (result.status == TransferDone) return;
+  const QString reason = selected ? FailureSentence(result.status, deviceAddress >> 1)
+                                  : QStringLiteral("the interface module did not pass it on");
+  static const char* const kCommands[] = {"All to I2C", "All to DMX", "All to DALI", "All to Sequence"};
+  ShowMessage(this, QStringLiteral("%1 did not go through: %2.").arg(QString::fromUtf8(kCommands[modeBits >> 4]), reason),
+              QStringLiteral("Error during operation"), Buttons::Ok, Icon::Error);
+}
+
+void CqdrconfiguratorDlg::OnSetNewAddress() {
+  const int devices = deviceCombo->count();
+  if (devices == 0) {
+    ShowMessage(this,
+                QStringLiteral("No Quadrel has been found on the bus. Please connect one device, search for devices "
+                               "and try again."),
+                kAddressCaption, Buttons::Ok, Icon::Warning);
+    return;
+  }
+  if (devices > 1) {
+    ShowMessage(this,
+                QStringLiteral("Two or more devices found. Please only connect one device, search for devices and "
+                               "try again."),
+                kAddressCaption, Buttons::Ok, Icon::Warning);
+    return;
+  }
+  CChangeI2C dialog(this);
+  dialog.interfaceHandle = activeInterface;
+  // a driver whose read-out failed is not selected, but the list still names its address
+  const std::string entry = deviceCombo->itemText(0).toStdString();
+  dialog.deviceAddress = deviceAddress != 0 ? deviceAddress
+                                            : static_cast<std::uint8_t>(ParseHexByte(std::string_view(entry).substr(0, 2)) << 1);
+  if (dialog.exec() == QDialog::Accepted) OnSearch();
+}
+
+}  // namespace qdr::ui
