@@ -214,6 +214,25 @@ TEST_F(Cli, UploadStopsTheOutputUploadsAndReturnsToSequenceMode) {
   EXPECT_EQ(Bench().modules[0].drivers[0].sequence[3], 0x44);
 }
 
+TEST_F(Cli, AnUploadTheDriverRefusedFailsAndKeepsItsSequence) {
+  sim::BenchConfig config = Bench();
+  DriverIn(config).transferError = 16;
+  DriverIn(config).sequence.fill(0x5A);
+  UseBench(config);
+  const std::string file = folder_ + "/glow.xseq";
+  ASSERT_EQ(WriteFileAtomically(file, "11\n22\n33\n44\n"), "");
+
+  const CliResult result = RunCli({"--sim=" + bench_, "--device", "20", "--yes", "upload", file}, folder_);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "quadrelctl: The Quadrel reported transfer errors: transfer disabled (64 times). The new sequence may "
+            "not have been stored.\n");
+  sim::BenchConfig after = Bench();
+  EXPECT_EQ(DriverIn(after).sequence, DriverIn(config).sequence) << "the driver keeps its old sequence";
+  EXPECT_EQ(DriverIn(after).registers[0x0B], 0x3F) << "written back: in sequence mode, running the old one";
+}
+
 TEST_F(Cli, SaveWritesTheConfigurationFile) {
   const std::string file = folder_ + "/saved.cfg";
   const CliResult result = Run({"save", file});

@@ -1,5 +1,5 @@
-// The sequence upload on the simulated bench, report by report, and what a sequence
-// file's lines send to the debug output.
+// The sequence upload on the simulated bench, report by report, the words for an upload
+// the driver may not have stored, and what a sequence file's lines send to the debug output.
 #include "protocol/sequence_upload.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "bench_fixture.h"
 #include "common/debug_output.h"
 #include "files/sequence_file.h"
+#include "operations/sequence_mode.h"
 
 namespace qdr::test {
 namespace {
@@ -47,7 +48,10 @@ class UploadTest : public BenchTest {
 
 TEST_F(UploadTest, OneHundredThirtyOneRequestsInOrder) {
   ViakitHandle handle = StartWith(0x1501);
-  EXPECT_EQ(UploadSequence(handle, 0x40, sequence_), TransferDone);
+  UploadOutcome outcome{{16}, true};  // filled in from scratch
+  EXPECT_EQ(UploadSequence(handle, 0x40, sequence_, {}, &outcome), TransferDone);
+  EXPECT_EQ(outcome.deviceErrors, std::vector<std::uint8_t>{});
+  EXPECT_FALSE(outcome.closeFailed);
   const Text written = Written();
   ASSERT_EQ(written.size(), 131u);
   const std::string status = "> p1 03 02 41 00 00 00 00 00";
@@ -72,18 +76,58 @@ TEST_F(UploadTest, SixtyFourByteReportsCarryTheSameBytes) {
   EXPECT_EQ(written[2].substr(0, 28), "> p2 02 C6 40 0F 11 22 33 44");
 }
 
-TEST_F(UploadTest, DeviceErrorCodesGoToTheDebugOutputOnly) {
+TEST_F(UploadTest, DeviceErrorCodesAreHandedBackAndChangeNoExchange) {
   ViakitHandle handle = StartWith(0x1501);
-  Driver(0x20).State().transferError = 2;
-  EXPECT_EQ(UploadSequence(handle, 0x40, sequence_), TransferDone);
-  EXPECT_EQ(Written().size(), 131u);
-  ASSERT_EQ(debug_.size(), 64u);
-  EXPECT_EQ(debug_[0], "Not enogth data transfered\n");
+  ASSERT_EQ(UploadSequence(handle, 0x40, sequence_), TransferDone);
+  const Text clean = Written();
+  const auto before = Driver(0x20).State().sequence;
+  std::array<std::uint8_t, 255> other{};
+  other.fill(0x5A);
 
-  debug_.clear();
-  Driver(0x20).State().transferError = 3;  // not a known code
-  EXPECT_EQ(UploadSequence(handle, 0x40, sequence_), TransferDone);
-  EXPECT_EQ(debug_, Text{});
+  const struct {
+    std::uint8_t code;
+    const char* debug;  // nullptr: a code without a name is handed back but not shown
+  } cases[] = {{16, "transfer disabled\n"}, {2, "Not enogth data transfered\n"}, {3, nullptr}};
+  for (const auto& c : cases) {
+    ClearLog();
+    debug_.clear();
+    Driver(0x20).State().transferError = c.code;
+    UploadOutcome outcome;
+    EXPECT_EQ(UploadSequence(handle, 0x40, other, {}, &outcome), TransferDone) << int{c.code};
+    EXPECT_EQ(outcome.deviceErrors, std::vector<std::uint8_t>(64, c.code));
+    EXPECT_FALSE(outcome.closeFailed);
+    Text written = Written();
+    for (std::size_t k = 0; k < 64; ++k) written[2 + 2 * k] = clean[2 + 2 * k];  // the other data
+    EXPECT_EQ(written, clean) << int{c.code};
+    EXPECT_EQ(debug_, c.debug ? Text(64, c.debug) : Text{}) << int{c.code};
+    EXPECT_EQ(Driver(0x20).State().sequence, before) << "the driver keeps its old sequence";
+  }
+}
+
+TEST_F(UploadTest, ACloseThatDoesNotGoThroughIsHandedBack) {
+  // reports: switch 1, probe 2-3, open 4-5, 64 pieces of four reports 6-261, close 262-263
+  const std::string close = "> p1 02 C3 40 0C 00 00 00 00";
+  const struct {
+    const char* what;
+    unsigned muteAfter;
+    unsigned unplugAfter;
+    std::string closeLine;
+  } cases[] = {
+      {"mute from the close on: the close vanishes, its reply never comes", 262, 0, close},
+      {"unplugged from the close on: the close is not taken", 0, 262, close + " failed"},
+  };
+  for (const auto& c : cases) {
+    ViakitHandle handle = StartFaulty(c.muteAfter, c.unplugAfter);
+    const auto before = Driver(0x20).State().sequence;
+    UploadOutcome outcome;
+    EXPECT_EQ(UploadSequence(handle, 0x40, sequence_, {}, &outcome), TransferDone) << c.what;
+    EXPECT_TRUE(outcome.closeFailed) << c.what;
+    EXPECT_EQ(outcome.deviceErrors, std::vector<std::uint8_t>{}) << c.what;
+    const Text written = Written();
+    ASSERT_EQ(written.size(), 131u) << c.what;
+    EXPECT_EQ(written[130], c.closeLine) << c.what;
+    EXPECT_EQ(Driver(0x20).State().sequence, before) << c.what;
+  }
 }
 
 TEST_F(UploadTest, ModuleFailuresEndTheUploadAsSpecified) {
@@ -96,21 +140,57 @@ TEST_F(UploadTest, ModuleFailuresEndTheUploadAsSpecified) {
     unsigned muteAfter;
     unsigned unplugAfter;
     TransferStatus result;
+    bool closeFailed;  // a close never sent did not fail
     Text written;
   } cases[] = {
-      {"stops answering in the data phase: the close is still sent", 10, 0, TransferReplyFailed,
+      {"stops answering in the data phase: the close is still sent", 10, 0, TransferReplyFailed, true,
        {status, open, piece0, status, "> p1 02 C6 40 0F 04 05 06 07", "> p1 02 C3 40 0C 00 00 00 00"}},
-      {"unplugged in the data phase: the close is still tried", 0, 10, TransferRequestFailed,
+      {"unplugged in the data phase: the close is still tried", 0, 10, TransferRequestFailed, true,
        {status, open, piece0, status, "> p1 02 C6 40 0F 04 05 06 07 failed",
         "> p1 02 C3 40 0C 00 00 00 00 failed"}},
-      {"no reply to the probe: nothing more, no close", 2, 0, TransferReplyFailed, {status}},
-      {"probe not written: nothing more, no close", 0, 1, TransferRequestFailed, {status + " failed"}},
+      {"no reply to the probe: nothing more, no close", 2, 0, TransferReplyFailed, false, {status}},
+      {"probe not written: nothing more, no close", 0, 1, TransferRequestFailed, false, {status + " failed"}},
   };
   for (const auto& c : cases) {
     ViakitHandle handle = StartFaulty(c.muteAfter, c.unplugAfter);
-    EXPECT_EQ(UploadSequence(handle, 0x40, sequence_), c.result) << c.what;
+    UploadOutcome outcome;
+    EXPECT_EQ(UploadSequence(handle, 0x40, sequence_, {}, &outcome), c.result) << c.what;
+    EXPECT_EQ(outcome.closeFailed, c.closeFailed) << c.what;
     EXPECT_EQ(Written(), c.written) << c.what;
   }
+}
+
+TEST_F(UploadTest, UploadAndResumeHandsBackWhatTheUploadSaw) {
+  ViakitHandle handle = StartWith(0x1501);
+  Driver(0x20).State().transferError = 16;
+  const UploadResult result = UploadAndResume(handle, 0x40, sequence_, 0x0F);
+  EXPECT_EQ(result.status, TransferDone) << "every exchange went through";
+  EXPECT_EQ(result.deviceErrors, std::vector<std::uint8_t>(64, 16));
+  EXPECT_FALSE(result.closeFailed);
+  EXPECT_FALSE(result.Stored());
+
+  Driver(0x20).State().transferError = 0;
+  EXPECT_TRUE(UploadAndResume(handle, 0x40, sequence_, 0x0F).Stored());
+}
+
+TEST(UploadWarning, NamesWhatTheDriverReportedAndAMissedClose) {
+  const struct {
+    std::vector<std::uint8_t> codes;
+    bool closeFailed;
+    const char* text;
+  } cases[] = {
+      {std::vector<std::uint8_t>(64, 16), false,
+       "The Quadrel reported transfer errors: transfer disabled (64 times). The new sequence may not have been "
+       "stored."},
+      {{}, true, "The transfer's closing command did not go through. The new sequence may not have been stored."},
+      {{1, 3, 1, 3, 3}, true,
+       "The Quadrel reported transfer errors: Error in header (2 times), code 3 (3 times), and the transfer's "
+       "closing command did not go through. The new sequence may not have been stored."},
+      {{8}, false,
+       "The Quadrel reported transfer errors: Abort transfer (once). The new sequence may not have been stored."},
+      {{}, false, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UploadWarningText({TransferDone, c.codes, c.closeFailed}), c.text);
 }
 
 TEST(SequenceText, EachLineGoesToTheDebugOutputAndARefusalKeepsTheOldBytes) {

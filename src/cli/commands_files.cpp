@@ -111,13 +111,18 @@ int Upload(Session& session) {
   std::uint8_t control = 0;
   if (const int result = ReadControl(session, address7, control); result != kOk) return result;
   (void)StopOutput(handle, address8, control);  // the closing probe shows whether it arrived
-  const TransferStatus status = UploadAndResume(handle, address8, sequence, control, [&](int pieces) {
+  const UploadResult result = UploadAndResume(handle, address8, sequence, control, [&](int pieces) {
     session.Out().Progress("Uploading the sequence", pieces, 64);
   });
   session.Out().EndProgress();
-  if (status != TransferDone) {
+  if (result.status != TransferDone) {
     session.Out().Error("Errur during write operation.");
-    return session.Check(status, address7);
+    return session.Check(result.status, address7);
+  }
+  // every exchange went through, but the driver reported errors or the close did not go through
+  if (!result.Stored()) {
+    session.Out().Error(UploadWarningText(result));
+    return kFailed;
   }
   session.Out().Out("Sequence overwritten.");
   return kOk;

@@ -62,7 +62,9 @@ EXIT STATUS
     1   the operation failed: no answer (a driver that left the bus, a module that
         stopped answering, also part-way through a scan), file refused, nothing found,
         cancelled, the module in use by another process (after waiting 2 s), the
-        simulated bench not written back (the run's changes are then lost)
+        simulated bench not written back (the run's changes are then lost), an upload
+        the driver reported transfer errors for or whose closing command did not go
+        through (the driver may keep its old sequence)
     2   usage error: unknown command, value out of range, confirmation refused
 
 EXAMPLES

@@ -1,5 +1,8 @@
 #include "operations/sequence_mode.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "operations/operation_status.h"
 #include "protocol/register_commands.h"
 #include "protocol/sequence_upload.h"
@@ -21,15 +24,47 @@ TransferStatus ResumeSequenceMode(ViakitHandle handle, std::uint8_t address8, st
                        static_cast<std::uint8_t>((savedControl & reg::kChannelBits) | reg::kModeSequence));
 }
 
-TransferStatus UploadAndResume(ViakitHandle handle, std::uint8_t address8,
-                               const std::array<std::uint8_t, reg::kSequenceLength>& sequence,
-                               std::uint8_t savedControl,
-                               const std::function<void(int piecesDone)>& progress) {
+UploadResult UploadAndResume(ViakitHandle handle, std::uint8_t address8,
+                             const std::array<std::uint8_t, reg::kSequenceLength>& sequence,
+                             std::uint8_t savedControl,
+                             const std::function<void(int piecesDone)>& progress) {
+  UploadOutcome outcome;
   FirstFailure failure;
-  failure.Note(UploadSequence(handle, address8, sequence, progress));
+  failure.Note(UploadSequence(handle, address8, sequence, progress, &outcome));
   failure.Note(ResumeSequenceMode(handle, address8, savedControl));
   ConfirmUnlessFailed(handle, address8, failure);
-  return failure.Status();
+  return {failure.Status(), std::move(outcome.deviceErrors), outcome.closeFailed};
+}
+
+std::string UploadWarningText(const UploadResult& result) {
+  // each code once, in the order it first came, with how often it came
+  std::vector<std::pair<std::uint8_t, int>> counts;
+  for (const auto code : result.deviceErrors) {
+    auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == code; });
+    if (it == counts.end())
+      counts.emplace_back(code, 1);
+    else
+      ++it->second;
+  }
+  std::string errors;
+  for (const auto& [code, count] : counts) {
+    const char* name = TransferErrorText(code);
+    errors += errors.empty() ? "" : ", ";
+    errors += name != nullptr ? std::string(name) : "code " + std::to_string(code);
+    errors += count == 1 ? " (once)" : " (" + std::to_string(count) + " times)";
+  }
+
+  std::string first;
+  if (!errors.empty() && result.closeFailed)
+    first = "The Quadrel reported transfer errors: " + errors +
+            ", and the transfer's closing command did not go through.";
+  else if (!errors.empty())
+    first = "The Quadrel reported transfer errors: " + errors + ".";
+  else if (result.closeFailed)
+    first = "The transfer's closing command did not go through.";
+  else
+    return {};
+  return first + " The new sequence may not have been stored.";
 }
 
 }  // namespace qdr

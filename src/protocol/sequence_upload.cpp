@@ -18,10 +18,12 @@ void BuildStatusRequest(Report& report, std::uint8_t address8) {
   BuildReadRequest(report, 2, address8 | report::kReadBit);
 }
 
-// writes report and, when that went through, reads its reply; neither outcome matters
-void WriteAndDrain(ViakitHandle handle, Report& report) {
-  if (WriteReport(handle, report)) (void)ReadReport(handle, report);
+// writes report and, when that went through, reads its reply; true when both did
+bool WriteAndDrain(ViakitHandle handle, Report& report) {
+  return WriteReport(handle, report) && ReadReport(handle, report);
 }
+
+}  // namespace
 
 const char* TransferErrorText(std::uint8_t code) {
   switch (code) {
@@ -34,11 +36,14 @@ const char* TransferErrorText(std::uint8_t code) {
   }
 }
 
-}  // namespace
-
 TransferStatus UploadSequence(ViakitHandle handle, std::uint8_t address8,
                               const std::array<std::uint8_t, reg::kSequenceLength>& sequence,
-                              const std::function<void(int piecesDone)>& progress) {
+                              const std::function<void(int piecesDone)>& progress,
+                              UploadOutcome* outcome) {
+  UploadOutcome unwanted;
+  UploadOutcome& seen = outcome != nullptr ? *outcome : unwanted;
+  seen = {};
+
   Report report(handle);
   BuildStatusRequest(report, address8);
   if (!WriteReport(handle, report)) return TransferRequestFailed;
@@ -47,7 +52,7 @@ TransferStatus UploadSequence(ViakitHandle handle, std::uint8_t address8,
 
   const std::uint8_t open[] = {reg::kUploadOpen};
   BuildWriteRequest(report, address8, reg::kOptions, open);
-  WriteAndDrain(handle, report);
+  (void)WriteAndDrain(handle, report);  // a lost open shows in the status replies
 
   TransferStatus result = TransferDone;
   for (std::size_t k = 0; k < kPieces; ++k) {
@@ -71,15 +76,16 @@ TransferStatus UploadSequence(ViakitHandle handle, std::uint8_t address8,
       break;
     }
     if (report.bytes[report::kReplyData] == 0) {
-      if (const char* text = TransferErrorText(report.bytes[report::kReplyData + 1]))
-        DebugOutput(std::string(text) + "\n");
+      const std::uint8_t code = report.bytes[report::kReplyData + 1];
+      if (const char* text = TransferErrorText(code)) DebugOutput(std::string(text) + "\n");
+      if (code != 0) seen.deviceErrors.push_back(code);
     }
     if (progress) progress(static_cast<int>(k + 1));
   }
 
   const std::uint8_t close[] = {reg::kUploadClose};
   BuildWriteRequest(report, address8, reg::kOptions, close);
-  WriteAndDrain(handle, report);
+  seen.closeFailed = !WriteAndDrain(handle, report);
   return result;
 }
 
