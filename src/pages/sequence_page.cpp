@@ -1,9 +1,84 @@
 #include "pages/sequence_page.h"
 
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "operations/operation_status.h"
+#include "operations/sequence_mode.h"
+#include "platform/prompter.h"
+#include "platform/wait_cursor.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 
 namespace qdr::ui {
+namespace {
 
-CTab5::CTab5(QWidget* parent) : TemplatePage(kSequencePageTemplate, parent) {}
+namespace ids = sequence_page_ids;
+
+QString Sentence(const std::string& text) {
+  QString sentence = QString::fromStdString(text);
+  if (!sentence.isEmpty()) sentence[0] = sentence[0].toUpper();
+  return sentence;
+}
+
+}  // namespace
+
+CTab5::CTab5(QWidget* parent) : TemplatePage(kSequencePageTemplate, parent) {
+  connect(qobject_cast<QPushButton*>(ControlById(ids::kOpen)), &QPushButton::clicked, this, &CTab5::LoadSequenceFile);
+  connect(qobject_cast<QPushButton*>(ControlById(ids::kWrite)), &QPushButton::clicked, this, &CTab5::WriteSequence);
+}
+
+QLineEdit* CTab5::FilePath() const { return qobject_cast<QLineEdit*>(ControlById(ids::kFilePath)); }
+
+void CTab5::LoadSequenceFile() {
+  sequenceData.fill(0);  // also when the user cancels
+  FileRequest request;
+  request.filter = QStringLiteral("Sequencs Files (*.xseq)|*.xseq|All Files (*.*)|*.*||");
+  request.defaultSuffix = QStringLiteral("xseq");
+  request.initialName = QStringLiteral("*.xseq");
+  const std::optional<QString> file = CurrentPrompter().ChooseFile(window(), request);
+  if (!file) return;
+
+  files::SequenceData loaded{};
+  std::string error;
+  if (!files::ReadSequenceFile(QFile::encodeName(*file).toStdString(), loaded, error)) {
+    FilePath()->clear();  // no file is loaded now
+    // the reader's words start with the file's name
+    ShowMessage(window(), QString::fromStdString(error) + QStringLiteral("\r\nNothing was sent to the Quadrel."),
+                QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+    return;
+  }
+  FilePath()->setText(*file);
+  sequenceData = loaded;
+  const WaitCursor cursor;
+  (void)StopOutput(interfaceHandle, deviceAddress, savedModeValue);
+}
+
+void CTab5::WriteSequence() {
+  const Answer answer = ShowMessage(window(), QStringLiteral("Existing sequence will be overwritten.\nDo you want to continue?"),
+                                    QStringLiteral("Overwrite sequence"), Buttons::OkCancel, Icon::Question);
+  if (answer != Answer::Ok) {
+    (void)ResumeSequenceMode(interfaceHandle, deviceAddress, savedModeValue);
+    return;
+  }
+  UploadResult result;
+  {
+    const WaitCursor cursor;
+    result = UploadAndResume(interfaceHandle, deviceAddress, sequenceData, savedModeValue);
+  }
+  if (result.status != TransferDone) {
+    ShowMessage(window(),
+                QStringLiteral("Errur during write operation.\r\n") +
+                    Sentence(FailureText(result.status, deviceAddress >> 1)) + QStringLiteral("."),
+                QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+  } else if (!result.Stored()) {
+    ShowMessage(window(), QString::fromStdString(UploadWarningText(result)), QStringLiteral("Warning"),
+                Buttons::Ok, Icon::Warning);
+  } else {
+    ShowMessage(window(), QStringLiteral("Sequence overwritten."), QStringLiteral("Success"), Buttons::Ok,
+                Icon::Information);
+  }
+}
 
 }  // namespace qdr::ui

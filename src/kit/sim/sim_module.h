@@ -40,6 +40,14 @@ class SimModule {
   // The module's configuration with its drivers' present state.
   ModuleConfig Snapshot() const;
 
+  // Reports written or read since the kit opened; a fault set for a later report strikes
+  // the module in the middle of what the host is doing (0: never).
+  unsigned Reports() const { return reports_; }
+  void SetFaults(unsigned muteAfter, unsigned unplugAfter) {
+    config_.muteAfter = muteAfter;
+    config_.unplugAfter = unplugAfter;
+  }
+
  private:
   bool Valid(int pipe, int size) const;
   bool Unplugged() const { return config_.unplugAfter != 0 && reports_ >= config_.unplugAfter; }
