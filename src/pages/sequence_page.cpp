@@ -68,9 +68,12 @@ void CTab5::WriteSequence() {
     result = UploadAndResume(interfaceHandle, deviceAddress, sequenceData, savedModeValue);
   }
   if (result.status != TransferDone) {
+    // what the driver said before the exchanges failed is worth knowing too
+    const std::string warning = UploadWarningText(result);
     ShowMessage(window(),
                 QStringLiteral("Errur during write operation.\r\n") +
-                    Sentence(FailureText(result.status, deviceAddress >> 1)) + QStringLiteral("."),
+                    Sentence(FailureText(result.status, deviceAddress >> 1)) + QStringLiteral(".") +
+                    (warning.empty() ? QString() : QStringLiteral("\r\n") + QString::fromStdString(warning)),
                 QStringLiteral("Error"), Buttons::Ok, Icon::Error);
   } else if (!result.Stored()) {
     ShowMessage(window(), QString::fromStdString(UploadWarningText(result)), QStringLiteral("Warning"),
