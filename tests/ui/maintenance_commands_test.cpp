@@ -1,0 +1,220 @@
+// The Functions menu on the simulated bench: soft reset, channel test, the broadcasts and
+// the address change with its dialog, as the drivers receive them and the window shows them.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "mainwindow/change_i2c_dialog.h"
+#include "mainwindow/command_ids.h"
+#include "pages/dmx_page.h"
+#include "pages/live_page.h"
+#include "resources/control_ids.h"
+#include "resources/dialog_builder.h"
+#include "window_on_bench.h"
+
+using qdr::test::Padded;
+using qdr::test::Reports;
+using qdr::test::WindowDriver;
+using qdr::test::WindowOnBench;
+using qdr::ui::Answer;
+using qdr::ui::Buttons;
+using qdr::ui::CChangeI2C;
+using qdr::ui::Icon;
+namespace id = qdr::ui::id;
+namespace addr = qdr::ui::change_address_ids;
+
+namespace {
+
+void Trigger(WindowOnBench& window, int command) { window.dialog->MenuAction(command)->trigger(); }
+
+// Acts on the address-change dialog once it runs; opened tells whether it ever did.
+void WhenDialogRuns(const std::function<void(CChangeI2C&)>& act, bool* opened = nullptr) {
+  QTimer::singleShot(0, [act, opened] {
+    auto* dialog = dynamic_cast<CChangeI2C*>(QApplication::activeModalWidget());
+    if (opened) *opened = dialog != nullptr;
+    if (dialog) act(*dialog);
+  });
+}
+
+void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
+
+}  // namespace
+
+class MaintenanceCommandsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void softResetAsksThenResetsAndReadsAgain() {
+    WindowOnBench window;
+    window.Driver().registers[0x06] = 100;  // running with a level it has not stored
+    window.prompter.answers = {Answer::Cancel};
+    Trigger(window, id::kSoftReset);
+    QCOMPARE(window.prompter.shown.size(), 1);
+    QCOMPARE(window.prompter.shown[0].text, QStringLiteral("Do you really want to reset the device?"));
+    QCOMPARE(window.prompter.shown[0].caption, QStringLiteral("Reset device"));
+    QCOMPARE(window.prompter.shown[0].buttons, Buttons::OkCancel);
+    QCOMPARE(window.prompter.shown[0].icon, Icon::Warning);
+    QVERIFY(window.Sent().isEmpty());
+
+    Trigger(window, id::kSoftReset);
+    const QStringList sent = window.Sent();
+    QCOMPARE(sent.value(0), Padded("02 C3 40 0E 80"));
+    QCOMPARE(sent.value(1), Padded("02 C2 40 01"));  // the read-out follows at once
+    QCOMPARE(window.dialog->livePage->ReadOut(1)->text(), QStringLiteral("2048"));
+    QCOMPARE(window.prompter.shown.size(), 2);
+  }
+
+  void channelTestReportsEachChannel() {
+    WindowOnBench window;
+    window.Driver().testResult = 0xE4;
+    Trigger(window, id::kTestChannels);
+    QCOMPARE(window.Sent(), Reports({"02 C3 40 0C 80", "02 C2 40 0A", "03 01 41"}));
+    QCOMPARE(window.prompter.shown.size(), 1);
+    QCOMPARE(window.prompter.shown[0].text,
+             QStringLiteral("Test output of channel 1 to 4:\n\nChannel 1: OK\nChannel 2: Open\nChannel 3: Open\n"
+                            "Channel 4: Off\n"));
+    QCOMPARE(window.prompter.shown[0].caption, QStringLiteral("Test channels"));
+    QCOMPARE(window.prompter.shown[0].icon, Icon::Warning);
+
+    // a result that never came is no "OK" for four channels
+    window.Unplug();
+    Trigger(window, id::kTestChannels);
+    QCOMPARE(window.prompter.shown[1].text,
+             QStringLiteral("The channel test failed: the Quadrel at 20 (8bit: 40) did not answer."));
+    QCOMPARE(window.prompter.shown[1].icon, Icon::Error);
+  }
+
+  void broadcastKeepsTheSelectedDriversChannelsAndShowsItsMode() {
+    WindowOnBench window({WindowDriver(0x20), WindowDriver(0x3C)});
+    auto& dialog = *window.dialog;
+    qdr::test::Choose(dialog.deviceCombo, 0);
+    qdr::test::Choose(dialog.deviceCombo, 0);  // connect left both unselected
+    Click(dialog.channelChecks[3]);              // channel 4 off: 0x07
+    window.Sent();
+    Trigger(window, id::kAllToDmx);
+    QCOMPARE(window.Sent(), Reports({"02 C3 00 0B 1F", "02 C3 40 0B 17", "03 02 41"}));
+    QCOMPARE(dialog.modeTabs->currentIndex(), id::kTabDmx);
+    QVERIFY(dialog.dmxPage->isVisible());
+    QCOMPARE(qdr::test::Pane(dialog, 7), QStringLiteral("DMX 512"));
+    QCOMPARE(window.Driver(0x20).registers[0x0B], 0x17);
+    QCOMPARE(window.Driver(0x3C).registers[0x0B], 0x1F);
+
+    // "All to I2C" also reads the selected driver's levels into the live page
+    window.Driver(0x20).registers[0x07] = 1234;
+    Trigger(window, id::kAllToI2c);
+    QCOMPARE(window.Sent(), Reports({"02 C3 00 0B 0F", "02 C3 40 0B 07", "02 C2 40 06", "03 02 41", "02 C2 40 07",
+                                     "03 02 41", "02 C2 40 08", "03 02 41", "02 C2 40 09", "03 02 41"}));
+    QCOMPARE(dialog.livePage->ReadOut(2)->text(), QStringLiteral("1234"));
+    QVERIFY(dialog.livePage->isVisible());
+    QVERIFY(window.prompter.shown.isEmpty());
+  }
+
+  void broadcastWithoutASelectedDriverOnlyCallsEveryDriver() {
+    WindowOnBench window({WindowDriver(0x20), WindowDriver(0x3C)});
+    auto& dialog = *window.dialog;
+    QCOMPARE(dialog.deviceAddress, 0);
+    dialog.OnAllToDali();
+    QCOMPARE(window.Sent(), Reports({"02 C3 00 0B 2F"}));
+    QCOMPARE(dialog.modeTabs->currentIndex(), id::kTabAbout);
+    QCOMPARE(window.Driver(0x3C).registers[0x0B], 0x2F);
+  }
+
+  void addressChangeMovesTheOneDriverAndScansAgain() {
+    WindowOnBench window({WindowDriver(0x3C)});
+    auto& dialog = *window.dialog;
+    QString oldAddress;
+    int selected = -2;
+    int count = 0;
+    QColor warning;
+    WhenDialogRuns([&](CChangeI2C& change) {
+      QCOMPARE(change.windowTitle(), QStringLiteral("Change I2C Address"));
+      oldAddress = qdr::ui::Control<QLabel>(&change, addr::kOldAddress)->text();
+      selected = change.AddressList()->currentIndex();
+      count = change.AddressList()->count();
+      warning = qdr::ui::Control<QLabel>(&change, addr::kWarning)->palette().color(QPalette::WindowText);
+      change.AddressList()->setCurrentIndex(0);
+      Click(qdr::ui::Control<QPushButton>(&change, addr::kOk));
+    });
+    Trigger(window, id::kSetNewAddress);
+    QCOMPARE(oldAddress, QStringLiteral("3C (8Bit: 78)"));
+    QCOMPARE(selected, 59);
+    QCOMPARE(count, 127);
+    QCOMPARE(warning, QColor(255, 0, 0));
+    const QStringList sent = window.Sent();
+    QCOMPARE(sent.mid(0, 2), Reports({"02 C3 00 04 01", "03 02 03"}));
+    QCOMPARE(sent.value(2), Padded("03 02 03"));  // the new scan, from address 1
+    QCOMPARE(window.prompter.shown.size(), 2);
+    QCOMPARE(window.prompter.shown[0].text, QStringLiteral("Are you sure to change the device address?"));
+    QCOMPARE(window.prompter.shown[0].caption, QStringLiteral("Change device address"));
+    QCOMPARE(window.prompter.shown[0].icon, Icon::Question);
+    QCOMPARE(window.prompter.shown[1].text,
+             QStringLiteral("It was assigned a new I2C address.\r\nPlease perform a scan for I2C devices."));
+    QCOMPARE(window.prompter.shown[1].caption, QStringLiteral("New I2C address"));
+    QCOMPARE(dialog.deviceCombo->itemText(0), QStringLiteral("01 (8bit: 02)"));
+    QCOMPARE(dialog.deviceCombo->count(), 1);
+    QCOMPARE(window.bench->Driver(0, 0x01)->State().serial, 0x12345678u);
+  }
+
+  void addressChangeCancelledOrFailedStaysInTheDialog() {
+    WindowOnBench window;
+    bool scanned = false;
+    WhenDialogRuns([&](CChangeI2C& change) {
+      window.prompter.answers = {Answer::Cancel};
+      Click(qdr::ui::Control<QPushButton>(&change, addr::kOk));
+      QVERIFY(window.Sent().isEmpty());
+      QVERIFY(change.isVisible());
+      // the driver leaves the bus: the request goes out, nobody answers at the new address
+      window.Unplug();
+      window.prompter.answers = {Answer::Ok};
+      change.AddressList()->setCurrentIndex(0x21 - 1);
+      Click(qdr::ui::Control<QPushButton>(&change, addr::kOk));
+      QCOMPARE(window.Sent(), Reports({"02 C3 00 04 21", "03 02 43", "03 02 43", "03 02 43"}));
+      QVERIFY(change.isVisible());
+      Click(qdr::ui::Control<QPushButton>(&change, addr::kCancel));
+    });
+    Trigger(window, id::kSetNewAddress);
+    scanned = !window.Sent().isEmpty();
+    QVERIFY(!scanned);
+    QCOMPARE(window.prompter.shown.size(), 3);
+    QCOMPARE(window.prompter.shown[2].text,
+             QStringLiteral("No Quadrel answers at 21 (8Bit: 42) after the change.\r\nAn error ocured, please try again."));
+    QCOMPARE(window.prompter.shown[2].caption, QStringLiteral("Error during process"));
+  }
+
+  void addressChangeNeedsExactlyOneDriver_data() {
+    QTest::addColumn<int>("drivers");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("two") << 2
+                         << "Two or more devices found. Please only connect one device, search for devices and try "
+                            "again.";
+    QTest::newRow("none") << 0
+                          << "No Quadrel has been found on the bus. Please connect one device, search for devices "
+                             "and try again.";
+  }
+  void addressChangeNeedsExactlyOneDriver() {
+    QFETCH(int, drivers);
+    QFETCH(QString, text);
+    std::vector<qdr::sim::DriverState> bus;
+    for (int i = 0; i < drivers; ++i) bus.push_back(WindowDriver(static_cast<std::uint8_t>(0x20 + i)));
+    WindowOnBench window(bus);
+    bool opened = false;
+    WhenDialogRuns([](CChangeI2C& change) { change.reject(); }, &opened);
+    window.dialog->OnSetNewAddress();
+    QTest::qWait(0);
+    QVERIFY(!opened);
+    QCOMPARE(window.prompter.shown.size(), 1);
+    QCOMPARE(window.prompter.shown[0].text, text);
+    QCOMPARE(window.prompter.shown[0].caption, QStringLiteral("Change device address"));
+    QCOMPARE(window.prompter.shown[0].icon, Icon::Warning);
+    QVERIFY(window.Sent().isEmpty());
+  }
+};
+
+QTEST_MAIN(MaintenanceCommandsTest)
+#include "maintenance_commands_test.moc"
