@@ -5,6 +5,10 @@
 // has a mirror, it confirms a write with a closing probe, and reading a driver out writes
 // nothing back.
 #include <QAction>
+#include <QFile>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -12,6 +16,10 @@
 #include "cli_runner.h"
 #include "kit/sim/bench_file.h"
 #include "mainwindow/command_ids.h"
+#include "pages/dmx_page.h"
+#include "pages/live_page.h"
+#include "pages/sequence_page.h"
+#include "resources/control_ids.h"
 #include "scripted_prompter.h"
 #include "window_fixture.h"
 
@@ -79,6 +87,51 @@ class FrontEndsTest : public QObject {
                           << WindowAction([](CqdrconfiguratorDlg& d) { qdr::test::ClickTab(d, id::kTabDmx); })
                           << QStringList{"--device", "20", "mode", "dmx"} << QStringList{}
                           << (QStringList{kProbe20} << kRead0B << kProbe20);
+    // the window's settings act on its mirrors and confirm nothing; quadrelctl reads what
+    // it needs from the driver and confirms each write with a probe
+    const QStringList readAndConfirm = QStringList{kProbe20} << kRead0B << kProbe20;
+    QTest::newRow("channel") << OneDriver()
+                             << WindowAction([](CqdrconfiguratorDlg& d) { QTest::mouseClick(d.channelChecks[1], Qt::LeftButton); })
+                             << QStringList{"--device", "20", "channel", "2", "off"} << QStringList{} << readAndConfirm;
+    QTest::newRow("current") << OneDriver() << WindowAction([](CqdrconfiguratorDlg& d) {
+      const char* const currents[] = {"80", "500", "1000", "200"};
+      for (std::size_t i = 0; i < 4; ++i) d.currentEdits[i]->setText(QString::fromLatin1(currents[i]));
+      QTest::mouseClick(d.ControlById(qdr::ui::main_window_ids::kWriteCurrent), Qt::LeftButton);
+    }) << QStringList{"--device", "20", "current", "80", "500", "1000", "200"} << QStringList{}
+                             << (QStringList{kProbe20} << kRead0B);
+    QTest::newRow("level") << OneDriver() << WindowAction([](CqdrconfiguratorDlg& d) {
+      QTest::mouseClick(d.livePage->ControlById(qdr::ui::live_page_ids::kMaxButtons[0]), Qt::LeftButton);
+    }) << QStringList{"--device", "20", "level", "1", "4095"} << QStringList{} << QStringList{kProbe20, kProbe20};
+    QTest::newRow("start-slot") << OneDriver() << WindowAction([](CqdrconfiguratorDlg& d) {
+      qdr::test::Choose(d.dmxPage->StartSlotList(), 299);
+    }) << QStringList{"--device", "20", "start-slot", "300"} << QStringList{} << QStringList{kProbe20, kProbe20};
+    QTest::newRow("output-type") << OneDriver() << WindowAction([](CqdrconfiguratorDlg& d) {
+      qdr::test::Choose(d.dmxPage->OutputTypeList(), 1);
+    }) << QStringList{"--device", "20", "output-type", "logarithmic"} << QStringList{} << QStringList{kProbe20, kProbe20};
+    QTest::newRow("test") << OneDriver()
+                          << WindowAction([](CqdrconfiguratorDlg& d) { d.MenuAction(id::kTestChannels)->trigger(); })
+                          << QStringList{"--device", "20", "test"} << QStringList{} << QStringList{kProbe20};
+    QTest::newRow("reset") << OneDriver()
+                           << WindowAction([](CqdrconfiguratorDlg& d) { d.MenuAction(id::kSoftReset)->trigger(); })
+                           << QStringList{"--device", "20", "reset"} << QStringList{} << QStringList{kProbe20};
+    QTest::newRow("broadcast") << OneDriver()
+                               << WindowAction([](CqdrconfiguratorDlg& d) { d.MenuAction(id::kAllToDmx)->trigger(); })
+                               << QStringList{"--device", "20", "broadcast", "dmx"} << QStringList{}
+                               << (QStringList{kProbe20} << kRead0B);
+    // the window switches to the sequence tab first; quadrelctl reads register 0x0B for
+    // the copy the window took at that switch
+    static const QTemporaryDir files;
+    const QString sequence = files.filePath(QStringLiteral("ramp.xseq"));
+    QFile file(sequence);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("01\n7f\nFF\n") == 9);
+    file.close();
+    QTest::newRow("upload") << OneDriver() << WindowAction([sequence](CqdrconfiguratorDlg& d) {
+      qdr::test::ClickTab(d, id::kTabSequence);
+      static_cast<qdr::test::ScriptedPrompter&>(qdr::ui::CurrentPrompter()).files = {sequence};
+      QTest::mouseClick(d.sequencePage->ControlById(qdr::ui::sequence_page_ids::kOpen), Qt::LeftButton);
+      QTest::mouseClick(d.sequencePage->ControlById(qdr::ui::sequence_page_ids::kWrite), Qt::LeftButton);
+    }) << QStringList{"--device", "20", "upload", sequence} << QStringList{Padded("02 C3 40 0B 3F")}
+                            << (QStringList{kProbe20} << kRead0B);
   }
 
   void sameReportsForTheSameAction() {
@@ -98,7 +151,8 @@ class FrontEndsTest : public QObject {
       simulated->Log().Clear();
       window(dialog);
       fromWindow = qdr::test::Written(simulated);
-      QVERIFY(prompter.shown.isEmpty());
+      for (const auto& shown : prompter.shown)  // questions are answered, nothing went wrong
+        QVERIFY2(shown.icon != qdr::ui::Icon::Error, qPrintable(shown.text));
     }
     qdr::kit::UseBackend(nullptr);
 
