@@ -119,10 +119,10 @@ class MaintenanceCommandsTest : public QObject {
     WindowOnBench window({WindowDriver(0x20), WindowDriver(0x3C)});
     auto& dialog = *window.dialog;
     QCOMPARE(dialog.deviceAddress, 0);
-    dialog.OnAllToDali();
-    QCOMPARE(window.Sent(), Reports({"02 C3 00 0B 2F"}));
+    dialog.OnAllToDmx();
+    QCOMPARE(window.Sent(), Reports({"02 C3 00 0B 1F"}));
     QCOMPARE(dialog.modeTabs->currentIndex(), id::kTabAbout);
-    QCOMPARE(window.Driver(0x3C).registers[0x0B], 0x2F);
+    QCOMPARE(window.Driver(0x3C).registers[0x0B], 0x1F);
   }
 
   void addressChangeMovesTheOneDriverAndScansAgain() {
