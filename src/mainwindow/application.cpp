@@ -11,6 +11,7 @@
 #include "kit/kit_backend.h"
 #include "kit/sim/sim_backend.h"
 #include "mainwindow/main_dialog.h"
+#include "platform/accessible_controls.h"
 #include "platform/prompter.h"
 
 Q_LOGGING_CATEGORY(quadrelDebug, "quadrel.debug", QtInfoMsg)
@@ -56,6 +57,8 @@ QString ParseStartOptions(const QStringList& arguments, StartOptions& options, b
 }
 
 int CqdrconfiguratorApp::InitInstance() {
+  // before the first widget: an interface once made is kept for the widget's life
+  InstallAccessibleControls();
   if (options_.debug) {
     // straight to stderr: a logging category may be filtered or sent to the journal
     SetDebugSink([](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); });

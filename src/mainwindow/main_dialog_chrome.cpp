@@ -86,11 +86,15 @@ void CqdrconfiguratorDlg::CreateToolBar() {
       toolBar->addSeparator();
       continue;
     }
-    QAction* action = toolBar->addAction(ToolbarButton(button++), QString());
-    action->setToolTip(QCoreApplication::translate("Toolbar", entry.tooltip));
+    // the words of the tooltip are the button's text too, so that a screen reader can name
+    // it; the toolbar shows the icons only
+    const QString text = QCoreApplication::translate("Toolbar", entry.tooltip);
+    QAction* action = toolBar->addAction(ToolbarButton(button++), text);
+    action->setToolTip(text);
     action->setData(entry.command);
     toolbarActions_.insert(entry.command, action);
   }
+  toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   toolBar->setGeometry(0, 0, client_->width(), toolBar->sizeHint().height() + 3);
 }
 
@@ -99,13 +103,18 @@ void CqdrconfiguratorDlg::CreateStatusBar() {
   const int height = statusBar->sizeHint().height();
   statusBar->setGeometry(0, client_->height() - height, client_->width(), height);
   static const char* const kStart[] = {"Connection:", "", "Serial:", "---", "Rev.:", "---", "Mode:", "---"};
-  for (int pane = 0; pane < StatusPanes::kPaneCount; ++pane)
+  // what a screen reader calls the value panes; the captions before them are read as they stand
+  static const char* const kNames[] = {nullptr, "Connection", nullptr, "Serial", nullptr, "Revision", nullptr, "Mode"};
+  for (int pane = 0; pane < StatusPanes::kPaneCount; ++pane) {
     statusBar->SetText(pane, QString::fromUtf8(kStart[pane]));
+    if (kNames[pane] != nullptr) statusBar->SetName(pane, QString::fromUtf8(kNames[pane]));
+  }
   SetConnectionIcon(kNotConnectedIcon);
 }
 
 void CqdrconfiguratorDlg::SetConnectionIcon(int pictureId) {
-  statusBar->SetIcon(1, Picture(pictureId), pictureId);
+  statusBar->SetIcon(1, Picture(pictureId), pictureId,
+                     pictureId == kConnectedIcon ? QStringLiteral("Connected") : QStringLiteral("Not connected"));
 }
 
 void CqdrconfiguratorDlg::CreateMenu() {

@@ -7,13 +7,15 @@ namespace qdr::ui {
 namespace {
 constexpr int kRightEdges[] = {80, 110, 150, 300, 340, 400, 440};
 constexpr bool kBordered[] = {false, true, false, true, false, true, false, true};
+constexpr int kIndent = 3;     // text and icon from the pane's left edge
+constexpr int kIconSize = 16;  // the icon's width and height
 }  // namespace
 
 StatusPanes::StatusPanes(QWidget* parent) : QWidget(parent) {
   for (int i = 0; i < kPaneCount; ++i) {
     auto* pane = new QLabel(this);
     pane->setFrameStyle(kBordered[i] ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
-    pane->setIndent(3);
+    pane->setIndent(kIndent);
     pane->setTextFormat(Qt::PlainText);
     panes_[static_cast<std::size_t>(i)] = pane;
   }
@@ -23,9 +25,23 @@ void StatusPanes::SetText(int pane, const QString& text) { panes_.at(static_cast
 
 QString StatusPanes::Text(int pane) const { return panes_.at(static_cast<std::size_t>(pane))->text(); }
 
-void StatusPanes::SetIcon(int pane, const QIcon& icon, int pictureId) {
-  panes_.at(static_cast<std::size_t>(pane))->setPixmap(icon.pixmap(16, 16));
-  iconIds_.at(static_cast<std::size_t>(pane)) = pictureId;
+void StatusPanes::SetName(int pane, const QString& name) {
+  panes_.at(static_cast<std::size_t>(pane))->setAccessibleName(name);
+}
+
+void StatusPanes::SetIcon(int pane, const QIcon& icon, int pictureId, const QString& name) {
+  const auto index = static_cast<std::size_t>(pane);
+  QLabel*& picture = icons_.at(index);
+  if (picture == nullptr) {
+    // the picture lies on the pane at its left; the pane's text follows it
+    picture = new QLabel(panes_[index]);
+    panes_[index]->setIndent(kIndent + kIconSize + kIndent);
+    PlaceIcon(pane);
+    picture->show();
+  }
+  picture->setPixmap(icon.pixmap(kIconSize, kIconSize));
+  picture->setAccessibleName(name);
+  iconIds_.at(index) = pictureId;
 }
 
 QSize StatusPanes::sizeHint() const { return {kRightEdges[6] + 80, fontMetrics().height() + 8}; }
@@ -35,8 +51,18 @@ void StatusPanes::resizeEvent(QResizeEvent*) {
   for (int i = 0; i < kPaneCount; ++i) {
     const int right = i < kPaneCount - 1 ? kRightEdges[i] : width();
     panes_[static_cast<std::size_t>(i)]->setGeometry(left, 2, std::max(0, right - left - 2), height() - 4);
+    PlaceIcon(i);
     left = right;
   }
+}
+
+void StatusPanes::PlaceIcon(int pane) {
+  QLabel* picture = icons_[static_cast<std::size_t>(pane)];
+  if (picture == nullptr) return;
+  const QLabel* owner = panes_[static_cast<std::size_t>(pane)];
+  // where the pane drew a picture of its own: at the left of its contents, centred upright
+  const QRect contents = owner->contentsRect();
+  picture->setGeometry(contents.left(), contents.top() + (contents.height() - kIconSize) / 2, kIconSize, kIconSize);
 }
 
 }  // namespace qdr::ui

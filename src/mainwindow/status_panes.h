@@ -17,8 +17,12 @@ class StatusPanes : public QWidget {
 
   void SetText(int pane, const QString& text);
   QString Text(int pane) const;
-  // a 16 x 16 icon in front of the pane's text; remembers which picture it shows
-  void SetIcon(int pane, const QIcon& icon, int pictureId);
+  // What a screen reader calls the pane; it then reads the pane's text as its value.
+  // Unnamed panes are called by their text.
+  void SetName(int pane, const QString& name);
+  // A 16 x 16 picture in front of the pane's text, called `name` by a screen reader (and
+  // read as the value of a named pane without text); remembers which picture it shows.
+  void SetIcon(int pane, const QIcon& icon, int pictureId, const QString& name);
   int IconId(int pane) const { return iconIds_[static_cast<std::size_t>(pane)]; }
 
   QSize sizeHint() const override;
@@ -27,7 +31,10 @@ class StatusPanes : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void PlaceIcon(int pane);
+
   std::array<QLabel*, kPaneCount> panes_{};
+  std::array<QLabel*, kPaneCount> icons_{};  // created with a pane's first icon
   std::array<int, kPaneCount> iconIds_{};
 };
 

@@ -16,6 +16,7 @@
 #include <qdrawutil.h>
 #include <string_view>
 
+#include "resources/control_ids.h"
 #include "resources/dialog_tabcontrol.h"
 #include "resources/dialog_updown.h"
 
@@ -29,6 +30,77 @@ const char kControlIdProperty[] = "controlId";
 
 // Drop-down lists open with at most this many items visible, however long the list.
 constexpr int kVisibleListItems = 12;
+
+namespace mw = main_window_ids;
+namespace live = live_page_ids;
+namespace addr = change_address_ids;
+
+// What a screen reader calls a control whose label doesn't say it all (or that has none):
+// the four channels' edits and sliders look alike, and their labels stand apart from them.
+// Buttons and check boxes are called by their text and need no entry, nor do lists and
+// edits whose label comes right before them in the template (see LabelFor).
+struct AccessibleName {
+  int templateId;
+  int controlId;
+  const char* name;
+};
+constexpr AccessibleName kAccessibleNames[] = {
+    // main window: a current's edit box and its up-down buttons are one value, in mA
+    {kMainWindowTemplate, mw::kCurrentEdits[0], "Channel 1 current (mA)"},
+    {kMainWindowTemplate, mw::kCurrentEdits[1], "Channel 2 current (mA)"},
+    {kMainWindowTemplate, mw::kCurrentEdits[2], "Channel 3 current (mA)"},
+    {kMainWindowTemplate, mw::kCurrentEdits[3], "Channel 4 current (mA)"},
+    {kMainWindowTemplate, mw::kCurrentSpins[0], "Channel 1 current (mA)"},
+    {kMainWindowTemplate, mw::kCurrentSpins[1], "Channel 2 current (mA)"},
+    {kMainWindowTemplate, mw::kCurrentSpins[2], "Channel 3 current (mA)"},
+    {kMainWindowTemplate, mw::kCurrentSpins[3], "Channel 4 current (mA)"},
+    // live page: one row per channel
+    {kLivePageTemplate, live::kSliders[0], "Channel 1 level"},
+    {kLivePageTemplate, live::kSliders[1], "Channel 2 level"},
+    {kLivePageTemplate, live::kSliders[2], "Channel 3 level"},
+    {kLivePageTemplate, live::kSliders[3], "Channel 4 level"},
+    {kLivePageTemplate, live::kReadOuts[0], "Channel 1 level value"},
+    {kLivePageTemplate, live::kReadOuts[1], "Channel 2 level value"},
+    {kLivePageTemplate, live::kReadOuts[2], "Channel 3 level value"},
+    {kLivePageTemplate, live::kReadOuts[3], "Channel 4 level value"},
+    {kLivePageTemplate, live::kMinButtons[0], "Channel 1 Min"},
+    {kLivePageTemplate, live::kMinButtons[1], "Channel 2 Min"},
+    {kLivePageTemplate, live::kMinButtons[2], "Channel 3 Min"},
+    {kLivePageTemplate, live::kMinButtons[3], "Channel 4 Min"},
+    {kLivePageTemplate, live::kMaxButtons[0], "Channel 1 Max"},
+    {kLivePageTemplate, live::kMaxButtons[1], "Channel 2 Max"},
+    {kLivePageTemplate, live::kMaxButtons[2], "Channel 3 Max"},
+    {kLivePageTemplate, live::kMaxButtons[3], "Channel 4 Max"},
+    // sequence page: the label says only "File:"
+    {kSequencePageTemplate, sequence_page_ids::kFilePath, "Sequence file"},
+    // address change: the old address is shown as text beside its label
+    {kChangeAddressTemplate, addr::kOldAddress, "Old address"},
+    {kChangeAddressTemplate, addr::kNewAddressList, "New address"},
+};
+
+const char* TableName(int templateId, int controlId) {
+  if (controlId == -1) return nullptr;
+  for (const AccessibleName& entry : kAccessibleNames) {
+    if (entry.templateId == templateId && entry.controlId == controlId) return entry.name;
+  }
+  return nullptr;
+}
+
+// A list or an edit box labelled by the static text right before it in the template, which
+// then is its buddy. Not a text with '&', which would take a key of its own as a buddy.
+bool LabelFor(const ControlTemplate& label, const ControlTemplate& control) {
+  const bool isLabel = label.kind == ControlKind::Label || label.kind == ControlKind::CentredLabel;
+  const bool labelled = control.kind == ControlKind::DropDownList || control.kind == ControlKind::Edit;
+  const std::string_view text(label.text);
+  return isLabel && labelled && !text.empty() && text.find('&') == std::string_view::npos;
+}
+
+// The name a label gives: its text without the closing colon.
+QString NameFromLabel(const QLabel* label) {
+  QString name = label->text().trimmed();
+  if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+  return name.trimmed();
+}
 
 // Buttons, check boxes and group boxes read the template's '&' marks as Qt does.
 QString ButtonText(const ControlTemplate& control) { return QString::fromUtf8(control.text); }
@@ -186,8 +258,18 @@ void BuildControls(const DialogTemplate& dialog, QWidget* parent) {
   parent->setFont(font);
   const DialogUnits units = BaseUnits(font);
   int statics = 0;
+  const ControlTemplate* previous = nullptr;
+  QWidget* previousWidget = nullptr;
   for (const ControlTemplate& control : dialog.controls) {
     QWidget* widget = MakeWidget(control, parent);
+    if (const char* name = TableName(dialog.id, control.id)) widget->setAccessibleName(QString::fromUtf8(name));
+    if (previous != nullptr && LabelFor(*previous, control)) {
+      auto* label = static_cast<QLabel*>(previousWidget);
+      label->setBuddy(widget);
+      if (widget->accessibleName().isEmpty()) widget->setAccessibleName(NameFromLabel(label));
+    }
+    previous = &control;
+    previousWidget = widget;
     widget->setProperty(kControlIdProperty, control.id);
     widget->setObjectName(control.id == -1 ? QStringLiteral("static_%1").arg(statics++)
                                            : QStringLiteral("control_%1").arg(control.id));

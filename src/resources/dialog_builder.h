@@ -64,6 +64,13 @@ QSize TemplateSize(const DialogTemplate& dialog, const QFont& font);
 // visible). Buttons, check boxes and group boxes take the template's mnemonic marks;
 // static text shows "&&" as one ampersand and no mnemonic. Drop-down lists open with at
 // most 12 items visible.
+// For a screen reader: a drop-down list or edit box right after a static text (without '&')
+// in the template is that text's buddy and is named by it, less a closing colon ("Start
+// slot", "Interface"); the controls whose labels don't tell them apart (the channels'
+// current edits and their up-down buttons, the live page's sliders, read-outs and Min/Max
+// buttons, the sequence file's path, the address change's old and new address) are named
+// from a table by template and control id ("Channel 1 current (mA)", "Channel 2 level",
+// "Channel 3 Min", "Sequence file"). Buttons and check boxes are called by their text.
 // Building the same template twice on one parent gives duplicate ids; don't.
 void BuildControls(const DialogTemplate& dialog, QWidget* parent);
 

@@ -1,9 +1,12 @@
 #include "resources/dialog_updown.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 namespace qdr::ui {
 namespace {
@@ -40,9 +43,12 @@ void UpDownButtons::setRange(int minimum, int maximum) {
 }
 
 void UpDownButtons::setValue(int value) {
+  valueSetInStep_ = true;
   const int kept = std::clamp(value, minimum_, maximum_);
   if (kept == value_) return;
   value_ = kept;
+  QAccessibleValueChangeEvent changed(this, value_);
+  QAccessible::updateAccessibility(&changed);
   emit valueChanged(value_);
 }
 
@@ -54,8 +60,16 @@ void UpDownButtons::setArrowKeys(bool on) {
 
 void UpDownButtons::setBuddy(QWidget* buddy) {
   if (buddy_) buddy_->removeEventFilter(this);
+  disconnect(buddyText_);
   buddy_ = buddy;
   if (buddy_) buddy_->installEventFilter(this);
+  // a screen reader reads the edit's text as this control's value
+  if (auto* edit = qobject_cast<QLineEdit*>(buddy_)) {
+    buddyText_ = connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+      QAccessibleValueChangeEvent changed(this, text);
+      QAccessible::updateAccessibility(&changed);
+    });
+  }
 }
 
 QSize UpDownButtons::sizeHint() const {
@@ -67,8 +81,12 @@ void UpDownButtons::step(int step) {
   if (step != 1 && step != -1) return;
   // the owner may delete or rebuild controls from its handler
   const QPointer<UpDownButtons> self(this);
+  const bool outerSet = std::exchange(valueSetInStep_, false);
   emit stepped(step);
-  if (self) setValue(value_ + step);
+  if (!self) return;
+  // a value the handler set stands; else the value moves by the step
+  const bool handlerSet = std::exchange(valueSetInStep_, outerSet);
+  if (!handlerSet) setValue(value_ + step);
 }
 
 void UpDownButtons::keyPressEvent(QKeyEvent* event) {

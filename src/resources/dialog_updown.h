@@ -9,8 +9,11 @@ namespace qdr::ui {
 // doesn't show a value; its owner reacts to stepped() and writes the edit box itself.
 // A press emits stepped(+1) for the upper button and stepped(-1) for the lower one, every
 // time, also at the ends of the range; afterwards value() moves by the step, kept within
-// minimum()..maximum(). Holding a button repeats. Unless blocked (QSignalBlocker), code
-// that calls setValue() or setRange() emits valueChanged() only, never stepped().
+// minimum()..maximum(), unless the handler of stepped() set the value itself: that value
+// stands. Holding a button repeats. Unless blocked (QSignalBlocker), code that calls
+// setValue() or setRange() emits valueChanged() only, never stepped().
+// A screen reader sees one spin box, named by its accessible name, whose value is the buddy
+// edit's text; its Increase and Decrease, and a value set through it, step as the buttons do.
 class UpDownButtons : public QWidget {
   Q_OBJECT
   Q_PROPERTY(int minimum READ minimum WRITE setMinimum)
@@ -36,13 +39,15 @@ class UpDownButtons : public QWidget {
   bool arrowKeys() const { return arrowKeys_; }
   void setArrowKeys(bool on);
 
-  // The edit box the buttons belong to (may be nullptr); only used for the arrow keys.
+  // The edit box the buttons belong to (may be nullptr): its keys for the arrow keys, and for
+  // a screen reader its text is this control's value (see platform/accessible_controls.h).
   QWidget* buddy() const { return buddy_; }
   void setBuddy(QWidget* buddy);
 
   QSize sizeHint() const override;
 
-  // Steps as a press of a button does: emits stepped(step), then moves the value.
+  // Steps as a press of a button does: emits stepped(step), then moves the value (unless the
+  // handler set it).
   // step is +1 or -1; other values are ignored.
   void step(int step);
 
@@ -61,10 +66,12 @@ class UpDownButtons : public QWidget {
   QToolButton* up_;
   QToolButton* down_;
   QWidget* buddy_ = nullptr;
+  QMetaObject::Connection buddyText_;
   int minimum_ = 0;
   int maximum_ = 100;
   int value_ = 0;
   bool arrowKeys_ = false;
+  bool valueSetInStep_ = false;  // setValue() ran since step() emitted stepped()
 };
 
 }  // namespace qdr::ui

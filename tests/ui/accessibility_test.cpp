@@ -1,0 +1,394 @@
+// The window as a screen reader sees it and works it: every control named and of its kind on
+// every page, the names and values it hears, and each kind of change made through the
+// accessibility interfaces emitting the signal the window's handlers listen to, which the
+// same change made by code does not.
+#include <QAbstractSlider>
+#include <QAccessible>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaEnum>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <iterator>
+
+#include "mainwindow/command_ids.h"
+#include "pages/dmx_page.h"
+#include "pages/live_page.h"
+#include "platform/accessible_controls.h"
+#include "resources/control_ids.h"
+#include "resources/dialog_builder.h"
+#include "resources/dialog_updown.h"
+#include "window_on_bench.h"
+
+using qdr::test::Reports;
+using qdr::test::WindowOnBench;
+using qdr::ui::CqdrconfiguratorDlg;
+using qdr::ui::UpDownButtons;
+namespace id = qdr::ui::id;
+namespace live = qdr::ui::live_page_ids;
+using Actions = QAccessibleActionInterface;
+
+namespace {
+
+QAccessibleInterface* Reader(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+
+QString Name(QAccessibleInterface* node) { return node->text(QAccessible::Name); }
+
+QString RoleName(QAccessible::Role role) {
+  return QString::fromLatin1(QMetaEnum::fromType<QAccessible::Role>().valueToKey(role));
+}
+
+// The role a widget that takes input must show; NoRole for the others.
+QAccessible::Role InputRole(QObject* object) {
+  if (qobject_cast<UpDownButtons*>(object)) return QAccessible::SpinBox;
+  if (qobject_cast<QSlider*>(object)) return QAccessible::Slider;
+  if (qobject_cast<QLineEdit*>(object)) return QAccessible::EditableText;
+  if (qobject_cast<QComboBox*>(object)) return QAccessible::ComboBox;
+  if (qobject_cast<QCheckBox*>(object)) return QAccessible::CheckBox;
+  if (qobject_cast<QAbstractButton*>(object)) return QAccessible::PushButton;
+  if (qobject_cast<QTabBar*>(object)) return QAccessible::PageTabList;
+  return QAccessible::NoRole;
+}
+
+// What a reader can reach of the window: every node that isn't hidden, depth first.
+void Walk(QAccessibleInterface* node, QList<QAccessibleInterface*>& shown) {
+  for (int i = 0; i < node->childCount(); ++i) {
+    QAccessibleInterface* child = node->child(i);
+    if (child == nullptr || child->state().invisible) continue;
+    shown << child;
+    Walk(child, shown);
+  }
+}
+
+QList<QAccessibleInterface*> Shown(QWidget* window) {
+  QList<QAccessibleInterface*> shown;
+  Walk(Reader(window), shown);
+  return shown;
+}
+
+QAccessibleInterface* Find(const QList<QAccessibleInterface*>& shown, QAccessible::Role role, const QString& name) {
+  for (QAccessibleInterface* node : shown)
+    if (node->role() == role && Name(node) == name) return node;
+  return nullptr;
+}
+
+// Shows the page of a tab as the window does, without writing the mode.
+void ShowTab(CqdrconfiguratorDlg& dialog, int tab) {
+  dialog.modeTabs->setCurrentIndex(tab);
+  dialog.ShowModePage();
+}
+
+void Act(QAccessibleInterface* node, const QString& action) { node->actionInterface()->doAction(action); }
+
+// The second item of a combo box's list.
+QAccessibleInterface* SecondItem(QObject* combo) { return Reader(combo)->child(0)->child(1); }
+
+// One kind of change a reader makes, and the signal the window listens to for it.
+struct UserChange {
+  const char* name;
+  QObject* (*control)(CqdrconfiguratorDlg&);  // the control, which emits the signal
+  const char* signal;
+  void (*byReader)(QObject*);  // the change through the accessibility interfaces
+  void (*byCode)(QObject*);    // a change of the same kind by code; nullptr: buttons have none
+  QVariant argument;           // the first emission's first argument
+  int emissions;               // through the reader
+  bool atOnce;                 // false: after Qt's animated click (about 100 ms)
+  int byCodeEmissions;         // textChanged alone is emitted for code too
+};
+
+QObject* SecondChannelBox(CqdrconfiguratorDlg& d) { return d.channelChecks[1]; }
+QObject* FirstMinButton(CqdrconfiguratorDlg& d) { return d.livePage->ControlById(live::kMinButtons[0]); }
+QObject* OutputTypeList(CqdrconfiguratorDlg& d) { return d.dmxPage->OutputTypeList(); }
+QObject* FirstSlider(CqdrconfiguratorDlg& d) { return d.livePage->Slider(1); }
+QObject* FirstSpin(CqdrconfiguratorDlg& d) { return d.currentSpins[0]; }
+QObject* FirstCurrent(CqdrconfiguratorDlg& d) { return d.currentEdits[0]; }
+QObject* ModeTabs(CqdrconfiguratorDlg& d) { return d.modeTabs; }
+
+template <class T>
+T* As(QObject* object) {
+  return static_cast<T*>(object);
+}
+
+// The default bench's driver: four channels on at 350 mA (code 70), levels 2048, linear.
+const UserChange kUserChanges[] = {
+    {"check box, Toggle", SecondChannelBox, SIGNAL(clicked(bool)),
+     [](QObject* box) { Act(Reader(box), Actions::toggleAction()); },
+     [](QObject* box) { As<QCheckBox>(box)->setChecked(!As<QCheckBox>(box)->isChecked()); }, false, 1, true, 0},
+    {"check box, Press", SecondChannelBox, SIGNAL(clicked(bool)),
+     [](QObject* box) { Act(Reader(box), Actions::pressAction()); },
+     [](QObject* box) { As<QCheckBox>(box)->setChecked(!As<QCheckBox>(box)->isChecked()); }, false, 1, true, 0},
+    {"push button, Press", FirstMinButton, SIGNAL(clicked(bool)),
+     [](QObject* button) { Act(Reader(button), Actions::pressAction()); }, nullptr, false, 1, false, 0},
+    {"list, its value set", OutputTypeList, SIGNAL(activated(int)),
+     [](QObject* list) { Reader(list)->setText(QAccessible::Value, QStringLiteral("Logarithmic")); },
+     [](QObject* list) { As<QComboBox>(list)->setCurrentIndex(0); }, 1, 1, true, 0},
+    {"list, an item's Press", OutputTypeList, SIGNAL(activated(int)),
+     [](QObject* list) { Act(SecondItem(list), Actions::pressAction()); },
+     [](QObject* list) { As<QComboBox>(list)->setCurrentIndex(0); }, 1, 1, true, 0},
+    {"list, an item's Toggle", OutputTypeList, SIGNAL(activated(int)),
+     [](QObject* list) { Act(SecondItem(list), Actions::toggleAction()); },
+     [](QObject* list) { As<QComboBox>(list)->setCurrentIndex(0); }, 1, 1, true, 0},
+    {"list, a row selected", OutputTypeList, SIGNAL(activated(int)),
+     [](QObject* list) { Reader(list)->child(0)->tableInterface()->selectRow(1); },
+     [](QObject* list) { As<QComboBox>(list)->setCurrentIndex(0); }, 1, 1, true, 0},
+    {"slider, its value set", FirstSlider, SIGNAL(actionTriggered(int)),
+     [](QObject* slider) { Reader(slider)->valueInterface()->setCurrentValue(1000); },
+     [](QObject* slider) { As<QSlider>(slider)->setValue(500); }, QAbstractSlider::SliderMove, 1, true, 0},
+    {"slider, Increase", FirstSlider, SIGNAL(actionTriggered(int)),
+     [](QObject* slider) { Act(Reader(slider), Actions::increaseAction()); },
+     [](QObject* slider) { As<QSlider>(slider)->setValue(500); }, QAbstractSlider::SliderSingleStepAdd, 1, true, 0},
+    {"spin, its value set", FirstSpin, SIGNAL(stepped(int)),
+     [](QObject* spin) { Reader(spin)->valueInterface()->setCurrentValue(73); },
+     [](QObject* spin) { As<UpDownButtons>(spin)->setValue(60); }, 1, 3, true, 0},
+    {"spin, Decrease", FirstSpin, SIGNAL(stepped(int)),
+     [](QObject* spin) { Act(Reader(spin), Actions::decreaseAction()); },
+     [](QObject* spin) { As<UpDownButtons>(spin)->setValue(60); }, -1, 1, true, 0},
+    {"current edit, its text set", FirstCurrent, SIGNAL(textChanged(QString)),
+     [](QObject* edit) { Reader(edit)->setText(QAccessible::Value, QStringLiteral("400")); },
+     [](QObject* edit) { As<QLineEdit>(edit)->setText(QStringLiteral("300")); }, QStringLiteral("400"), 1, true, 1},
+    {"mode tab, Press", ModeTabs, SIGNAL(currentChanged(int)),
+     [](QObject* tabs) {
+       Act(Reader(As<qdr::ui::TabControl>(tabs)->tabBar())->child(id::kTabDmx), Actions::pressAction());
+     },
+     [](QObject* tabs) { As<qdr::ui::TabControl>(tabs)->setCurrentIndex(id::kTabDali); }, id::kTabDmx, 1, true, 0},
+};
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // as the program does at start, before any widget
+  void initTestCase() { qdr::ui::InstallAccessibleControls(); }
+  void cleanup() { qdr::kit::UseBackend(nullptr); }
+
+  void everyControlOnEveryPageIsNamedAndOfItsKind() {
+    WindowOnBench window;
+    CqdrconfiguratorDlg& dialog = *window.dialog;
+    const QRegularExpression mnemonic(QStringLiteral("&(?! )"));  // a '&' that isn't the word "&"
+    for (const int tab : {id::kTabI2c, id::kTabDmx, id::kTabDali, id::kTabSequence, id::kTabAbout}) {
+      ShowTab(dialog, tab);
+      QSet<QString> heard;
+      for (QAccessibleInterface* node : Shown(&dialog)) {
+        const QString name = Name(node);
+        const QString where = QStringLiteral("tab %1: %2 \"%3\"").arg(tab).arg(RoleName(node->role()), name);
+        QVERIFY2(!name.contains(mnemonic), qPrintable(where));
+        auto* widget = qobject_cast<QWidget*>(node->object());
+        QAccessible::Role expected = InputRole(widget);
+        if (widget == nullptr && (node->role() == QAccessible::PageTab || node->role() == QAccessible::MenuItem))
+          expected = node->role();  // a tab of the tab bar, an entry of the menu bar
+        if (expected == QAccessible::NoRole) {
+          // whatever else takes the focus is more than a container
+          if (widget != nullptr && (widget->focusPolicy() & Qt::TabFocus))
+            QVERIFY2(node->role() != QAccessible::Client && node->role() != QAccessible::NoRole, qPrintable(where));
+          continue;
+        }
+        QVERIFY2(node->role() == expected, qPrintable(where + QStringLiteral(", not ") + RoleName(expected)));
+        if (node->state().disabled) continue;
+        QVERIFY2(!name.isEmpty() && !name.contains(QLatin1Char('&')), qPrintable(where));
+        // alike controls are told apart
+        const QString key = RoleName(node->role()) + QLatin1Char(' ') + name;
+        QVERIFY2(!heard.contains(key), qPrintable(where + QStringLiteral(" twice")));
+        heard.insert(key);
+      }
+    }
+  }
+
+  void whatAReaderHears() {
+    WindowOnBench window;
+    CqdrconfiguratorDlg& dialog = *window.dialog;
+    struct Heard {
+      int tab;
+      QAccessible::Role role;
+      const char* name;
+      const char* value;  // nullptr: not compared
+    };
+    const Heard kHeard[] = {
+        {id::kTabI2c, QAccessible::ComboBox, "Interface", "Viaport-A SN: 00001234"},
+        {id::kTabI2c, QAccessible::ComboBox, "Device", "20 (8bit: 40)"},
+        {id::kTabI2c, QAccessible::CheckBox, "Channel 1", nullptr},
+        {id::kTabI2c, QAccessible::EditableText, "Channel 1 current (mA)", "350"},
+        {id::kTabI2c, QAccessible::SpinBox, "Channel 1 current (mA)", "350"},
+        {id::kTabI2c, QAccessible::SpinBox, "Channel 4 current (mA)", "350"},
+        {id::kTabI2c, QAccessible::ComboBox, "DALI / DMX Channels", "4"},
+        {id::kTabI2c, QAccessible::PushButton, "Read Current", nullptr},
+        {id::kTabI2c, QAccessible::PushButton, "Write Current", nullptr},
+        {id::kTabI2c, QAccessible::PushButton, "Permanently Store", nullptr},
+        {id::kTabI2c, QAccessible::PushButton, "Load File", nullptr},
+        {id::kTabI2c, QAccessible::PushButton, "Save File", nullptr},
+        {id::kTabI2c, QAccessible::PushButton, "Search Interface", nullptr},
+        {id::kTabI2c, QAccessible::PushButton, "Search Quadrel", nullptr},
+        {id::kTabI2c, QAccessible::PushButton, "Load from QDR", nullptr},
+        {id::kTabI2c, QAccessible::PushButton, "Save into QDR", nullptr},
+        {id::kTabI2c, QAccessible::StaticText, "Connection", "Connected"},
+        {id::kTabI2c, QAccessible::Graphic, "Connected", nullptr},
+        {id::kTabI2c, QAccessible::StaticText, "Serial", "12345678"},
+        {id::kTabI2c, QAccessible::StaticText, "Revision", "1.1.0.0"},
+        {id::kTabI2c, QAccessible::StaticText, "Mode", "I2C"},
+        {id::kTabI2c, QAccessible::Slider, "Channel 1 level", "2048"},
+        {id::kTabI2c, QAccessible::Slider, "Channel 4 level", "2048"},
+        {id::kTabI2c, QAccessible::EditableText, "Channel 2 level value", "2048"},
+        {id::kTabI2c, QAccessible::PushButton, "Channel 3 Min", nullptr},
+        {id::kTabI2c, QAccessible::PushButton, "Channel 3 Max", nullptr},
+        {id::kTabDmx, QAccessible::ComboBox, "Start slot", "1"},
+        {id::kTabDmx, QAccessible::ComboBox, "Output type", "Linear"},
+        {id::kTabSequence, QAccessible::EditableText, "Sequence file", nullptr},
+    };
+    for (const Heard& heard : kHeard) {
+      ShowTab(dialog, heard.tab);
+      const QString name = QString::fromUtf8(heard.name);
+      QAccessibleInterface* node = Find(Shown(&dialog), heard.role, name);
+      QVERIFY2(node != nullptr, qPrintable(RoleName(heard.role) + QLatin1Char(' ') + name));
+      if (heard.value != nullptr) QCOMPARE(node->text(QAccessible::Value), QString::fromUtf8(heard.value));
+    }
+    // the read-outs can't be typed into; the toolbar still shows only icons
+    ShowTab(dialog, id::kTabI2c);
+    QVERIFY(Find(Shown(&dialog), QAccessible::EditableText, QStringLiteral("Channel 1 level value"))->state().readOnly);
+    QCOMPARE(dialog.toolBar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QCOMPARE(dialog.ToolbarAction(id::kSaveFile)->toolTip(), QStringLiteral("Save File"));
+  }
+
+  void theConnectionPictureSaysWhenThereIsNone() {
+    qdr::test::UseWindowBench({});
+    qdr::test::ScriptedPrompter prompter;  // answers "No interface found"
+    CqdrconfiguratorDlg dialog;
+    qdr::test::ShowAndConnect(dialog);
+    const QList<QAccessibleInterface*> shown = Shown(&dialog);
+    QAccessibleInterface* pane = Find(shown, QAccessible::StaticText, QStringLiteral("Connection"));
+    QVERIFY(pane != nullptr);
+    QCOMPARE(pane->text(QAccessible::Value), QStringLiteral("Not connected"));
+    QVERIFY(Find(shown, QAccessible::Graphic, QStringLiteral("Not connected")) != nullptr);
+    QCOMPARE(Find(shown, QAccessible::StaticText, QStringLiteral("Serial"))->text(QAccessible::Value),
+             QStringLiteral("---"));
+  }
+
+  void aSpinBoxIsOneControlWithTheEditsValue() {
+    WindowOnBench window;
+    QAccessibleInterface* spin = Reader(window.dialog->currentSpins[1]);
+    QCOMPARE(spin->childCount(), 0);  // the arrow buttons are its actions
+    QCOMPARE(spin->actionInterface()->actionNames().mid(0, 2),
+             (QStringList{Actions::increaseAction(), Actions::decreaseAction()}));
+    QAccessibleValueInterface* value = spin->valueInterface();
+    QVERIFY(value != nullptr);
+    QCOMPARE(value->currentValue().toInt(), 70);  // the current code; the reader says the mA
+    QCOMPARE(value->minimumValue().toInt(), 16);
+    QCOMPARE(value->maximumValue().toInt(), 200);
+    QCOMPARE(value->minimumStepSize().toInt(), 1);
+    Act(spin, Actions::increaseAction());
+    QCOMPARE(spin->text(QAccessible::Value), window.dialog->currentEdits[1]->text());
+    QCOMPARE(spin->text(QAccessible::Value), QStringLiteral("355"));
+    QCOMPARE(value->currentValue().toInt(), 71);  // one step, the code the edit shows
+  }
+
+  void aValueSetOnASpinStepsTowardsItWithinTheRange() {
+    UpDownButtons spin;
+    spin.setRange(0, 5);
+    spin.setValue(3);
+    QSignalSpy stepped(&spin, &UpDownButtons::stepped);
+    QAccessibleValueInterface* value = Reader(&spin)->valueInterface();
+    value->setCurrentValue(100);
+    QCOMPARE(stepped.count(), 2);
+    QCOMPARE(spin.value(), 5);
+    stepped.clear();
+    value->setCurrentValue(-7);
+    QCOMPARE(stepped.count(), 5);
+    QVERIFY(stepped.at(4).at(0).toInt() == -1);
+    spin.setEnabled(false);
+    value->setCurrentValue(4);
+    Act(Reader(&spin), Actions::increaseAction());
+    QCOMPARE(stepped.count(), 5);  // no reader steps what the user can't
+    QCOMPARE(spin.value(), 0);
+  }
+
+  void aSliderSetByAReaderMovesAsADragAndWrites() {
+    WindowOnBench window;
+    QSlider* slider = window.dialog->livePage->Slider(1);
+    int positionSeen = -1;
+    connect(slider, &QSlider::actionTriggered, slider, [&] { positionSeen = slider->sliderPosition(); });
+    Reader(slider)->valueInterface()->setCurrentValue(1000);
+    QCOMPARE(positionSeen, 1000);
+    QCOMPARE(slider->value(), 1000);
+    QCOMPARE(window.dialog->livePage->ReadOut(1)->text(), QStringLiteral("1000"));
+    QCOMPARE(window.Sent(), Reports({"02 C4 40 06 E8 03"}));
+  }
+
+  void aListIsNamedByItsLabelAndOpensForTheReader() {
+    WindowOnBench window;
+    QComboBox* list = window.dialog->dmxPage->OutputTypeList();
+    QAccessibleInterface* box = Reader(list);
+    QCOMPARE(Name(box), QStringLiteral("Output type"));
+    QCOMPARE(box->text(QAccessible::Value), QStringLiteral("Linear"));
+    QAccessibleInterface* items = box->child(0);
+    QCOMPARE(items->role(), QAccessible::List);
+    QCOMPARE(items->childCount(), 2);
+    QCOMPARE(Name(items->child(1)), QStringLiteral("Logarithmic"));
+    QVERIFY(items->child(0)->state().selected);
+    QCOMPARE(items->indexOfChild(items->child(1)), 1);
+
+    QSignalSpy activated(list, &QComboBox::activated);
+    Act(box, Actions::pressAction());  // opens the list; the user chooses in it
+    QVERIFY(list->view()->isVisible());
+    QVERIFY(box->state().expanded);
+    QCOMPARE(activated.count(), 0);
+    Act(items->child(1), Actions::pressAction());
+    QVERIFY(!list->view()->isVisible());
+    QCOMPARE(activated.count(), 1);
+    QCOMPARE(box->text(QAccessible::Value), QStringLiteral("Logarithmic"));
+    QVERIFY(items->child(1)->state().selected);
+    box->setText(QAccessible::Value, QStringLiteral("Quadratic"));  // no such item: nothing
+    QCOMPARE(activated.count(), 1);
+  }
+
+  void theAddressChangeNamesItsAddresses() {
+    QWidget dialog;
+    qdr::ui::BuildControls(qdr::ui::Template(qdr::ui::kChangeAddressTemplate), &dialog);
+    namespace addr = qdr::ui::change_address_ids;
+    auto* oldAddress = qdr::ui::Control<QLabel>(&dialog, addr::kOldAddress);
+    oldAddress->setText(QStringLiteral("20 (8Bit: 40)"));
+    QAccessibleInterface* old = Reader(oldAddress);
+    QCOMPARE(Name(old), QStringLiteral("Old address"));
+    QCOMPARE(old->text(QAccessible::Value), QStringLiteral("20 (8Bit: 40)"));  // the label keeps its text
+    QCOMPARE(oldAddress->text(), QStringLiteral("20 (8Bit: 40)"));
+    QAccessibleInterface* list = Reader(qdr::ui::FindControl(&dialog, addr::kNewAddressList));
+    QCOMPARE(list->role(), QAccessible::ComboBox);
+    QCOMPARE(Name(list), QStringLiteral("New address"));
+    QCOMPARE(Name(Reader(qdr::ui::FindControl(&dialog, addr::kOk))), QStringLiteral("OK"));
+    QCOMPARE(Name(Reader(qdr::ui::FindControl(&dialog, addr::kCancel))), QStringLiteral("Cancel"));
+  }
+
+  void aReadersChangeEmitsTheUsersSignal_data() {
+    QTest::addColumn<int>("change");
+    for (int i = 0; i < static_cast<int>(std::size(kUserChanges)); ++i) QTest::newRow(kUserChanges[i].name) << i;
+  }
+
+  void aReadersChangeEmitsTheUsersSignal() {
+    QFETCH(int, change);
+    const UserChange& kind = kUserChanges[change];
+    WindowOnBench window;
+    QObject* control = kind.control(*window.dialog);
+    QVERIFY(Reader(control) != nullptr);
+    QSignalSpy spy(control, kind.signal);
+    kind.byReader(control);
+    if (kind.atOnce) QCOMPARE(spy.count(), kind.emissions);
+    QTRY_COMPARE(spy.count(), kind.emissions);
+    QCOMPARE(spy.at(0).at(0), kind.argument);
+    if (kind.byCode == nullptr) return;
+    spy.clear();
+    kind.byCode(control);
+    QCOMPARE(spy.count(), kind.byCodeEmissions);
+  }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"
