@@ -19,12 +19,18 @@ namespace qdr::ui {
 
 void CqdrconfiguratorDlg::ConnectControlHandlers() {
   namespace ids = main_window_ids;
-  for (int channel = 1; channel <= 4; ++channel) {
-    const auto i = static_cast<std::size_t>(channel - 1);
-    connect(channelChecks[i], &QCheckBox::clicked, this, [this, channel] { OnChannelCheck(channel); });
-    connect(currentEdits[i], &QLineEdit::textChanged, this, [this, channel] { OnCurrentEditChange(channel); });
-    connect(currentSpins[i], &UpDownButtons::stepped, this,
-            [this, channel](int step) { OnCurrentSpinDeltaPos(channel, step); });
+  using Handler = void (CqdrconfiguratorDlg::*)();
+  using StepHandler = void (CqdrconfiguratorDlg::*)(int);
+  constexpr Handler kChecks[] = {&CqdrconfiguratorDlg::OnChannelCheck1, &CqdrconfiguratorDlg::OnChannelCheck2,
+                                 &CqdrconfiguratorDlg::OnChannelCheck3, &CqdrconfiguratorDlg::OnChannelCheck4};
+  constexpr Handler kEdits[] = {&CqdrconfiguratorDlg::OnCurrentEditChange1, &CqdrconfiguratorDlg::OnCurrentEditChange2,
+                                &CqdrconfiguratorDlg::OnCurrentEditChange3, &CqdrconfiguratorDlg::OnCurrentEditChange4};
+  constexpr StepHandler kSpins[] = {&CqdrconfiguratorDlg::OnCurrentSpinDeltaPos1, &CqdrconfiguratorDlg::OnCurrentSpinDeltaPos2,
+                                    &CqdrconfiguratorDlg::OnCurrentSpinDeltaPos3, &CqdrconfiguratorDlg::OnCurrentSpinDeltaPos4};
+  for (std::size_t i = 0; i < channelChecks.size(); ++i) {
+    connect(channelChecks[i], &QCheckBox::clicked, this, kChecks[i]);
+    connect(currentEdits[i], &QLineEdit::textChanged, this, kEdits[i]);
+    connect(currentSpins[i], &UpDownButtons::stepped, this, kSpins[i]);
   }
   connect(Control<QPushButton>(client_, ids::kWriteCurrent), &QPushButton::clicked, this,
           &CqdrconfiguratorDlg::OnWriteCurrent);

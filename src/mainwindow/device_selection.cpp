@@ -76,14 +76,6 @@ bool CqdrconfiguratorDlg::ReadDeviceInfo(bool resetFirst) {
   const ReadOutResult result = resetFirst ? ResetAndReadOut(activeInterface, deviceAddress, readOut, progress)
                                           : ReadOut(activeInterface, deviceAddress, readOut, true, progress);
   if (result.Ok()) return true;
-  if (!result.stopped && readOut.Settings()) {
-    // everything was read: only the reset before it did not go through
-    ShowMessage(this,
-                QStringLiteral("The reset did not reach the Quadrel: %1.\r\nIts values were read again.")
-                    .arg(QString::fromStdString(FailureText(result.status, deviceAddress >> 1))),
-                QStringLiteral("Error during operation"), Buttons::Ok, Icon::Error);
-    return true;
-  }
 
   // the values that came stay on view with the message; the driver is not selected
   const int address7 = deviceAddress >> 1;

@@ -82,8 +82,10 @@ void CqdrconfiguratorDlg::OnInitDialog() {
   ControlById(ids::kWriteCurrent)->setToolTip(QStringLiteral("Write current to Quadrel (temporary)"));
   ControlById(ids::kReadCurrent)->setToolTip(QStringLiteral("Read current from Quadrel"));
 
-  for (auto* spin : currentSpins)  // current codes, not milliamperes
+  for (auto* spin : currentSpins) {  // current codes, shown in milliamperes
     spin->setRange(reg::kMinCurrentCode, reg::kMaxCurrentCode);
+    spin->setDisplayFactor(reg::kMilliampsPerCode);
+  }
   for (int channel = 1; channel <= reg::kChannelCount; ++channel) {
     livePage->Slider(channel)->setRange(reg::kMinLevel, reg::kMaxLevel);
     livePage->Slider(channel)->setValue(reg::kMinLevel);
@@ -173,8 +175,11 @@ bool CqdrconfiguratorDlg::eventFilter(QObject* watched, QEvent* event) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) return true;
   }
   if (event->type() == QEvent::FocusOut) {
+    constexpr void (CqdrconfiguratorDlg::*kLeft[])() = {
+        &CqdrconfiguratorDlg::OnCurrentEditKillFocus1, &CqdrconfiguratorDlg::OnCurrentEditKillFocus2,
+        &CqdrconfiguratorDlg::OnCurrentEditKillFocus3, &CqdrconfiguratorDlg::OnCurrentEditKillFocus4};
     for (std::size_t i = 0; i < currentEdits.size(); ++i)
-      if (watched == currentEdits[i]) OnCurrentEditKillFocus(static_cast<int>(i + 1));
+      if (watched == currentEdits[i]) (this->*kLeft[i])();
   }
   // the mode pages lie over the tab control and are usable only while it is
   if (watched == modeTabs && event->type() == QEvent::EnabledChange) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/accessible_text.h"
@@ -44,16 +45,19 @@ class UpDownInterface : public QAccessibleWidget, public QAccessibleValueInterfa
     return text;
   }
 
-  QVariant currentValue() const override { return spin()->value(); }
-  QVariant minimumValue() const override { return spin()->minimum(); }
-  QVariant maximumValue() const override { return spin()->maximum(); }
-  QVariant minimumStepSize() const override { return 1; }
+  // in the unit the user sees (milliamperes for a current)
+  QVariant currentValue() const override { return spin()->value() * spin()->displayFactor(); }
+  QVariant minimumValue() const override { return spin()->minimum() * spin()->displayFactor(); }
+  QVariant maximumValue() const override { return spin()->maximum() * spin()->displayFactor(); }
+  QVariant minimumStepSize() const override { return spin()->displayFactor(); }
 
   // One step after the other, as the buttons would be pressed: the owner sees each step.
   void setCurrentValue(const QVariant& value) override {
     const QPointer<UpDownButtons> stepping(spin());
     if (!stepping->isEnabled()) return;
-    const int target = std::clamp(ToInt(value), stepping->minimum(), stepping->maximum());
+    const int factor = stepping->displayFactor();
+    const int wanted = static_cast<int>(std::lround(value.toDouble() / factor));
+    const int target = std::clamp(wanted, stepping->minimum(), stepping->maximum());
     // never more steps than the distance, whatever the owner does with the value meanwhile
     for (int steps = std::abs(target - stepping->value()); steps > 0; --steps) {
       if (!stepping || stepping->value() == target) break;

@@ -47,7 +47,7 @@ void UpDownButtons::setValue(int value) {
   const int kept = std::clamp(value, minimum_, maximum_);
   if (kept == value_) return;
   value_ = kept;
-  QAccessibleValueChangeEvent changed(this, value_);
+  QAccessibleValueChangeEvent changed(this, value_ * displayFactor_);
   QAccessible::updateAccessibility(&changed);
   emit valueChanged(value_);
 }

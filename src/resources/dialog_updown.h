@@ -39,6 +39,11 @@ class UpDownButtons : public QWidget {
   bool arrowKeys() const { return arrowKeys_; }
   void setArrowKeys(bool on);
 
+  // What the user sees is value() times this factor (a current code of 5 mA shows as mA);
+  // a screen reader reads and sets the value in that unit. 1 until set; below 1 taken as 1.
+  int displayFactor() const { return displayFactor_; }
+  void setDisplayFactor(int factor) { displayFactor_ = factor < 1 ? 1 : factor; }
+
   // The edit box the buttons belong to (may be nullptr): its keys for the arrow keys, and for
   // a screen reader its text is this control's value (see platform/accessible_controls.h).
   QWidget* buddy() const { return buddy_; }
@@ -71,6 +76,7 @@ class UpDownButtons : public QWidget {
   int maximum_ = 100;
   int value_ = 0;
   bool arrowKeys_ = false;
+  int displayFactor_ = 1;
   bool valueSetInStep_ = false;  // setValue() ran since step() emitted stepped()
 };
 

@@ -148,7 +148,7 @@ const UserChange kUserChanges[] = {
      [](QObject* slider) { Act(Reader(slider), Actions::increaseAction()); },
      [](QObject* slider) { As<QSlider>(slider)->setValue(500); }, QAbstractSlider::SliderSingleStepAdd, 1, true, 0},
     {"spin, its value set", FirstSpin, SIGNAL(stepped(int)),
-     [](QObject* spin) { Reader(spin)->valueInterface()->setCurrentValue(73); },
+     [](QObject* spin) { Reader(spin)->valueInterface()->setCurrentValue(365); },  // from 350 mA
      [](QObject* spin) { As<UpDownButtons>(spin)->setValue(60); }, 1, 3, true, 0},
     {"spin, Decrease", FirstSpin, SIGNAL(stepped(int)),
      [](QObject* spin) { Act(Reader(spin), Actions::decreaseAction()); },
@@ -281,14 +281,18 @@ class AccessibilityTest : public QObject {
              (QStringList{Actions::increaseAction(), Actions::decreaseAction()}));
     QAccessibleValueInterface* value = spin->valueInterface();
     QVERIFY(value != nullptr);
-    QCOMPARE(value->currentValue().toInt(), 70);  // the current code; the reader says the mA
-    QCOMPARE(value->minimumValue().toInt(), 16);
-    QCOMPARE(value->maximumValue().toInt(), 200);
-    QCOMPARE(value->minimumStepSize().toInt(), 1);
+    // in milliamperes, as the edit shows them: a reader that sets 500 means 500 mA
+    QCOMPARE(value->currentValue().toInt(), 350);
+    QCOMPARE(value->minimumValue().toInt(), 80);
+    QCOMPARE(value->maximumValue().toInt(), 1000);
+    QCOMPARE(value->minimumStepSize().toInt(), 5);
     Act(spin, Actions::increaseAction());
     QCOMPARE(spin->text(QAccessible::Value), window.dialog->currentEdits[1]->text());
     QCOMPARE(spin->text(QAccessible::Value), QStringLiteral("355"));
-    QCOMPARE(value->currentValue().toInt(), 71);  // one step, the code the edit shows
+    QCOMPARE(value->currentValue().toInt(), 355);
+    value->setCurrentValue(500);
+    QCOMPARE(window.dialog->currentEdits[1]->text(), QStringLiteral("500"));
+    QCOMPARE(window.dialog->channelCurrents[1], 100);
   }
 
   void aValueSetOnASpinStepsTowardsItWithinTheRange() {

@@ -16,6 +16,7 @@
 #include "cli_runner.h"
 #include "kit/sim/bench_file.h"
 #include "mainwindow/command_ids.h"
+#include "protocol/channel_test.h"
 #include "pages/dmx_page.h"
 #include "pages/live_page.h"
 #include "pages/sequence_page.h"
@@ -151,8 +152,11 @@ class FrontEndsTest : public QObject {
       simulated->Log().Clear();
       window(dialog);
       fromWindow = qdr::test::Written(simulated);
-      for (const auto& shown : prompter.shown)  // questions are answered, nothing went wrong
-        QVERIFY2(shown.icon != qdr::ui::Icon::Error, qPrintable(shown.text));
+      // questions are answered; besides them only a test's and an upload's results show
+      const QStringList results = {QStringLiteral("Sequence overwritten."),
+                                   QString::fromStdString(qdr::ChannelTestMessage(0))};
+      for (const auto& shown : prompter.shown)
+        QVERIFY2(shown.buttons != qdr::ui::Buttons::Ok || results.contains(shown.text), qPrintable(shown.text));
     }
     qdr::kit::UseBackend(nullptr);
 

@@ -33,12 +33,15 @@ namespace {
 
 void Trigger(WindowOnBench& window, int command) { window.dialog->MenuAction(command)->trigger(); }
 
-// Acts on the address-change dialog once it runs; opened tells whether it ever did.
+// Acts on the address-change dialog once it runs; opened tells whether it ever did. A
+// dialog the action left open (a check failed in it) is cancelled, so the test goes on.
 void WhenDialogRuns(const std::function<void(CChangeI2C&)>& act, bool* opened = nullptr) {
   QTimer::singleShot(0, [act, opened] {
     auto* dialog = dynamic_cast<CChangeI2C*>(QApplication::activeModalWidget());
     if (opened) *opened = dialog != nullptr;
-    if (dialog) act(*dialog);
+    if (dialog == nullptr) return;
+    act(*dialog);
+    if (dialog->isVisible()) dialog->reject();
   });
 }
 

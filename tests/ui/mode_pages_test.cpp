@@ -303,11 +303,11 @@ class ModePagesTest : public QObject {
   }
 
   void aCancelledWriteUploadsNothingButResumesTheSequence() {
-    WindowOnBench window;
+    qdr::sim::DriverState driver = WindowDriver(0x20);
+    driver.registers[0x0B] = 0x13;  // DMX mode, channels 1 and 2
+    WindowOnBench window({driver});
     auto& dialog = *window.dialog;
-    qdr::test::Choose(dialog.deviceCombo, 0);  // read out again: channels 1 and 2 only
     qdr::test::ClickTab(dialog, id::kTabSequence);
-    dialog.sequencePage->savedModeValue = 0x13;
     window.Sent();
     window.prompter.answers = {Answer::Cancel};
     Click(dialog.sequencePage->ControlById(seq::kWrite));
