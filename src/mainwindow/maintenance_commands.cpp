@@ -1,11 +1,9 @@
 // The Functions menu's commands on the selected driver or on every driver of the bus: soft
 // reset, channel test, the four broadcasts and the address change.
-#include <QAction>
 #include <QComboBox>
 
 #include "common/parse_hex_byte.h"
 #include "mainwindow/change_i2c_dialog.h"
-#include "mainwindow/command_ids.h"
 #include "mainwindow/main_dialog.h"
 #include "operations/maintenance.h"
 #include "operations/operation_status.h"

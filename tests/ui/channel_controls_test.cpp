@@ -13,6 +13,7 @@
 #include "resources/dialog_updown.h"
 #include "window_on_bench.h"
 
+using qdr::test::Click;
 using qdr::test::Reports;
 using qdr::test::WindowDriver;
 using qdr::test::WindowOnBench;
@@ -22,8 +23,6 @@ using qdr::ui::Icon;
 namespace ids = qdr::ui::main_window_ids;
 
 namespace {
-
-void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
 
 // Gives the edit the keyboard focus, replaces its text by typing, then moves the focus on.
 void TypeAndLeave(QLineEdit* edit, QWidget* next, const QString& text) {

@@ -19,6 +19,7 @@
 #include "window_on_bench.h"
 
 using qdr::test::Padded;
+using qdr::test::Click;
 using qdr::test::Reports;
 using qdr::test::WindowDriver;
 using qdr::test::WindowOnBench;
@@ -44,8 +45,6 @@ void WhenDialogRuns(const std::function<void(CChangeI2C&)>& act, bool* opened = 
     if (dialog->isVisible()) dialog->reject();
   });
 }
-
-void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "window_on_bench.h"
 
 using qdr::test::Padded;
+using qdr::test::Click;
 using qdr::test::Reports;
 using qdr::test::WindowDriver;
 using qdr::test::WindowOnBench;
@@ -32,8 +33,6 @@ namespace dmx = qdr::ui::dmx_page_ids;
 namespace seq = qdr::ui::sequence_page_ids;
 
 namespace {
-
-void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
 
 QPoint HandleCentre(QSlider* slider) {
   QStyleOptionSlider option;

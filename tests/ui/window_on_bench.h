@@ -41,6 +41,9 @@ class WindowOnBench {
   std::unique_ptr<ui::CqdrconfiguratorDlg> dialog;
 };
 
+// A click of the left mouse button in the middle of control.
+inline void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
+
 // "02 C3 40 0B 8F" and more, each as the trace line of an 8-byte report on pipe 1.
 inline QStringList Reports(std::initializer_list<const char*> bytes) {
   QStringList lines;
