@@ -78,6 +78,44 @@ INSTANTIATE_TEST_SUITE_P(
                     {"> p1 02 C3 40 0C 80 00 00 00", "> p1 02 C2 40 0A 00 00 00 00", kRead1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A file's channel configuration never reaches register 0x11: a store after a load writes
+// what the window shows for the selected driver, its own register from firmware 1100 on
+// (read after its identity), 0x01 before.
+TEST_F(Cli, ApplyStoresTheDriversOwnChannelConfiguration) {
+  const struct {
+    const char* name;
+    std::uint16_t firmware;
+    std::uint8_t config;    // the driver's register 0x11
+    const char* channels;   // the file's
+    Text afterIdentity;     // the reports between the identity and the first write
+    const char* written;    // the write of register 0x11
+  } cases[] = {
+      {"1100 keeps its own", 0x1100, 0xC3, "0", {"> p1 02 C2 40 11 00 00 00 00", "> p1 03 02 41 00 00 00 00 00"}, "> p1 02 C3 40 11 C3 00 00 00"},
+      {"1100 with a count outside 1..4", 0x1100, 0x45, "66", {"> p1 02 C2 40 11 00 00 00 00", "> p1 03 02 41 00 00 00 00 00"},
+       "> p1 02 C3 40 11 40 00 00 00"},
+      {"1099 gets the first item", 0x1099, 0xC3, "0", {}, "> p1 02 C3 40 11 01 00 00 00"},
+      {"1000 ignores junk", 0x1000, 0x04, "-1junk", {}, "> p1 02 C3 40 11 01 00 00 00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::BenchConfig config = Bench();
+    DriverIn(config).firmware = c.firmware;
+    DriverIn(config).registers[0x11] = c.config;
+    UseBench(config);
+    const std::string file = folder_ + "/old.cfg";
+    ASSERT_EQ(WriteFileAtomically(file, std::string("[setup]\r\nmode_0=15\r\nchannels=") + c.channels + "\r\n"), "");
+    const CliResult result = Run({"--device", "20", "--yes", "apply", file, "--verify"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const Text written = result.Written();
+    ASSERT_GE(written.size(), 2 + kInfoBlock.size() + c.afterIdentity.size() + 7);
+    const auto first = written.begin() + 2 + static_cast<std::ptrdiff_t>(kInfoBlock.size());
+    EXPECT_EQ(Text(first, first + static_cast<std::ptrdiff_t>(c.afterIdentity.size())), c.afterIdentity);
+    const auto configWrite = first + static_cast<std::ptrdiff_t>(c.afterIdentity.size()) + 6;
+    EXPECT_EQ(*configWrite, c.written);
+    EXPECT_EQ(Bench().modules[0].drivers[0].stored[0x11], std::stoi(std::string(c.written).substr(17, 2), nullptr, 16));
+  }
+}
+
 TEST_F(Cli, BroadcastGoesToTheGeneralCallAddressWithoutAScan) {
   const CliResult result = Run({"--yes", "broadcast", "dali"});
   EXPECT_EQ(result.status, 0) << result.err;
@@ -381,9 +419,9 @@ TEST_F(Cli, ApplyRefusesAFileWithoutItsSection) {
 TEST_F(Cli, ApplyAllNoticesADriverThatLeftWithoutVerify) {
   sim::BenchConfig config = Bench();
   config.modules[0].drivers.push_back(MakeDriver(0x22, 0x00000022));
-  // reports of the switch, the scan, the first driver (identity 9, writes and store 22,
-  // probe 2), its identity, three writes
-  DriverIn(config, 1).unplugAfter = 1 + 254 + (9 + 22 + 2) + 9 + 3 * 2 + 1;
+  // reports of the switch, the scan, the first driver (identity 9, channel configuration 4,
+  // writes and store 22, probe 2), its identity and channel configuration, three writes
+  DriverIn(config, 1).unplugAfter = 1 + 254 + (9 + 4 + 22 + 2) + 9 + 4 + 3 * 2 + 1;
   UseBench(config);
   const std::string file = folder_ + "/shop.cfg";
   ASSERT_EQ(WriteFileAtomically(file, "[setup]\nmode_0=15\ncurrent_ch1=70\n"), "");
@@ -396,14 +434,15 @@ TEST_F(Cli, ApplyAllVerifyReportsEachDriver) {
   sim::BenchConfig config = Bench();
   config.modules[0].drivers.push_back(MakeDriver(0x21, 0x00000021));
   config.modules[0].drivers.push_back(MakeDriver(0x22, 0x00000022));
+  DriverIn(config).registers[0x11] = 0x42;
   // the third driver leaves the bus during its own writes: reports of the switch, the scan,
-  // two drivers (identity 9, writes and store 22, probe 2, read-back 45), its identity,
-  // three writes
-  DriverIn(config, 2).unplugAfter = 1 + 254 + 2 * (9 + 22 + 2 + 45) + 9 + 3 * 2 + 1;
+  // two drivers (identity 9, channel configuration 4, writes and store 22, probe 2,
+  // read-back 45), its identity and channel configuration, three writes
+  DriverIn(config, 2).unplugAfter = 1 + 254 + 2 * (9 + 4 + 22 + 2 + 45) + 9 + 4 + 3 * 2 + 1;
   UseBench(config);
   const std::string file = folder_ + "/shop.cfg";
   ASSERT_EQ(WriteFileAtomically(file,
-                                "[setup]\nmode_0=23\nmode_1=0\nchannels=66\ndimm_ch1=100\ndimm_ch2=200\n"
+                                "[setup]\nmode_0=23\nmode_1=0\nchannels=0\ndimm_ch1=100\ndimm_ch2=200\n"
                                 "dimm_ch3=300\ndimm_ch4=4095\ncurrent_ch1=10\ncurrent_ch2=100\n"
                                 "current_ch3=150\ncurrent_ch4=250\naddress_i2c=32\naddress_dmx=300\n"),
             "");
@@ -419,7 +458,7 @@ TEST_F(Cli, ApplyAllVerifyReportsEachDriver) {
   EXPECT_EQ(first.stored[0x0B], 23);
   EXPECT_EQ(first.stored[0x02], 16) << "currents bounded as the window bounds them";
   EXPECT_EQ(first.stored[0x05], 200);
-  EXPECT_EQ(first.stored[0x11], 66);
+  EXPECT_EQ(first.stored[0x11], 0x42) << "the driver's own channel configuration, not the file's";
   EXPECT_EQ(first.stored[0x0D], 300);
 }
 

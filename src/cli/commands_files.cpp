@@ -1,16 +1,15 @@
 // Commands that carry files to the driver: a sequence upload, a configuration applied.
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "cli/commands.h"
-#include "files/configuration_file.h"
+#include "files/configuration_check.h"
 #include "files/sequence_file.h"
 #include "protocol/device_identity.h"
+#include "operations/apply_settings.h"
 #include "operations/read_out.h"
 #include "operations/sequence_mode.h"
-#include "operations/store.h"
 #include "protocol/register_map.h"
 #include "protocol/transfer.h"
 
@@ -19,20 +18,6 @@ namespace {
 
 constexpr const char* kUploadQuestion = "Existing sequence will be overwritten.\nDo you want to continue?";
 constexpr const char* kApplyQuestion = "All existing data will be overwritten.\nDo you want to continue?";
-
-// what a loaded file puts into the driver: currents bounded as the window's boxes bound them
-DeviceSettings SettingsOf(const files::ConfigurationValues& values) {
-  DeviceSettings settings;
-  settings.control = values.mode0;
-  for (std::size_t i = 0; i < settings.currents.size(); ++i) {
-    settings.currents[i] = std::clamp(values.current[i], reg::kMinCurrentCode, reg::kMaxCurrentCode);
-    settings.levels[i] = values.dimm[i];
-  }
-  settings.channelConfig = values.channels;
-  settings.options = values.mode1;
-  settings.startSlot = values.addressDmx;
-  return settings;
-}
 
 struct Difference {
   std::uint8_t reg;
@@ -63,26 +48,26 @@ std::string Hex(int value) {
   return text;
 }
 
-struct ApplyResult {
+struct DriverResult {
   int address7 = 0;
   std::string serial;
   bool ok = false;
   std::vector<Difference> differences;
 };
 
-ApplyResult ApplyTo(Session& session, int address7, const DeviceSettings& settings) {
-  ApplyResult result;
+DriverResult ApplyTo(Session& session, int address7, const DeviceSettings& settings) {
+  DriverResult result;
   result.address7 = address7;
   const std::uint8_t address8 = Address8(address7);
-  // the result names each driver by its serial
-  InfoBlock block{};
-  const bool identified = ReadInfoBlock(session.Handle(), address8, block) == TransferDone;
-  result.serial = identified ? SerialText(block) : "";
-  result.ok = identified && StoreSettings(session.Handle(), address8, settings) == TransferDone;
+  // the driver's own channel configuration goes back into register 0x11, as the window's
+  // store writes what its list and DALI page show for the selected driver
+  const ApplyResult applied = ApplySettings(session.Handle(), address8, settings);
+  result.serial = applied.block ? SerialText(*applied.block) : "";
+  result.ok = applied.status == TransferDone;
   if (result.ok && session.Opts().verify) {
     DeviceReadOut device;
     if (ReadOut(session.Handle(), address8, device, false).Ok())
-      result.differences = Compare(settings, *device.Settings(), device.channelConfig.has_value());
+      result.differences = Compare(applied.written, *device.Settings(), device.channelConfig.has_value());
     else
       result.ok = false;
   }
@@ -132,27 +117,14 @@ int Apply(Session& session) {
   if (!ArgCount(session, 1, "apply FILE [--all] [--verify]")) return kUsage;
   const std::string& file = session.Opts().args[0];
   files::ConfigurationValues values;
-  std::string error;
-  files::ConfigurationCoverage coverage;
-  if (!files::LoadConfiguration(file, values, error, &coverage)) {
+  std::string error, warning;
+  // a file without the setup section or any of its keys would store zeros in every driver
+  if (!files::LoadConfigurationForDriver(file, values, error, warning)) {
     session.Out().Error(error);
     return kFailed;
   }
-  // a file without the setup section or any of its keys would store zeros in every driver
-  if (!coverage.hasSection) {
-    session.Out().Error(file + ": no [setup] section; this is not a configuration file");
-    return kFailed;
-  }
-  if (coverage.missingKeys.size() == files::kConfigurationKeyCount) {
-    session.Out().Error(file + ": the [setup] section holds none of the configuration's keys; this is not a configuration file");
-    return kFailed;
-  }
-  if (!coverage.missingKeys.empty()) {
-    std::string missing;
-    for (const auto& key : coverage.missingKeys) missing += (missing.empty() ? "" : ", ") + key;
-    session.Out().Error("warning: " + file + ": [setup] lacks " + missing + "; each is read as 0, as the window reads it");
-  }
-  const DeviceSettings settings = SettingsOf(values);
+  if (!warning.empty()) session.Out().Error("warning: " + warning + ", as the window reads it");
+  const DeviceSettings settings = LoadedSettings(values);
   if (const int status = Confirmed(session, kApplyQuestion); status != kOk) return status;
 
   std::vector<int> targets;
@@ -169,7 +141,7 @@ int Apply(Session& session) {
     targets.push_back(address7);
   }
 
-  std::vector<ApplyResult> results;
+  std::vector<DriverResult> results;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     if (targets.size() > 1) session.Out().Progress("Applying", static_cast<int>(i + 1), static_cast<int>(targets.size()));
     results.push_back(ApplyTo(session, targets[i], settings));

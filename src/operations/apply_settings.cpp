@@ -1,0 +1,55 @@
+#include "operations/apply_settings.h"
+
+#include <algorithm>
+
+#include "operations/store.h"
+#include "protocol/register_commands.h"
+#include "protocol/register_map.h"
+#include "protocol/transfer.h"
+
+namespace qdr {
+
+DeviceSettings LoadedSettings(const files::ConfigurationValues& values) {
+  DeviceSettings settings;
+  settings.control = values.mode0;
+  for (std::size_t i = 0; i < settings.currents.size(); ++i) {
+    settings.currents[i] = std::clamp(values.current[i], reg::kMinCurrentCode, reg::kMaxCurrentCode);
+    settings.levels[i] = values.dimm[i];
+  }
+  settings.options = values.mode1;
+  settings.startSlot = values.addressDmx;
+  return settings;
+}
+
+std::uint8_t ChannelConfigToStore(int countItem, std::uint8_t daliPageConfig) {
+  return static_cast<std::uint8_t>(((countItem + 1) & reg::kChannelCountBits) | (daliPageConfig & reg::kDaliOptionBits));
+}
+
+std::uint8_t ChannelConfigToStore(int firmware, std::optional<std::uint8_t> channelConfig) {
+  if (firmware < kChannelConfigFirmware || !channelConfig) return ChannelConfigToStore(0, 0);
+  const int count = *channelConfig & reg::kChannelCountBits;
+  const int item = count >= 1 && count <= reg::kChannelCount ? count - 1 : -1;
+  return ChannelConfigToStore(item, *channelConfig);
+}
+
+ApplyResult ApplySettings(ViakitHandle handle, std::uint8_t address8, const DeviceSettings& settings) {
+  ApplyResult result;
+  InfoBlock block{};
+  result.status = ReadInfoBlock(handle, address8, block);
+  if (result.status != TransferDone) return result;
+  result.block = block;
+  const int firmware = FirmwareNumber(block);
+  std::optional<std::uint8_t> channelConfig;
+  if (firmware >= kChannelConfigFirmware) {
+    std::uint8_t config = 0;
+    result.status = ReadChannelConfig(handle, address8, config);
+    if (result.status != TransferDone) return result;
+    channelConfig = config;
+  }
+  result.written = settings;
+  result.written.channelConfig = ChannelConfigToStore(firmware, channelConfig);
+  result.status = StoreSettings(handle, address8, result.written);
+  return result;
+}
+
+}  // namespace qdr

@@ -1,0 +1,44 @@
+#pragma once
+// Settings put into one driver the way the window puts a loaded configuration there: the
+// driver selected (its identity and channel configuration read), then the store after a
+// load. The channel configuration a store writes is never a file's: it is what the
+// window's channel-count list and DALI page show for the driver.
+#include <cstdint>
+#include <optional>
+
+#include "files/configuration_file.h"
+#include "kit/viakit.h"
+#include "operations/device_settings.h"
+#include "protocol/device_identity.h"
+
+namespace qdr {
+
+// What a load puts into the window's mirrors from a configuration file: the currents
+// bounded to 16..200 as the current boxes bound them, the rest as read. The channel
+// configuration is left 0: the store takes it from elsewhere.
+[[nodiscard]] DeviceSettings LoadedSettings(const files::ConfigurationValues& values);
+
+// The channel configuration a store after a load writes into register 0x11: the channel
+// count from the channel-count list (its item's index + 1; no item chosen gives 0), the
+// options (bits 4..7) from the DALI page's copy of the register.
+[[nodiscard]] std::uint8_t ChannelConfigToStore(int countItem, std::uint8_t daliPageConfig);
+
+// The same for a driver as it was read, which is what the list and the DALI page show
+// once it is selected: from firmware 1100 on its own register 0x11 (a count outside 1..4
+// selects no item); before 1100 the hidden list's first item and no options, 0x01.
+[[nodiscard]] std::uint8_t ChannelConfigToStore(int firmware, std::optional<std::uint8_t> channelConfig);
+
+struct ApplyResult {
+  std::optional<InfoBlock> block;  // the driver's identity, once read
+  DeviceSettings written;          // what the store wrote into the registers
+  // the first failure: the identity, the channel configuration, the writes, the store
+  // command or the closing probe
+  TransferStatus status = TransferDone;
+};
+
+// Reads the driver's identity and, from firmware 1100 on, its channel configuration; then
+// the store after a load of settings with the channel configuration taken as above. When
+// a read fails, nothing is written.
+[[nodiscard]] ApplyResult ApplySettings(ViakitHandle handle, std::uint8_t address8, const DeviceSettings& settings);
+
+}  // namespace qdr
