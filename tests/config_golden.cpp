@@ -85,7 +85,7 @@ std::string Shown(const std::string& line) {
   for (const char c : line) {
     if (c == '\r') shown += "\\r";
     else if (c == '\n') shown += "\\n";
-    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+    else if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
       shown += hex;
@@ -94,11 +94,13 @@ std::string Shown(const std::string& line) {
   return shown;
 }
 
-std::vector<std::string> Lines(const std::string& text) {  // each with its end
+std::vector<std::string> Lines(const std::string& text) {  // each with its end: CR LF, LF or CR
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find('\n', at);
-    const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+    const std::size_t end = text.find_first_of("\r\n", at);
+    const std::size_t next = end == std::string::npos ? text.size()
+                             : text.compare(end, 2, "\r\n") == 0 ? end + 2
+                                                                  : end + 1;
     lines.push_back(text.substr(at, next - at));
     at = next;
   }

@@ -39,30 +39,52 @@ TEST(IniDocument, UneditedTextComesBackByteForByte) {
   const std::string texts[] = {"",
                                "a",
                                "\r\n\n\r\n",
+                               "\r\r\n\n\r",
                                "[s]\r\nk = v \r\nlast",
+                               "[s]\rk=1\nj=2\r\n\r; x\n\r",
                                "\xEF\xBB\xBF[s]\nk=v\n",
-                               "stray\rcr\r",
-                               "\xFF\xFE[\0s\0]\0"s,
+                               "\xFF\xFE[\0s\0]\0\r\0k\0=\0\x31\0"s,
+                               "\xFE\xFF\0[\0s\0]\xD8\x3D\xDC\xA1\xDC\x00\0\n\xD8\x00"s,
+                               "\xFF\xFE\xFC\0\xAC\x20\x00\xD8\r\0"s,
+                               "\xFF\xFE[\0"s,
+                               "\xFF\xFE[\0s"s,
+                               "\xFF",
                                "a\0b"s,
                                "; B\xFChne\n",
                                "\xC3"};
   for (const auto& text : texts) EXPECT_EQ(IniDocument(text).Text(), text);
 }
 
-TEST(IniDocument, OnlyAsciiAndUtf8AreEditable) {
-  const std::pair<std::string, bool> cases[] = {
-      {"[s]\nk=1\n", true},         {"\xEF\xBB\xBF[s]\nk=1\n", true}, {"k=B\xC3\xBChne \xF0\x9F\x92\xA1", true},
-      {"\xFF\xFE[\0s\0]\0"s, false}, {"\xFE\xFF\0[\0s\0]"s, false},  {"[s]\nk=\0\n"s, false},
-      {"k=B\xFChne", false},        {"\xC0\xAF", false},            {"\xED\xA0\x80", false},
-      {"\xF4\x90\x80\x80", false},  {"\xE2\x82", false},            {"\x80", false}};
-  for (const auto& [text, editable] : cases) {
+TEST(IniDocument, AnyEncodingIsReadAndEdited) {
+  // text, value of s/k, text after setting it to 2
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"; B\xFChne\n[s]\nk=1\n", "1", "; B\xFChne\n[s]\nk=2\n"},
+      {"[s]\nname=B\xFChne\nk=1 \xB0\n", "1 \xB0", "[s]\nname=B\xFChne\nk=2\n"},
+      {"[s]\n; a\0b\nk=1\0\n"s, "1\0"s, "[s]\n; a\0b\nk=2\n"s},
+      {"\xC0\xAF\n[s]\nk=\xE2\x82", "\xE2\x82", "\xC0\xAF\n[s]\nk=2"},
+      {"\xEF\xBB\xBF[s]\nk=B\xC3\xBChne\n", "B\xC3\xBChne", "\xEF\xBB\xBF[s]\nk=2\n"},
+      {"\xFF\xFE[\0s\0]\0\n\0k\0=\0\x31\0"s, "1", "\xFF\xFE[\0s\0]\0\n\0k\0=\0\x32\0"s},
+      {"\xFE\xFF\0[\0s\0]\0\r\0k\0=\0\xFC"s, "\xC3\xBC", "\xFE\xFF\0[\0s\0]\0\r\0k\0=\0\x32"s},
+      {"\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0\x00\xD8\r\0\n\0"s, "\xED\xA0\x80",
+       "\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0\x32\0\r\0\n\0"s},
+      {"\xFF\xFE"s, "", "\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0\x32\0\r\0\n\0"s}};
+  for (const auto& [text, value, after] : cases) {
     IniDocument document(text);
-    EXPECT_EQ(document.Editable(), editable) << text;
-    if (editable) continue;
-    EXPECT_EQ(document.Get("s", "k"), std::nullopt);
-    EXPECT_FALSE(document.Set("s", "k", "2"));
-    EXPECT_EQ(document.Text(), text);
+    EXPECT_TRUE(document.Editable());
+    EXPECT_EQ(document.Get("s", "k").value_or(""), value) << ::testing::PrintToString(text);
+    EXPECT_TRUE(document.Set("s", "k", "2"));
+    EXPECT_EQ(document.Text(), after) << ::testing::PrintToString(text);
   }
+}
+
+TEST(IniDocument, OddLengthUtf16IsReadButNotEdited) {
+  const std::string text = "\xFF\xFE[\0s\0]\0\n\0k\0=\0\x37\0\n"s;
+  IniDocument document(text);
+  EXPECT_FALSE(document.Editable());
+  EXPECT_TRUE(document.HasSection("s"));
+  EXPECT_EQ(document.Get("s", "k"), "7");
+  EXPECT_FALSE(document.Set("s", "k", "2"));
+  EXPECT_EQ(document.Text(), text);
 }
 
 TEST(IniDocument, GetFindsTheFirstKeyOfTheFirstSectionInAnyCase) {
@@ -73,38 +95,59 @@ TEST(IniDocument, GetFindsTheFirstKeyOfTheFirstSectionInAnyCase) {
       "; comment=no\n"
       "key=second\n"
       "empty=\n"
-      "odd\r=stray cr\n"
+      "odd\r=after cr\r"
       "[open\n"
       "k=in open\n"
       "[setup]\n"
       "other=later copy\n");
   const std::tuple<const char*, const char*, std::optional<std::string>> cases[] = {
       {"setup", "key", "spaced value"}, {"SETUP", "KEY", "spaced value"}, {"setup", "empty", ""},
-      {"setup", "odd", "stray cr"},     {"setup", "; comment", std::nullopt}, {"setup", "other", std::nullopt},
-      {"open", "k", "in open"},         {"", "k", std::nullopt},           {"none", "key", std::nullopt}};
+      {"setup", "odd", std::nullopt},   {"setup", "", "after cr"},         {"setup", "; comment", std::nullopt},
+      {"setup", "other", std::nullopt}, {"setup", "k", "in open"},         {"open", "k", std::nullopt},
+      {"", "k", std::nullopt},          {"none", "key", std::nullopt}};
   for (const auto& [section, key, value] : cases) EXPECT_EQ(document.Get(section, key), value) << section << '/' << key;
 }
 
-TEST(IniDocument, GetCutsValuesTo249Bytes) {
+TEST(IniDocument, GetDropsOnePairOfOuterQuotes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\"55\"", "55"},       {"'7'", "7"},       {"\"5'", "\"5'"},   {"\"", "\""},      {"'", "'"},
+      {"\"\"", ""},           {" \" 5 \" ", " 5 "}, {"\t'8'\t", "8"},   {"\"\"9\"\"", "\"9\""}, {"'\"'", "\""},
+      {"\"3\"2\"", "3\"2"},   {"6\"", "6\""},     {"\"a\" b", "\"a\" b"}};
+  for (const auto& [written, value] : cases)
+    EXPECT_EQ(IniDocument("[s]\nk=" + std::string(written) + "\n").Get("s", "k"), value) << written;
+}
+
+TEST(IniDocument, GetCutsValuesTo249Characters) {
   const std::string ascii(300, '7');
   EXPECT_EQ(IniDocument("[s]\nk=" + ascii).Get("s", "k"), ascii.substr(0, 249));
-  // a two-byte character at bytes 249 and 250 is left out whole
-  const std::string text = std::string(248, 'a') + "\xC3\xBC" + "b";
-  EXPECT_EQ(IniDocument("[s]\nk=" + text).Get("s", "k"), std::string(248, 'a'));
+  EXPECT_EQ(IniDocument("[s]\nk=\"" + ascii + "\"").Get("s", "k"), ascii.substr(0, 249));
+  // bytes in any other encoding: the cut may split what UTF-8 would call a character
+  EXPECT_EQ(IniDocument("[s]\nk=" + std::string(248, 'a') + "\xC3\xBC").Get("s", "k"), std::string(248, 'a') + "\xC3");
+  // UTF-16: code units, each returned as its byte sequence
+  std::string utf16 = "\xFF\xFE[\0s\0]\0\n\0k\0=\0"s;
+  for (int i = 0; i < 248; ++i) utf16 += "a\0"s;
+  utf16 += "\xFC\0b\0"s;
+  EXPECT_EQ(IniDocument(utf16).Get("s", "k"), std::string(248, 'a') + "\xC3\xBC");
 }
 
 TEST(IniDocument, SetPlacesNewLinesAndKeepsTheRest) {
   const std::tuple<const char*, const char*, const char*, const char*, const char*> cases[] = {
       // text, section, key, value, text afterwards
-      {"", "s", "k", "1", "[s]\nk=1\n"},
+      {"", "s", "k", "1", "[s]\r\nk=1\r\n"},
       {"[S]\r\n K =old\r\n", "s", "k", "new", "[S]\r\n K =new\r\n"},
       {"[s]\nk=old", "s", "k", "new", "[s]\nk=new"},
+      {"[s]\nk= \"old\" \n", "s", "k", "new", "[s]\nk= new\n"},
+      {"[s]\n", "s", "k", "\"", "[s]\nk=\"\n"},
       {"[a]\n\n\n[b]\n", "a", "k", "1", "[a]\nk=1\n\n\n[b]\n"},
       {"[a]\nx=1\n; note\n\n[b]\n", "a", "k", "1", "[a]\nx=1\n; note\nk=1\n\n[b]\n"},
       {"[a]\nx=1\r\n", "a", "k", "1", "[a]\nx=1\r\nk=1\n"},
+      {"[a]\rx=1\r\n", "a", "k", "1", "[a]\rx=1\r\nk=1\r"},
+      {"[a]\r\nx=1\ry=2\n", "a", "y", "3", "[a]\r\nx=1\ry=3\n"},
       {"[a]\r\nx=1", "a", "k", "1", "[a]\r\nx=1\r\nk=1\r\n"},
       {"[a]\r\nx=1", "b", "k", "1", "[a]\r\nx=1\r\n[b]\r\nk=1\r\n"},
-      {"\xEF\xBB\xBF", "s", "k", "1", "\xEF\xBB\xBF[s]\nk=1\n"},
+      {"[a]", "a", "k", "1", "[a]\r\nk=1\r\n"},
+      {"[a\nk=0\n", "a", "k", "1", "[a\nk=0\n[a]\nk=1\n"},
+      {"\xEF\xBB\xBF", "s", "k", "1", "\xEF\xBB\xBF[s]\r\nk=1\r\n"},
       {"[s]\nk=1\n[s]\nj=2\n", "s", "j", "3", "[s]\nk=1\nj=3\n[s]\nj=2\n"}};
   for (const auto& [text, section, key, value, after] : cases) {
     IniDocument document(text);
@@ -115,17 +158,17 @@ TEST(IniDocument, SetPlacesNewLinesAndKeepsTheRest) {
 }
 
 TEST(IniDocument, SetRefusesWhatWouldNotReadBack) {
-  const std::tuple<const char*, const char*, const char*> cases[] = {
-      {"s]", "k", "1"}, {" s", "k", "1"},    {"s", "k=", "1"},  {"s", "[k", "1"}, {"s", ";k", "1"},
-      {"s", "k ", "1"}, {"s", "k", " 1"},    {"s", "k", "1\t"}, {"s", "k", "1\n2"}, {"s\r", "k", "1"},
-      {"s", "k", "\xFF"}};
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"s]", "k", "1"},    {" s", "k", "1"},       {"s", "k=", "1"},     {"s", "[k", "1"},   {"s", ";k", "1"},
+      {"s", "k ", "1"},    {"s", "k", " 1"},       {"s", "k", "1\t"},    {"s", "k", "1\n2"}, {"s\r", "k", "1"},
+      {"s", "k\r", "1"},   {"s", "k", "1\r"},      {"s", "k", "a\0b"s},  {"s", "\0"s, "1"},  {"s\0"s, "k", "1"},
+      {"s", "k", "\xFF"},  {"s", "k", "B\xFChne"}, {"s", "k", "\xC3\xBC"}, {"s\xC3\xBC", "k", "1"},
+      {"s", "k\xB0", "1"}, {"s", "k", "\"1\""},    {"s", "k", "''"}};
   for (const auto& [section, key, value] : cases) {
     IniDocument document("[s]\nk=0\n");
-    EXPECT_FALSE(document.Set(section, key, value)) << section << '/' << key << '/' << value;
+    EXPECT_FALSE(document.Set(section, key, value)) << ::testing::PrintToString(section + '/' + key + '/' + value);
     EXPECT_EQ(document.Text(), "[s]\nk=0\n");
   }
-  IniDocument document;
-  EXPECT_FALSE(document.Set("s", "k", "a\0b"s));
 }
 
 class ConfigurationFile : public ::testing::Test {
@@ -152,10 +195,10 @@ class ConfigurationFile : public ::testing::Test {
 TEST_F(ConfigurationFile, WriteAndReadProfileInts) {
   EXPECT_EQ(readProfileInt("setup", "mode_0", path_), 0);
   EXPECT_EQ(writeProfileInt("setup", "mode_0", 5, path_), "");
-  EXPECT_EQ(Read(path_), "[setup]\nmode_0=5\n");
+  EXPECT_EQ(Read(path_), "[setup]\r\nmode_0=5\r\n");
   EXPECT_EQ(writeProfileInt("Setup", "MODE_0", -3, path_), "");
   EXPECT_EQ(writeProfileInt("leds", "level", INT32_MIN, path_), "");
-  EXPECT_EQ(Read(path_), "[setup]\nmode_0=-3\n[leds]\nlevel=-2147483648\n");
+  EXPECT_EQ(Read(path_), "[setup]\r\nmode_0=-3\r\n[leds]\r\nlevel=-2147483648\r\n");
   EXPECT_EQ(readProfileInt("SETUP", "mode_0", path_), -3);
   EXPECT_EQ(readProfileInt("leds", "level", path_), INT32_MIN);
   EXPECT_EQ(readProfileInt("leds", "none", path_), 0);
@@ -188,13 +231,15 @@ TEST_F(ConfigurationFile, AFolderOrAMissingFolderIsRefused) {
   EXPECT_EQ(Entries(), 0u);
 }
 
-TEST_F(ConfigurationFile, AFileInAnotherEncodingIsLeftAlone) {
-  const std::string utf16 = "\xFF\xFE[\0s\0e\0t\0u\0p\0]\0\r\0\n\0"s;
+TEST_F(ConfigurationFile, UTF16OfOddLengthIsReadButLeftAlone) {
+  const std::string utf16 = "\xFF\xFE[\0s\0e\0t\0u\0p\0]\0\r\0\n\0m\0o\0d\0e\0_\0\x30\0=\0\x39\0\n"s;
   Write(utf16);
-  EXPECT_EQ(SaveConfiguration(path_, {}), path_ + ": not ASCII or UTF-8 text; it was left unchanged");
-  EXPECT_EQ(writeProfileInt("setup", "mode_0", 1, path_), path_ + ": not ASCII or UTF-8 text; it was left unchanged");
+  const std::string refusal = path_ + ": UTF-16 text of odd length; it was left unchanged";
+  EXPECT_EQ(SaveConfiguration(path_, {}), refusal);
+  EXPECT_EQ(writeProfileInt("setup", "mode_0", 1, path_), refusal);
   EXPECT_EQ(Read(path_), utf16);
   EXPECT_EQ(Entries(), 1u);
+  EXPECT_EQ(readProfileInt("setup", "mode_0", path_), 9);
 }
 
 TEST_F(ConfigurationFile, LoadingAFileThatCannotBeReadChangesNothing) {

@@ -38,7 +38,7 @@ struct ConfigurationCoverage {
 // read of the file): a missing section or key gives 0, and so does any text that is not
 // a number. 8-bit values keep the low 8 bits of the number (300 gives 44, -1 gives 255),
 // address_dmx the low 16 bits; the levels and address_i2c take it whole. A file that is
-// not INI text at all, or not ASCII or UTF-8, loads as all zeros.
+// not INI text at all loads as all zeros; any encoding is read (see IniDocument).
 //
 // Returns true and sets out on success. Returns false when the file cannot be opened or
 // read, is not a regular file or is larger than kProfileFile allows, with error naming the
@@ -50,12 +50,12 @@ struct ConfigurationCoverage {
 // Writes the thirteen values (decimal) into section setup of the file at path, in the
 // order above, through one atomic replacement: values of existing keys are replaced in
 // place, missing keys and a missing section are added (see IniDocument::Set), and
-// everything else stays byte for byte. A new file holds "[setup]" and the thirteen keys
-// as "mode_0=0", each line ending in LF.
+// everything else stays byte for byte, in the file's encoding. A new file holds "[setup]"
+// and the thirteen keys as "mode_0=0", each line ending in CR LF.
 //
 // Returns "" on success. On error returns one line naming the path and the reason (the
-// system's, or "not ASCII or UTF-8 text; it was left unchanged" for a file in another
-// encoding, which is refused); the file is then untouched and no temporary file remains.
+// system's, or "UTF-16 text of odd length; it was left unchanged" for such a file, which
+// is refused); the file is then untouched and no temporary file remains.
 [[nodiscard]] std::string SaveConfiguration(const std::string& path, const ConfigurationValues& values);
 
 }  // namespace qdr::files

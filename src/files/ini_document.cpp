@@ -3,9 +3,11 @@
 namespace qdr::files {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -13,8 +15,10 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool HasOuterBlanks(std::string_view text) {
-  return !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()));
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+bool IsQuoted(std::string_view text) {
+  return text.size() >= 2 && IsQuote(text.front()) && text.back() == text.front();
 }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -26,42 +30,11 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Length of the UTF-8 character that starts at text[at], or 0 when none does there
-// (stray continuation byte, overlong form, surrogate, beyond U+10FFFF, cut short).
-std::size_t Utf8Length(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length) return 0;
-  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i)
-    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
-  return length;
-}
-
-bool IsUtf8WithoutNul(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    if (text[at] == '\0') return false;
-    const std::size_t length = Utf8Length(text, at);
-    if (length == 0) return false;
-    at += length;
-  }
-  return true;
+// Text that Set may write: ASCII without NUL or line breaks, no blanks at either end.
+bool IsWritable(std::string_view text) {
+  for (const char c : text)
+    if (c == '\0' || c == '\r' || c == '\n' || static_cast<unsigned char>(c) >= 0x80) return false;
+  return text.empty() || (!IsBlank(text.front()) && !IsBlank(text.back()));
 }
 
 enum class Kind { kBlank, kSection, kComment, kKey, kOther };
@@ -78,10 +51,9 @@ Parsed Parse(std::string_view text) {
   const std::string_view body = Trim(text);
   if (body.empty()) {
     parsed.kind = Kind::kBlank;
-  } else if (body.front() == '[') {
+  } else if (const auto close = body.find(']'); body.front() == '[' && close != std::string_view::npos) {
     parsed.kind = Kind::kSection;
-    const std::string_view inside = body.substr(1);
-    parsed.name = Trim(inside.substr(0, inside.find(']')));
+    parsed.name = Trim(body.substr(1, close - 1));
   } else if (body.front() == ';') {
     parsed.kind = Kind::kComment;
   } else if (const auto equals = text.find('='); equals != std::string_view::npos) {
@@ -96,32 +68,37 @@ Parsed Parse(std::string_view text) {
 }  // namespace
 
 IniDocument::IniDocument(std::string_view text) {
-  if (!IsUtf8WithoutNul(text)) {
-    editable_ = false;
-    raw_ = std::string(text);
-    return;
-  }
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    bom_ = std::string(kByteOrderMark);
-    text.remove_prefix(kByteOrderMark.size());
+  std::string units;  // a UTF-16 text as unit sequences
+  if (text.starts_with(kUtf16LeMark) || text.starts_with(kUtf16BeMark)) {
+    order_ = text.starts_with(kUtf16LeMark) ? ByteOrder::kLittleEndian : ByteOrder::kBigEndian;
+    bom_ = std::string(text.substr(0, 2));
+    if (text.size() % 2 != 0) {
+      editable_ = false;
+      raw_ = std::string(text);
+    }
+    units = Utf16ToUnitBytes(text.substr(2), *order_);
+    text = units;
+  } else if (text.starts_with(kUtf8Mark)) {
+    bom_ = std::string(kUtf8Mark);
+    text.remove_prefix(kUtf8Mark.size());
   }
   while (!text.empty()) {
-    const auto lf = text.find('\n');
-    if (lf == std::string_view::npos) {
+    const auto end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
       lines_.push_back({std::string(text), ""});
       break;
     }
-    const bool crlf = lf > 0 && text[lf - 1] == '\r';
-    lines_.push_back({std::string(text.substr(0, crlf ? lf - 1 : lf)), crlf ? "\r\n" : "\n"});
-    text.remove_prefix(lf + 1);
+    const std::size_t endLength = text.substr(end, 2) == "\r\n" ? 2 : 1;
+    lines_.push_back({std::string(text.substr(0, end)), std::string(text.substr(end, endLength))});
+    text.remove_prefix(end + endLength);
   }
 }
 
 std::string IniDocument::Text() const {
   if (!editable_) return raw_;
-  std::string text = bom_;
+  std::string text;
   for (const auto& line : lines_) text += line.text + line.ending;
-  return text;
+  return bom_ + (order_ ? UnitBytesToUtf16(text, *order_) : text);
 }
 
 std::optional<std::size_t> IniDocument::FindSection(std::string_view name) const {
@@ -141,7 +118,7 @@ std::size_t IniDocument::SectionEnd(std::size_t header) const {
 std::string IniDocument::LineEnding() const {
   for (const auto& line : lines_)
     if (!line.ending.empty()) return line.ending;
-  return "\n";
+  return "\r\n";
 }
 
 void IniDocument::InsertAfter(std::size_t index, std::string text) {
@@ -151,7 +128,6 @@ void IniDocument::InsertAfter(std::size_t index, std::string text) {
 }
 
 std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
-  if (!editable_) return std::nullopt;
   const auto header = FindSection(section);
   if (!header) return std::nullopt;
   const std::size_t end = SectionEnd(*header);
@@ -159,26 +135,18 @@ std::optional<std::string> IniDocument::Get(std::string_view section, std::strin
     const Parsed parsed = Parse(lines_[i].text);
     if (parsed.kind != Kind::kKey || !SameName(parsed.name, key)) continue;
     std::string_view value = parsed.value;
-    if (value.size() > kValueLimit) {
-      std::size_t cut = 0;
-      while (cut < kValueLimit) {
-        const std::size_t length = Utf8Length(value, cut);
-        if (length == 0 || cut + length > kValueLimit) break;
-        cut += length;
-      }
-      value = value.substr(0, cut);
-    }
-    return std::string(value);
+    if (IsQuoted(value)) value = value.substr(1, value.size() - 2);
+    std::size_t cut = 0;  // bytes of the first kValueLimit characters
+    for (std::size_t count = 0; count < kValueLimit && cut < value.size(); ++count)
+      cut += order_ ? UnitSequenceLength(static_cast<unsigned char>(value[cut])) : 1;
+    return std::string(value.substr(0, cut));
   }
   return std::nullopt;
 }
 
 bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
   if (!editable_) return false;
-  for (const std::string_view text : {section, key, value}) {
-    if (!IsUtf8WithoutNul(text) || HasOuterBlanks(text)) return false;
-    if (text.find_first_of("\r\n") != std::string_view::npos) return false;
-  }
+  if (!IsWritable(section) || !IsWritable(key) || !IsWritable(value) || IsQuoted(value)) return false;
   if (section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos) return false;
   if (!key.empty() && (key.front() == '[' || key.front() == ';')) return false;
 

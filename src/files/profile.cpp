@@ -43,7 +43,7 @@ std::string EditProfileFile(const std::string& path, const std::function<bool(In
     if (!ReadWholeFile(path, kProfileFile, content, error)) return error;
   }
   IniDocument document(content);
-  if (!document.Editable()) return path + ": not ASCII or UTF-8 text; it was left unchanged";
+  if (!document.Editable()) return path + ": UTF-16 text of odd length; it was left unchanged";
   if (!edit(document))
     return path + ": a section, key or value cannot be written into an INI file; it was left unchanged";
   return WriteFileAtomically(path, document.Text());

@@ -41,8 +41,9 @@ std::int32_t readProfileInt(std::string_view section, std::string_view key, cons
 //   - "<path>: <system's reason>" when the file cannot be read (a folder, no permission)
 //     or the new text cannot be written; the refusals of ReadWholeFile (kProfileFile) and
 //     of CheckReplaceable, checked before the file is read;
-//   - "<path>: not ASCII or UTF-8 text; it was left unchanged" when the file is not
-//     editable (edit is then not called);
+//   - "<path>: UTF-16 text of odd length; it was left unchanged" when the file starts
+//     with a UTF-16 byte-order mark but holds an odd number of bytes (edit is then not
+//     called);
 //   - "<path>: a section, key or value cannot be written into an INI file; it was left
 //     unchanged" when edit returns false.
 [[nodiscard]] std::string EditProfileFile(const std::string& path, const std::function<bool(IniDocument&)>& edit);
