@@ -278,9 +278,9 @@ TEST_F(Cli, SaveWritesTheConfigurationFile) {
   std::string content, error;
   ASSERT_TRUE(ReadWholeFile(file, qdr::test::kAnyFile, content, error));
   EXPECT_EQ(content,
-            "[setup]\nmode_0=15\nmode_1=64\nchannels=4\ndimm_ch1=2048\ndimm_ch2=2048\n"
-            "dimm_ch3=2048\ndimm_ch4=2048\ncurrent_ch1=70\ncurrent_ch2=70\ncurrent_ch3=70\n"
-            "current_ch4=70\naddress_i2c=32\naddress_dmx=1\n");
+            "[setup]\r\nmode_0=15\r\nmode_1=64\r\nchannels=4\r\ndimm_ch1=2048\r\ndimm_ch2=2048\r\n"
+            "dimm_ch3=2048\r\ndimm_ch4=2048\r\ncurrent_ch1=70\r\ncurrent_ch2=70\r\ncurrent_ch3=70\r\n"
+            "current_ch4=70\r\naddress_i2c=32\r\naddress_dmx=1\r\n");
   for (const auto& line : result.Written()) EXPECT_EQ(line.find("> p1 02 C3"), std::string::npos) << "a read writes nothing";
 }
 

@@ -39,6 +39,20 @@ void CqdrconfiguratorDlg::OnCurrentEditChange(int channel) {
   currentSpins[Index(channel)]->setValue(code);
 }
 
+void CqdrconfiguratorDlg::ShowCurrentCodes(const ChannelCodes& codes) {
+  channelCurrents = codes;
+  spinCurrents = codes;
+  for (std::size_t i = 0; i < currentEdits.size(); ++i) {
+    // the text-change handler keeps each code within range; a box that already shows the
+    // text emits no change, so its handler runs all the same
+    const QString text = QString::number(codes[i] * reg::kMilliampsPerCode);
+    if (currentEdits[i]->text() == text)
+      OnCurrentEditChange(static_cast<int>(i) + 1);
+    else
+      currentEdits[i]->setText(text);
+  }
+}
+
 void CqdrconfiguratorDlg::OnCurrentEditKillFocus(int channel) { NormaliseCurrentText(currentEdits[Index(channel)]); }
 
 void CqdrconfiguratorDlg::OnCurrentSpinDeltaPos(int channel, int step) {
@@ -76,11 +90,7 @@ void CqdrconfiguratorDlg::OnReadCurrent() {
                 QStringLiteral("Error during operation"), Buttons::Ok, Icon::Error);
     return;
   }
-  channelCurrents = codes;
-  spinCurrents = codes;
-  // each text runs its channel's text-change handler, which keeps the codes within range
-  for (std::size_t i = 0; i < currentEdits.size(); ++i)
-    currentEdits[i]->setText(QString::number(codes[i] * reg::kMilliampsPerCode));
+  ShowCurrentCodes(codes);
   wait.SetPosition(2);
 }
 

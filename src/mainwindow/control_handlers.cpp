@@ -1,7 +1,7 @@
-// Where the main window's channel controls, the Functions menu and the DALI page's
-// notification lead. Handlers listen to what only the user does, so values set by code run
-// none - except the current boxes, whose text-change handler runs for every text. Their
-// loss of the keyboard focus arrives in eventFilter.
+// Where the main window's channel controls, the Functions menu, the configuration commands
+// and the DALI page's notification lead. Handlers listen to what only the user does, so
+// values set by code run none - except the current boxes, whose text-change handler runs
+// for every text. Their loss of the keyboard focus arrives in eventFilter.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,6 +48,19 @@ void CqdrconfiguratorDlg::ConnectControlHandlers() {
       {id::kSetNewAddress, &CqdrconfiguratorDlg::OnSetNewAddress},
   };
   for (const auto& [command, handler] : menu) connect(menuActions_.value(command), &QAction::triggered, this, handler);
+
+  // configurations: the menu's, the toolbar's and the store button
+  const std::pair<QAction*, void (CqdrconfiguratorDlg::*)()> configuration[] = {
+      {menuActions_.value(id::kLoadConfiguration), &CqdrconfiguratorDlg::OnLoadConfiguration},
+      {menuActions_.value(id::kSaveConfiguration), &CqdrconfiguratorDlg::OnSaveConfiguration},
+      {menuActions_.value(id::kReadConfiguration), &CqdrconfiguratorDlg::OnReadConfiguration},
+      {toolbarActions_.value(id::kLoadFile), &CqdrconfiguratorDlg::OnLoadConfiguration},
+      {toolbarActions_.value(id::kSaveFile), &CqdrconfiguratorDlg::OnSaveConfiguration},
+      {toolbarActions_.value(id::kReadFromDevice), &CqdrconfiguratorDlg::OnReadConfiguration},
+      {toolbarActions_.value(id::kWriteToDevice), &CqdrconfiguratorDlg::OnPermanentStore},
+  };
+  for (const auto& [action, handler] : configuration) connect(action, &QAction::triggered, this, handler);
+  connect(storeButton, &QPushButton::clicked, this, &CqdrconfiguratorDlg::OnPermanentStore);
 }
 
 }  // namespace qdr::ui

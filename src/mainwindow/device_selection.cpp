@@ -118,18 +118,15 @@ void CqdrconfiguratorDlg::ShowReadOutStep(const DeviceReadOut& readOut, ReadOutS
     case ReadOutStep::Options:
       outputControl = *readOut.options;
       dmxPage->outputControl = outputControl;
-      dmxPage->OutputTypeList()->setCurrentIndex((outputControl & reg::kLinearCurve) ? 0 : 1);
+      dmxPage->ShowOutputType();
       return;
     case ReadOutStep::StartSlot:
       dmxPage->startSlot = *readOut.startSlot;
-      dmxPage->StartSlotList()->setCurrentIndex(ItemIndex(dmxPage->StartSlotList(), dmxPage->startSlot - 1));
+      dmxPage->ShowStartSlot(dmxPage->startSlot);
       wait.SetPosition(4);
       return;
     case ReadOutStep::Currents:
-      channelCurrents = *readOut.currents;
-      spinCurrents = *readOut.currents;
-      for (std::size_t i = 0; i < currentEdits.size(); ++i)
-        currentEdits[i]->setText(QString::number(channelCurrents[i] * reg::kMilliampsPerCode));
+      ShowCurrentCodes(*readOut.currents);
       wait.SetPosition(5);
       return;
     case ReadOutStep::ChannelConfig:

@@ -97,6 +97,9 @@ class CqdrconfiguratorDlg : public QDialog {
   void OnCurrentSpinDeltaPos2(int step) { OnCurrentSpinDeltaPos(2, step); }
   void OnCurrentSpinDeltaPos3(int step) { OnCurrentSpinDeltaPos(3, step); }
   void OnCurrentSpinDeltaPos4(int step) { OnCurrentSpinDeltaPos(4, step); }
+  // The codes into channelCurrents and spinCurrents and, times five, into the current
+  // boxes, whose change handler then bounds each code to 16..200.
+  void ShowCurrentCodes(const ChannelCodes& codes);
   void OnWriteCurrent();
   void OnReadCurrent();
   void OnChannelCountSelChange();
@@ -110,6 +113,11 @@ class CqdrconfiguratorDlg : public QDialog {
   void OnAllToDali();
   void OnAllToSequence();
   void OnSetNewAddress();
+  // configurations: files and the driver's lasting settings
+  void OnLoadConfiguration();
+  void OnSaveConfiguration();
+  void OnPermanentStore();
+  void OnReadConfiguration();
 
   // the four pages of the operating modes, in tab order (the About page is not one)
   std::array<TemplatePage*, 4> ModePages() const;

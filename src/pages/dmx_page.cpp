@@ -21,6 +21,13 @@ QComboBox* CTab3::StartSlotList() const { return qobject_cast<QComboBox*>(Contro
 
 QComboBox* CTab3::OutputTypeList() const { return qobject_cast<QComboBox*>(ControlById(ids::kOutputTypeList)); }
 
+void CTab3::ShowStartSlot(int slot) {
+  QComboBox* list = StartSlotList();
+  list->setCurrentIndex(slot >= 1 && slot <= list->count() ? slot - 1 : -1);
+}
+
+void CTab3::ShowOutputType() { OutputTypeList()->setCurrentIndex((outputControl & reg::kLinearCurve) ? 0 : 1); }
+
 void CTab3::OnStartSlotSelChange() {
   startSlot = static_cast<std::uint16_t>(StartSlotList()->currentIndex() + 1);
   (void)WriteDmxStartSlot(interfaceHandle, deviceAddress, startSlot);
@@ -43,9 +50,7 @@ void CTab3::OnOutputTypeSelChange() {
 
 void CTab3::OnRead() {
   // a failed read gives 0, which selects nothing: the slot is shown as unknown
-  const int slot = ReadDmxStartSlot(interfaceHandle, deviceAddress);
-  QComboBox* list = StartSlotList();
-  list->setCurrentIndex(slot >= 1 && slot <= list->count() ? slot - 1 : -1);
+  ShowStartSlot(ReadDmxStartSlot(interfaceHandle, deviceAddress));
 }
 
 }  // namespace qdr::ui

@@ -16,6 +16,11 @@ class CTab3 : public TemplatePage {
   QComboBox* StartSlotList() const;   // items "1".."509"
   QComboBox* OutputTypeList() const;  // "Linear", "Logarithmic"
 
+  // Selects slot in the start-slot list, nothing for a slot outside 1..509; runs no
+  // handler and sends nothing.
+  void ShowStartSlot(int slot);
+  // Selects "Linear" when bit 6 of outputControl is set, else "Logarithmic"; sends nothing.
+  void ShowOutputType();
   // The user chose a start slot: it becomes startSlot and goes into register 0x0D.
   void OnStartSlotSelChange();
   // The user chose the output type: 0x40 (linear) or 0x00 into register 0x0C, bit 6 of

@@ -1,0 +1,90 @@
+// Configurations on disk: a load puts a file's values into the register mirrors and the
+// controls that show them, sending nothing; the permanent store writes them later. A save
+// writes what the mirrors hold.
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+
+#include "files/configuration_check.h"
+#include "files/configuration_file.h"
+#include "mainwindow/main_dialog.h"
+#include "pages/dmx_page.h"
+#include "pages/live_page.h"
+#include "platform/prompter.h"
+#include "protocol/register_map.h"
+
+namespace qdr::ui {
+namespace {
+
+const QString kFilter = QStringLiteral("Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||");
+
+FileRequest ConfigurationRequest(bool save) {
+  FileRequest request;
+  request.save = save;
+  request.filter = kFilter;
+  request.defaultSuffix = QStringLiteral("cfg");
+  request.initialName = QStringLiteral("*.cfg");
+  // the save dialog opens where the program runs; the load dialog wherever the toolkit likes
+  if (save) request.folder = QDir::currentPath();
+  return request;
+}
+
+}  // namespace
+
+void CqdrconfiguratorDlg::OnLoadConfiguration() {
+  const std::optional<QString> file = CurrentPrompter().ChooseFile(this, ConfigurationRequest(false));
+  if (!file) return;
+  files::ConfigurationValues values;
+  std::string error, warning;
+  // a file that holds no configuration would put zeros everywhere: it changes nothing
+  if (!files::LoadConfigurationForDriver(QFile::encodeName(*file).toStdString(), values, error, warning)) {
+    ShowMessage(this, QString::fromStdString(error) + QStringLiteral("\r\nNothing was loaded."),
+                QStringLiteral("Load configuration"), Buttons::Ok, Icon::Error);
+    return;
+  }
+
+  for (std::size_t i = 0; i < livePage->channelValues.size(); ++i) livePage->channelValues[i] = values.dimm[i];
+  livePage->ShowChannelValues();
+  ShowCurrentCodes(values.current);
+  dmxPage->startSlot = values.addressDmx;
+  modeValue = values.mode0;
+  outputControl = values.mode1;
+  daliConfig = values.channels;  // held for the save; the channel-count list and DALI page keep theirs
+  dmxPage->outputControl = outputControl;
+  // the lists and boxes run no handler when set by the program: nothing goes to the driver
+  dmxPage->ShowStartSlot(dmxPage->startSlot);
+  dmxPage->ShowOutputType();
+  for (std::size_t i = 0; i < channelChecks.size(); ++i) channelChecks[i]->setChecked((modeValue >> i) & 1);
+  configLoadedFromFile = true;
+
+  if (!warning.empty())
+    ShowMessage(this, QString::fromStdString(warning) + QStringLiteral("."), QStringLiteral("Load configuration"),
+                Buttons::Ok, Icon::Warning);
+}
+
+void CqdrconfiguratorDlg::OnSaveConfiguration() {
+  const std::optional<QString> file = CurrentPrompter().ChooseFile(this, ConfigurationRequest(true));
+  if (!file) return;
+  files::ConfigurationValues values;
+  values.mode0 = modeValue;
+  // the written options follow the DMX page's output type; outputControl stays as it is
+  values.mode1 = static_cast<std::uint8_t>((outputControl & ~reg::kLinearCurve) | dmxPage->outputControl);
+  values.channels = daliConfig;
+  for (std::size_t i = 0; i < values.dimm.size(); ++i) values.dimm[i] = livePage->channelValues[i];
+  values.current = channelCurrents;
+  values.addressI2c = deviceAddress >> 1;
+  values.addressDmx = dmxPage->startSlot;
+
+  const std::string error = files::SaveConfiguration(QFile::encodeName(*file).toStdString(), values);
+  if (!error.empty()) {
+    // the file is replaced whole or not at all; what was loaded is still to be stored
+    ShowMessage(this,
+                QString::fromStdString(error) +
+                    QStringLiteral("\r\nThe configuration was not saved. An existing file was left as it was."),
+                QStringLiteral("Save configuration"), Buttons::Ok, Icon::Error);
+    return;
+  }
+  configLoadedFromFile = false;
+}
+
+}  // namespace qdr::ui
