@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the INI document. Unedited, it must give back the bytes it was
-// made from; when it is editable, values set must read back from the written text, keys
-// not set must keep their values, and the written text must come back unchanged too.
+// made from; when it is editable (all but UTF-16 text of odd length), values set must read
+// back from the written text, keys not set must keep their values, and the written text
+// must come back unchanged too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<std::string> kept[std::size(kKept)];
   for (std::size_t i = 0; i < std::size(kKept); ++i) {
     kept[i] = document.Get(kKept[i].section, kKept[i].key);
-    if (kept[i] && kept[i]->size() > IniDocument::kValueLimit) std::abort();
-    if (kept[i] && !document.Editable()) std::abort();
+    // a UTF-16 text's code units come back as sequences of up to three bytes
+    if (kept[i] && kept[i]->size() > 3 * IniDocument::kValueLimit) std::abort();
   }
   if (!document.Editable()) return 0;
 

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -133,6 +134,25 @@ class FrontEndsTest : public QObject {
       QTest::mouseClick(d.sequencePage->ControlById(qdr::ui::sequence_page_ids::kWrite), Qt::LeftButton);
     }) << QStringList{"--device", "20", "upload", sequence} << QStringList{Padded("02 C3 40 0B 3F")}
                             << (QStringList{kProbe20} << kRead0B);
+    QTest::newRow("store") << OneDriver()
+                           << WindowAction([](CqdrconfiguratorDlg& d) { QTest::mouseClick(d.storeButton, Qt::LeftButton); })
+                           << QStringList{"--device", "20", "store"} << QStringList{} << QStringList{kProbe20};
+    // a load, then the store; quadrelctl reads the identity and register 0x11 that the
+    // window read when it selected the driver
+    const QString configuration = files.filePath(QStringLiteral("stage.cfg"));
+    QFile config(configuration);
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("[setup]\r\nmode_0=23\r\nmode_1=0\r\nchannels=0\r\ndimm_ch1=-1\r\ndimm_ch2=1\r\ndimm_ch3=2\r\n"
+                 "dimm_ch4=3\r\ncurrent_ch1=10\r\ncurrent_ch2=100\r\ncurrent_ch3=150\r\ncurrent_ch4=250\r\n"
+                 "address_i2c=32\r\naddress_dmx=400\r\n");
+    config.close();
+    QTest::newRow("apply") << OneDriver() << WindowAction([configuration](CqdrconfiguratorDlg& d) {
+      static_cast<qdr::test::ScriptedPrompter&>(qdr::ui::CurrentPrompter()).files = {configuration};
+      d.MenuAction(id::kLoadConfiguration)->trigger();
+      QTest::mouseClick(d.storeButton, Qt::LeftButton);
+    }) << QStringList{"--device", "20", "apply", configuration} << QStringList{}
+                           << (QStringList{kProbe20, Padded("02 C2 40 01"), Padded("03 01 41"), Padded("02 C2 40 01"),
+                                           Padded("03 07 41"), Padded("02 C2 40 11"), Padded("03 02 41")});
   }
 
   void sameReportsForTheSameAction() {
@@ -152,8 +172,8 @@ class FrontEndsTest : public QObject {
       simulated->Log().Clear();
       window(dialog);
       fromWindow = qdr::test::Written(simulated);
-      // questions are answered; besides them only a test's and an upload's results show
-      const QStringList results = {QStringLiteral("Sequence overwritten."),
+      // questions are answered; besides them only a test's, an upload's and a store's results show
+      const QStringList results = {QStringLiteral("Sequence overwritten."), QStringLiteral("Write to Quadrel successfully"),
                                    QString::fromStdString(qdr::ChannelTestMessage(0))};
       for (const auto& shown : prompter.shown)
         QVERIFY2(shown.buttons != qdr::ui::Buttons::Ok || results.contains(shown.text), qPrintable(shown.text));
