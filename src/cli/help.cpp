@@ -53,7 +53,9 @@ COMMANDS
     save FILE                       save the driver's configuration to a file
     apply FILE [--all] [--verify]   write a configuration file into the driver and store
                                     it (asks); --all: into every driver found, one result
-                                    line each; --verify: read back and report differences
+                                    line each; --verify: read back and report differences;
+                                    each driver keeps its own channel count and DALI
+                                    options (register 0x11)
     power-cycle                     switch the simulated drivers off and on: they lose
                                     what they did not store (--sim only)
 

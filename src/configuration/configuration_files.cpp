@@ -38,7 +38,7 @@ void CqdrconfiguratorDlg::OnLoadConfiguration() {
   std::string error, warning;
   // a file that holds no configuration would put zeros everywhere: it changes nothing
   if (!files::LoadConfigurationForDriver(QFile::encodeName(*file).toStdString(), values, error, warning)) {
-    ShowMessage(this, QString::fromStdString(error) + QStringLiteral("\r\nNothing was loaded."),
+    ShowMessage(this, QString::fromStdString(error) + QStringLiteral(".\r\nNothing was loaded."),
                 QStringLiteral("Load configuration"), Buttons::Ok, Icon::Error);
     return;
   }
@@ -80,7 +80,7 @@ void CqdrconfiguratorDlg::OnSaveConfiguration() {
     // the file is replaced whole or not at all; what was loaded is still to be stored
     ShowMessage(this,
                 QString::fromStdString(error) +
-                    QStringLiteral("\r\nThe configuration was not saved. An existing file was left as it was."),
+                    QStringLiteral(".\r\nThe configuration was not saved. An existing file was left as it was."),
                 QStringLiteral("Save configuration"), Buttons::Ok, Icon::Error);
     return;
   }

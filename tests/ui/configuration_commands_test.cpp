@@ -190,7 +190,7 @@ class ConfigurationCommandsTest : public QObject {
     const QString file = content.isEmpty() ? files_.path() : WriteFile(files_, QStringLiteral("notes.cfg"), content);
     Load(window, file);
     QCOMPARE(window.prompter.shown.size(), 1);
-    QCOMPARE(window.prompter.shown[0].text, file + reason + QStringLiteral("\r\nNothing was loaded."));
+    QCOMPARE(window.prompter.shown[0].text, file + reason + QStringLiteral(".\r\nNothing was loaded."));
     QCOMPARE(window.prompter.shown[0].caption, QStringLiteral("Load configuration"));
     QCOMPARE(window.prompter.shown[0].icon, Icon::Error);
     QVERIFY(!dialog.configLoadedFromFile);
@@ -279,7 +279,7 @@ class ConfigurationCommandsTest : public QObject {
     }
     QCOMPARE(window.prompter.shown.size(), 1);
     QCOMPARE(window.prompter.shown[0].text,
-             file + QStringLiteral(": Permission denied\r\nThe configuration was not saved. An existing file was "
+             file + QStringLiteral(": Permission denied.\r\nThe configuration was not saved. An existing file was "
                                    "left as it was."));
     QCOMPARE(window.prompter.shown[0].caption, QStringLiteral("Save configuration"));
     QCOMPARE(window.prompter.shown[0].icon, Icon::Error);
