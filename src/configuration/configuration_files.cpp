@@ -11,7 +11,6 @@
 #include "pages/dmx_page.h"
 #include "pages/live_page.h"
 #include "platform/prompter.h"
-#include "protocol/register_map.h"
 
 namespace qdr::ui {
 namespace {
@@ -68,7 +67,7 @@ void CqdrconfiguratorDlg::OnSaveConfiguration() {
   files::ConfigurationValues values;
   values.mode0 = modeValue;
   // the written options follow the DMX page's output type; outputControl stays as it is
-  values.mode1 = static_cast<std::uint8_t>((outputControl & ~reg::kLinearCurve) | dmxPage->outputControl);
+  values.mode1 = dmxPage->WithOutputType(outputControl);
   values.channels = daliConfig;
   for (std::size_t i = 0; i < values.dimm.size(); ++i) values.dimm[i] = livePage->channelValues[i];
   values.current = channelCurrents;

@@ -11,7 +11,6 @@
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
 #include "platform/wait_dialog.h"
-#include "protocol/register_map.h"
 
 namespace qdr::ui {
 namespace {
@@ -31,13 +30,13 @@ void CqdrconfiguratorDlg::OnPermanentStore() {
   std::optional<DeviceSettings> loaded;
   if (configLoadedFromFile) {
     // the options follow the DMX page's output type, in the window's copy too
-    outputControl = static_cast<std::uint8_t>((outputControl & ~reg::kLinearCurve) | dmxPage->outputControl);
+    outputControl = dmxPage->WithOutputType(outputControl);
     DeviceSettings settings;
     settings.control = modeValue;
     settings.currents = channelCurrents;
     for (std::size_t i = 0; i < settings.levels.size(); ++i) settings.levels[i] = livePage->channelValues[i];
     // what the channel-count list and the DALI page show, never the file's value
-    settings.channelConfig = ChannelConfigToStore(channelCountCombo->currentIndex(), daliPage->daliConfig);
+    settings.channelConfig = ChannelConfigFromControls(channelCountCombo->currentIndex(), daliPage->daliConfig);
     settings.options = outputControl;
     settings.startSlot = dmxPage->startSlot;
     loaded = settings;

@@ -20,7 +20,7 @@
 //
 // Encodings: names and values are ASCII, and every other byte is kept as it is, whatever
 // the encoding (ANSI, UTF-8, NUL bytes included). An optional UTF-8 byte-order mark at the
-// start is kept and is not part of the first line. A text that starts with a UTF-16
+// start is kept and does not belong to the first line. A text that starts with a UTF-16
 // byte-order mark (FF FE little-endian, FE FF big-endian) is read as UTF-16: each code
 // unit is handled as its own byte sequence (see utf16_units.h), so the rules above apply
 // unit by unit, and the text is written back in the same byte order with its mark, every

@@ -95,6 +95,8 @@ void CqdrconfiguratorDlg::ShowReadOutStep(const DeviceReadOut& readOut, ReadOutS
   switch (step) {
     case ReadOutStep::Identity:
       firmwareVersion = readOut.firmware;
+      // firmware before 1100 has no channel configuration: nothing of the last driver's stays
+      if (firmwareVersion < kChannelConfigFirmware) ShowChannelConfig(std::nullopt);
       wait.SetPosition(1);
       statusBar->SetText(kSerialPane, QString::fromStdString(SerialText(*readOut.block)));
       statusBar->SetText(kRevisionPane, QString::fromStdString(RevisionText(*readOut.block)));
@@ -130,17 +132,23 @@ void CqdrconfiguratorDlg::ShowReadOutStep(const DeviceReadOut& readOut, ReadOutS
       wait.SetPosition(5);
       return;
     case ReadOutStep::ChannelConfig:
-      channelCountCombo->show();
-      ControlById(ids::kChannelCountLabel)->show();
-      daliPage->TunableWhiteBox()->show();
-      daliPage->TwinBox()->show();
-      daliConfig = *readOut.channelConfig;
-      channelCountCombo->setCurrentIndex(ItemIndex(channelCountCombo, (daliConfig & reg::kChannelCountBits) - 1));
-      daliPage->daliConfig = daliConfig;
-      daliPage->TunableWhiteBox()->setChecked(daliConfig & reg::kTunableWhite);
-      daliPage->TwinBox()->setChecked(daliConfig & reg::kTwinMode);
+      ShowChannelConfig(readOut.channelConfig);
       return;
   }
+}
+
+void CqdrconfiguratorDlg::ShowChannelConfig(std::optional<std::uint8_t> config) {
+  const bool known = config.has_value();
+  for (QWidget* control : {static_cast<QWidget*>(channelCountCombo), ControlById(ids::kChannelCountLabel),
+                           static_cast<QWidget*>(daliPage->TunableWhiteBox()), static_cast<QWidget*>(daliPage->TwinBox())})
+    control->setVisible(known);
+  daliConfig = config.value_or(0);
+  daliPage->daliConfig = daliConfig;
+  // a driver without the register: the hidden list at its first item, so that a store
+  // after a load writes one channel and no options
+  channelCountCombo->setCurrentIndex(known ? ItemIndex(channelCountCombo, (daliConfig & reg::kChannelCountBits) - 1) : 0);
+  daliPage->TunableWhiteBox()->setChecked(daliConfig & reg::kTunableWhite);
+  daliPage->TwinBox()->setChecked(daliConfig & reg::kTwinMode);
 }
 
 void CqdrconfiguratorDlg::ClearDriverValues() {

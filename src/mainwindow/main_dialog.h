@@ -6,6 +6,7 @@
 #include <QMap>
 #include <array>
 #include <functional>
+#include <optional>
 #include <cstdint>
 
 #include "kit/viakit.h"
@@ -186,6 +187,9 @@ class CqdrconfiguratorDlg : public QDialog {
   void ReleaseInterfaces();
   void OrderTabChain();
   void ShowReadOutStep(const DeviceReadOut& readOut, ReadOutStep step, CWaitDlg& wait);
+  // The driver's register 0x11 in daliConfig, the channel-count list and the DALI page,
+  // which show; nothing for a driver without it: the list and the options hidden, 0.
+  void ShowChannelConfig(std::optional<std::uint8_t> config);
   void ClearDriverValues();
   void ForgetDriverAddress();  // in the main window and the pages
   void DisableDriverControls(bool deviceListUsable);

@@ -21,15 +21,15 @@ DeviceSettings LoadedSettings(const files::ConfigurationValues& values) {
   return settings;
 }
 
-std::uint8_t ChannelConfigToStore(int countItem, std::uint8_t daliPageConfig) {
+std::uint8_t ChannelConfigFromControls(int countItem, std::uint8_t daliPageConfig) {
   return static_cast<std::uint8_t>(((countItem + 1) & reg::kChannelCountBits) | (daliPageConfig & reg::kDaliOptionBits));
 }
 
-std::uint8_t ChannelConfigToStore(int firmware, std::optional<std::uint8_t> channelConfig) {
-  if (firmware < kChannelConfigFirmware || !channelConfig) return ChannelConfigToStore(0, 0);
+std::uint8_t ChannelConfigOfDriver(int firmware, std::optional<std::uint8_t> channelConfig) {
+  if (firmware < kChannelConfigFirmware || !channelConfig) return ChannelConfigFromControls(0, 0);
   const int count = *channelConfig & reg::kChannelCountBits;
   const int item = count >= 1 && count <= reg::kChannelCount ? count - 1 : -1;
-  return ChannelConfigToStore(item, *channelConfig);
+  return ChannelConfigFromControls(item, *channelConfig);
 }
 
 ApplyResult ApplySettings(ViakitHandle handle, std::uint8_t address8, const DeviceSettings& settings) {
@@ -47,7 +47,7 @@ ApplyResult ApplySettings(ViakitHandle handle, std::uint8_t address8, const Devi
     channelConfig = config;
   }
   result.written = settings;
-  result.written.channelConfig = ChannelConfigToStore(firmware, channelConfig);
+  result.written.channelConfig = ChannelConfigOfDriver(firmware, channelConfig);
   result.status = StoreSettings(handle, address8, result.written);
   return result;
 }

@@ -13,20 +13,20 @@
 
 namespace qdr {
 
-// What a load puts into the window's mirrors from a configuration file: the currents
-// bounded to 16..200 as the current boxes bound them, the rest as read. The channel
-// configuration is left 0: the store takes it from elsewhere.
+// The settings a configuration file puts into a driver: the currents bounded to 16..200
+// as the window's current boxes bound them, the rest as read. The channel configuration
+// is left 0: the store takes it from the driver.
 [[nodiscard]] DeviceSettings LoadedSettings(const files::ConfigurationValues& values);
 
 // The channel configuration a store after a load writes into register 0x11: the channel
 // count from the channel-count list (its item's index + 1; no item chosen gives 0), the
 // options (bits 4..7) from the DALI page's copy of the register.
-[[nodiscard]] std::uint8_t ChannelConfigToStore(int countItem, std::uint8_t daliPageConfig);
+[[nodiscard]] std::uint8_t ChannelConfigFromControls(int countItem, std::uint8_t daliPageConfig);
 
 // The same for a driver as it was read, which is what the list and the DALI page show
 // once it is selected: from firmware 1100 on its own register 0x11 (a count outside 1..4
 // selects no item); before 1100 the hidden list's first item and no options, 0x01.
-[[nodiscard]] std::uint8_t ChannelConfigToStore(int firmware, std::optional<std::uint8_t> channelConfig);
+[[nodiscard]] std::uint8_t ChannelConfigOfDriver(int firmware, std::optional<std::uint8_t> channelConfig);
 
 struct ApplyResult {
   std::optional<InfoBlock> block;  // the driver's identity, once read

@@ -28,6 +28,10 @@ void CTab3::ShowStartSlot(int slot) {
 
 void CTab3::ShowOutputType() { OutputTypeList()->setCurrentIndex((outputControl & reg::kLinearCurve) ? 0 : 1); }
 
+std::uint8_t CTab3::WithOutputType(std::uint8_t options) const {
+  return static_cast<std::uint8_t>((options & ~reg::kLinearCurve) | outputControl);
+}
+
 void CTab3::OnStartSlotSelChange() {
   startSlot = static_cast<std::uint16_t>(StartSlotList()->currentIndex() + 1);
   (void)WriteDmxStartSlot(interfaceHandle, deviceAddress, startSlot);

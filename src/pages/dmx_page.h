@@ -21,6 +21,9 @@ class CTab3 : public TemplatePage {
   void ShowStartSlot(int slot);
   // Selects "Linear" when bit 6 of outputControl is set, else "Logarithmic"; sends nothing.
   void ShowOutputType();
+  // options with bit 6 as this page's output type has it (the page's outputControl
+  // combined in), for a save or a store
+  [[nodiscard]] std::uint8_t WithOutputType(std::uint8_t options) const;
   // The user chose a start slot: it becomes startSlot and goes into register 0x0D.
   void OnStartSlotSelChange();
   // The user chose the output type: 0x40 (linear) or 0x00 into register 0x0C, bit 6 of

@@ -65,7 +65,7 @@ void Load(WindowOnBench& window, const QString& file) {
 }
 
 // A load of a file that lacks keys, its warning put aside.
-void LoadPart(WindowOnBench& window, const QString& file) {
+void LoadIncomplete(WindowOnBench& window, const QString& file) {
   Load(window, file);
   window.prompter.shown.clear();
 }
@@ -201,7 +201,7 @@ class ConfigurationCommandsTest : public QObject {
 
   void aFileLackingKeysLoadsThemAsZeroAndSaysSo() {
     WindowOnBench window;
-    const QString file = WriteFile(files_, QStringLiteral("part.cfg"),
+    const QString file = WriteFile(files_, QStringLiteral("incomplete.cfg"),
                                    "[setup]\r\nmode_0=3\r\nmode_1=0\r\nchannels=4\r\ndimm_ch1=1\r\ndimm_ch2=2\r\n"
                                    "dimm_ch3=3\r\ndimm_ch4=4\r\ncurrent_ch1=100\r\ncurrent_ch2=100\r\n"
                                    "current_ch4=100\r\n");
@@ -218,7 +218,7 @@ class ConfigurationCommandsTest : public QObject {
   void aCancelledLoadChangesNothing() {
     WindowOnBench window;
     auto& dialog = *window.dialog;
-    LoadPart(window, WriteFile(files_, QStringLiteral("a.cfg"), "[setup]\r\nmode_0=1\r\ncurrent_ch1=100\r\n"));
+    LoadIncomplete(window, WriteFile(files_, QStringLiteral("a.cfg"), "[setup]\r\nmode_0=1\r\ncurrent_ch1=100\r\n"));
     window.prompter.files.clear();
     dialog.ToolbarAction(id::kLoadFile)->trigger();
     QCOMPARE(window.prompter.requests.size(), 2);
@@ -232,7 +232,7 @@ class ConfigurationCommandsTest : public QObject {
     WindowOnBench window;
     auto& dialog = *window.dialog;
     const QString first = files_.filePath(QStringLiteral("first.cfg"));
-    Save(window, first);
+    RunWithFile(window, dialog.ToolbarAction(id::kSaveFile), first);
     QCOMPARE(ReadFile(first), kDefaultFile);
     const qdr::ui::FileRequest& request = window.prompter.requests.constLast();
     QVERIFY(request.save);
@@ -269,7 +269,7 @@ class ConfigurationCommandsTest : public QObject {
   void aFailedSaveLosesNothing() {
     WindowOnBench window;
     auto& dialog = *window.dialog;
-    LoadPart(window, WriteFile(files_, QStringLiteral("load.cfg"), "[setup]\r\nmode_0=1\r\n"));
+    LoadIncomplete(window, WriteFile(files_, QStringLiteral("load.cfg"), "[setup]\r\nmode_0=1\r\n"));
     const QTemporaryDir folder;
     const QByteArray old = "[setup]\r\nmode_0=3\r\n";
     const QString file = WriteFile(folder, QStringLiteral("old.cfg"), old);
@@ -358,17 +358,39 @@ class ConfigurationCommandsTest : public QObject {
 
   void aStoreOnFirmwareBefore1100WritesOneChannel() {
     WindowOnBench window({WindowDriver(0x20, 0x1000)});
-    LoadPart(window, WriteFile(files_, QStringLiteral("old.cfg"), "[setup]\r\nmode_0=15\r\nchannels=195\r\n"));
+    LoadIncomplete(window, WriteFile(files_, QStringLiteral("old.cfg"), "[setup]\r\nmode_0=15\r\nchannels=195\r\n"));
     Click(window.dialog->storeButton);
     const QStringList sent = window.Sent();
     QCOMPARE(sent.size(), 12);
     QCOMPARE(sent[6], Reports({"02 C3 40 11 01"})[0]);
   }
 
+  // A driver without the channel configuration, chosen after one with it, shows none of
+  // the other's: a store after a load writes one channel and no options.
+  void aDriverBefore1100AfterAnotherKeepsNoneOfItsChannelConfiguration() {
+    qdr::sim::DriverState options = WindowDriver(0x20);
+    options.registers[0x11] = 0xC4;
+    WindowOnBench window({options, WindowDriver(0x21, 0x1000)});
+    auto& dialog = *window.dialog;
+    qdr::test::Choose(dialog.deviceCombo, 0);
+    QCOMPARE(dialog.daliPage->daliConfig, 0xC4);
+    qdr::test::Choose(dialog.deviceCombo, 1);
+    QVERIFY(dialog.channelCountCombo->isHidden());
+    QCOMPARE(dialog.channelCountCombo->currentIndex(), 0);
+    QVERIFY(dialog.daliPage->TwinBox()->isHidden());
+    QVERIFY(!dialog.daliPage->TwinBox()->isChecked());
+    QCOMPARE(dialog.daliConfig, 0);
+
+    LoadIncomplete(window, WriteFile(files_, QStringLiteral("both.cfg"), "[setup]\r\nmode_0=15\r\nchannels=195\r\n"));
+    (void)window.Sent();
+    Click(dialog.storeButton);
+    QCOMPARE(window.Sent().value(6), Reports({"02 C3 42 11 01"})[0]);
+  }
+
   // Every write is tried; a store that did not go through shows no message.
   void aModuleThatGoesMuteDuringTheStoreShowsNothing() {
     WindowOnBench window;
-    LoadPart(window, WriteFile(files_, QStringLiteral("mute.cfg"), "[setup]\r\nmode_0=15\r\ncurrent_ch1=70\r\n"));
+    LoadIncomplete(window, WriteFile(files_, QStringLiteral("mute.cfg"), "[setup]\r\nmode_0=15\r\ncurrent_ch1=70\r\n"));
     window.Module().SetFaults(window.Module().Reports() + 4, 0);  // after the second write
     Click(window.dialog->storeButton);
     const QStringList sent = window.Sent();
@@ -381,10 +403,11 @@ class ConfigurationCommandsTest : public QObject {
   void theReadBackReadsTheDriverAgain() {
     WindowOnBench window;
     auto& dialog = *window.dialog;
-    LoadPart(window, WriteFile(files_, QStringLiteral("a.cfg"), "[setup]\r\nmode_0=1\r\ncurrent_ch1=100\r\n"));
+    LoadIncomplete(window, WriteFile(files_, QStringLiteral("a.cfg"), "[setup]\r\nmode_0=1\r\ncurrent_ch1=100\r\n"));
     window.Driver().registers[0x02] = 120;
-    dialog.MenuAction(id::kReadConfiguration)->trigger();
+    dialog.ToolbarAction(id::kReadFromDevice)->trigger();
     QCOMPARE(dialog.currentEdits[0]->text(), QStringLiteral("600"));
+    dialog.MenuAction(id::kReadConfiguration)->trigger();  // the menu's command is the same
     QCOMPARE(dialog.modeValue, 0x0F);
     QVERIFY2(dialog.configLoadedFromFile, "the read-back leaves the flag");
     QVERIFY(window.prompter.shown.isEmpty());
