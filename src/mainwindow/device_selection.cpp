@@ -12,6 +12,7 @@
 #include "mainwindow/command_ids.h"
 #include "mainwindow/main_dialog.h"
 #include "mainwindow/status_panes.h"
+#include "operations/apply_settings.h"
 #include "operations/maintenance.h"
 #include "operations/operation_status.h"
 #include "operations/read_out.h"
@@ -35,9 +36,6 @@ constexpr int kSerialPane = 3;
 constexpr int kRevisionPane = 5;
 constexpr int kModePane = 7;
 const QString kUnknownPane = QStringLiteral("---");
-
-// The index of a list item, or -1 (no selection) for one the list does not have.
-int ItemIndex(const QComboBox* list, int index) { return index >= 0 && index < list->count() ? index : -1; }
 
 // The toolbar's commands that need a selected driver.
 constexpr int kDriverCommands[] = {id::kSaveFile, id::kLoadFile, id::kWriteToDevice, id::kReadFromDevice};
@@ -146,7 +144,7 @@ void CqdrconfiguratorDlg::ShowChannelConfig(std::optional<std::uint8_t> config) 
   daliPage->daliConfig = daliConfig;
   // a driver without the register: the hidden list at its first item, so that a store
   // after a load writes one channel and no options
-  channelCountCombo->setCurrentIndex(known ? ItemIndex(channelCountCombo, (daliConfig & reg::kChannelCountBits) - 1) : 0);
+  channelCountCombo->setCurrentIndex(known ? ChannelCountItem(daliConfig) : 0);
   daliPage->TunableWhiteBox()->setChecked(daliConfig & reg::kTunableWhite);
   daliPage->TwinBox()->setChecked(daliConfig & reg::kTwinMode);
 }

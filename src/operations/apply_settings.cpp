@@ -21,15 +21,18 @@ DeviceSettings LoadedSettings(const files::ConfigurationValues& values) {
   return settings;
 }
 
+int ChannelCountItem(std::uint8_t channelConfig) {
+  const int count = channelConfig & reg::kChannelCountBits;
+  return count >= 1 && count <= reg::kChannelCount ? count - 1 : -1;
+}
+
 std::uint8_t ChannelConfigFromControls(int countItem, std::uint8_t daliPageConfig) {
   return static_cast<std::uint8_t>(((countItem + 1) & reg::kChannelCountBits) | (daliPageConfig & reg::kDaliOptionBits));
 }
 
 std::uint8_t ChannelConfigOfDriver(int firmware, std::optional<std::uint8_t> channelConfig) {
   if (firmware < kChannelConfigFirmware || !channelConfig) return ChannelConfigFromControls(0, 0);
-  const int count = *channelConfig & reg::kChannelCountBits;
-  const int item = count >= 1 && count <= reg::kChannelCount ? count - 1 : -1;
-  return ChannelConfigFromControls(item, *channelConfig);
+  return ChannelConfigFromControls(ChannelCountItem(*channelConfig), *channelConfig);
 }
 
 ApplyResult ApplySettings(ViakitHandle handle, std::uint8_t address8, const DeviceSettings& settings) {

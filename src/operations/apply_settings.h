@@ -18,6 +18,10 @@ namespace qdr {
 // is left 0: the store takes it from the driver.
 [[nodiscard]] DeviceSettings LoadedSettings(const files::ConfigurationValues& values);
 
+// The channel-count list's item that shows a register 0x11 value: the count (bits 0..3)
+// less one, or -1 (no item) for a count outside 1..4.
+[[nodiscard]] int ChannelCountItem(std::uint8_t channelConfig);
+
 // The channel configuration a store after a load writes into register 0x11: the channel
 // count from the channel-count list (its item's index + 1; no item chosen gives 0), the
 // options (bits 4..7) from the DALI page's copy of the register.
