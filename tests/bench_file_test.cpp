@@ -203,7 +203,7 @@ TEST(BenchFile, WrittenForm) {
   EXPECT_EQ(SerializeBench(DefaultBench()), expected);
 
   BenchConfig small;
-  small.modules.push_back({0x158A, "S", 0, 0, {}});
+  small.modules.push_back({0x158A, "S", 0, 0, {}, 0, {}});
   small.modules[0].drivers.push_back({});
   DriverState& driver = small.modules[0].drivers[0];
   driver.address = 0x05;
@@ -219,6 +219,106 @@ TEST(BenchFile, WrittenForm) {
                            R"("0x0D": "0x064")", R"("test_result": "0x0C")",
                            R"("transfer_error": 12)", R"("sequence": "AB00)"})
     EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+}
+
+TEST(BenchFile, AShortFileTakesTheDefaults) {
+  const BenchConfig bench = Parsed(R"({"interfaces": [
+      {"product": "0x1501", "devices": [{"address": "0x20"}, {"address": 33}]},
+      {"product": "0x1504", "devices": [{"address": "0x22", "stored": {"0x0B": "0x10"}}]}]})");
+  EXPECT_FALSE(bench.instantTimeouts);
+  EXPECT_EQ(bench.reportLatencyUs, 0u);
+  ASSERT_EQ(bench.modules.size(), 2u);
+  EXPECT_EQ(bench.modules[0].serial, "00001234");
+  EXPECT_EQ(bench.modules[1].serial, "00001235");
+  const DriverState& first = bench.modules[0].drivers.at(0);
+  const DriverState& second = bench.modules[0].drivers.at(1);
+  const DriverState& third = bench.modules[1].drivers.at(0);
+  // each driver as the default bench's, with a serial of its own
+  EXPECT_EQ(first.serial, 0x12345678u);
+  EXPECT_EQ(second.serial, 0x12345679u);
+  EXPECT_EQ(third.serial, 0x1234567Au);
+  EXPECT_EQ(second.address, 0x21);  // a bare number is decimal
+  EXPECT_EQ(first.firmware, 0x1100);
+  EXPECT_EQ(first.registers, DefaultBench().modules[0].drivers[0].registers);
+  EXPECT_EQ(first.stored, first.registers);
+  EXPECT_EQ(first.testResult, 0);
+  EXPECT_EQ(first.transferError, 0);
+  EXPECT_EQ(first.sequence, (std::array<std::uint8_t, kSequenceLength>{}));
+  // only a stored copy: the driver runs with it, as after power-on
+  std::array<std::uint16_t, kRegisterCount> stored{};
+  stored[0x0B] = 0x10;
+  EXPECT_EQ(third.stored, stored);
+  EXPECT_EQ(third.registers, stored);
+}
+
+TEST(BenchFile, AShortFileStaysShortWhenWrittenBack) {
+  const std::string shortText = R"({
+  "interfaces": [
+    {
+      "product": "0x1501",
+      "devices": [
+        {
+          "address": "0x20"
+        }
+      ]
+    }
+  ]
+}
+)";
+  BenchConfig bench = Parsed(shortText);
+  EXPECT_EQ(SerializeBench(bench), shortText);
+
+  // what changed is added (the stored copy too, which no longer equals the registers), and
+  // nothing else
+  DriverState& driver = bench.modules[0].drivers[0];
+  driver.registers[0x0B] = 0x1F;
+  driver.sequence[0] = 0xAB;
+  const std::string changed = SerializeBench(bench);
+  for (const char* key : {"\"serial\"", "\"firmware\"", "\"timeouts\"", "\"test_result\"", "\"mute_after\""})
+    EXPECT_EQ(changed.find(key), std::string::npos) << key << " in " << changed;
+  EXPECT_NE(changed.find("\"0x0B\": \"0x1F\""), std::string::npos) << changed;
+  EXPECT_NE(changed.find("\"sequence\": \"AB00"), std::string::npos) << changed;
+  EXPECT_EQ(Parsed(changed).modules[0].drivers[0].registers, driver.registers);
+  EXPECT_EQ(Parsed(changed).modules[0].drivers[0].stored, driver.stored);
+
+  // every combination of registers and stored copy, left out or changed, reads back the same
+  for (const bool registersChanged : {false, true}) {
+    for (const bool storedChanged : {false, true}) {
+      BenchConfig copy = Parsed(shortText);
+      DriverState& state = copy.modules[0].drivers[0];
+      if (registersChanged) state.registers[0x02] = 0x10;
+      if (storedChanged) state.stored[0x03] = 0x20;
+      const BenchConfig again = Parsed(SerializeBench(copy));
+      EXPECT_EQ(again.modules[0].drivers[0].registers, state.registers);
+      EXPECT_EQ(again.modules[0].drivers[0].stored, state.stored);
+    }
+  }
+
+  // a key the file gave stays, even at its default
+  const std::string given =
+      R"({"timeouts": "real", "interfaces": [{"product": "0x1501", "devices": []}]})";
+  const std::string written = SerializeBench(Parsed(given));
+  EXPECT_NE(written.find("\"timeouts\": \"real\""), std::string::npos) << written;
+  EXPECT_NE(written.find("\"devices\": []"), std::string::npos) << written;
+  EXPECT_EQ(written.find("report_latency_us"), std::string::npos) << written;
+}
+
+TEST(BenchFile, ARawInformationBlockStandsForSerialAndFirmware) {
+  BenchConfig bench = Parsed(R"({"interfaces": [{"product": "0x1503", "block_reply_bytes": 6,
+      "devices": [{"address": "0x20", "info_block": "0e78563412001102030405060708"}]}]})");
+  const DriverState& driver = bench.modules[0].drivers[0];
+  EXPECT_EQ(bench.modules[0].blockReplyBytes, 6u);
+  EXPECT_EQ(driver.infoBlock.size(), 14u);
+  EXPECT_EQ(driver.infoBlock[0], 0x0E);
+  EXPECT_EQ(driver.serial, 0x12345678u);
+  EXPECT_EQ(driver.firmware, 0x1100);
+  const std::string text = SerializeBench(bench);
+  EXPECT_NE(text.find(R"("info_block": "0E78563412001102030405060708")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("block_reply_bytes": 6)"), std::string::npos) << text;
+  EXPECT_EQ(text.find(R"("serial": "0x)"), std::string::npos) << text;
+  EXPECT_EQ(Parsed(text), bench);
+  // a block too short for the whole identity gives 0 for what it lacks
+  EXPECT_EQ(Parsed(WithDevice(R"("address": "0x20", "info_block": "0278")")).modules[0].drivers[0].serial, 0x78u);
 }
 
 TEST(BenchFile, NumberForms) {
@@ -284,7 +384,36 @@ TEST(BenchFile, MalformedInputsGiveClearErrors) {
       {WithDevice(R"("registers": {"0x0D": "0x1000"})"),
        at + ".registers.0x0D: expected a 12-bit value 0x000..0xFFF, got \"0x1000\""},
       {WithDevice(R"("stored": {"0x0C": 256})"),
-       at + ".stored.0x0C: expected a byte 0x00..0xFF, got 256"},
+       at + ".stored.0x0C: expected a byte 0x00..0xFF, got 256 (a bare number is decimal: 256 "
+            "is 0x100; hex is written in quotes with 0x)"},
+      {WithDevice(R"("address": 200)"),
+       at + ".address: expected a 7-bit address 0x01..0x7F, got 200 (a bare number is decimal: "
+            "200 is 0xC8; hex is written in quotes with 0x)"},
+      {R"({"interfaces": [{"product": "0x1501", "block_reply_bytes": 7}]})",
+       "bench.json: interfaces[0].block_reply_bytes: expected 6 data bytes per reply for product "
+       "0x1501, got 7"},
+      {R"({"interfaces": [{"product": "0x1503", "block_reply_bytes": 63}]})",
+       "bench.json: interfaces[0].block_reply_bytes: expected 6..62 data bytes per reply for "
+       "product 0x1503, got 63"},
+      {R"({"interfaces": [{"product": "0x1504", "block_reply_bytes": 5}]})",
+       "bench.json: interfaces[0].block_reply_bytes: expected 6..62 data bytes per reply for "
+       "product 0x1504, got 5"},
+      // the information block
+      {WithDevice(R"("address": "0x20", "info_block": "")"),
+       at + ".info_block: expected a string of 2 to 510 hex digits, two for each byte, got 0 "
+            "characters"},
+      {WithDevice(R"("address": "0x20", "info_block": "070")"),
+       at + ".info_block: expected a string of 2 to 510 hex digits, two for each byte, got 3 "
+            "characters"},
+      {WithDevice(R"("address": "0x20", "info_block": ")" + std::string(512, '0') + "\""),
+       at + ".info_block: expected a string of 2 to 510 hex digits, two for each byte, got 512 "
+            "characters"},
+      {WithDevice(R"("address": "0x20", "info_block": "0g")"),
+       at + ".info_block: expected a string of 2 to 510 hex digits, two for each byte, "
+            "character 2 is not a hex digit"},
+      {WithDevice(R"("address": "0x20", "info_block": "07", "serial": 1)"),
+       at + ".serial: the information block gives serial and firmware; give info_block or "
+            "serial and firmware, not both"},
       {R"({"interfaces": [{"product": "0x1502", "serial": "1"}]})",
        "bench.json: interfaces[0].product: expected one of 0x1500, 0x1501, 0x158A, 0x1503, "
        "0x1504, got \"0x1502\""},
@@ -304,13 +433,13 @@ TEST(BenchFile, MalformedInputsGiveClearErrors) {
        at + ".registers.0xb: register 0x0B is given twice"},
       // keys
       {WithDevice(R"("adress": "0x20")"),
-       at + ": unknown key \"adress\" (known keys: address, serial, firmware, registers, stored, "
-            "test_result, transfer_error, unplug_after, sequence)"},
+       at + ": unknown key \"adress\" (known keys: address, serial, firmware, info_block, "
+            "registers, stored, test_result, transfer_error, unplug_after, sequence)"},
       {R"({"interfaces": [], "timeout": "real"})",
        "bench.json: unknown key \"timeout\" (known keys: timeouts, report_latency_us, "
        "interfaces)"},
-      {WithDevice(R"("address": "0x20", "serial": 1, "registers": {})"),
-       at + ": missing key \"firmware\""},
+      {WithDevice(R"("serial": 1, "registers": {})"), at + ": missing key \"address\""},
+      {R"({"interfaces": [{"serial": "1"}]})", "bench.json: interfaces[0]: missing key \"product\""},
       {WithDevice(kDevice + R"(, "serial": 2)"), at + ": key \"serial\" is given twice"},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << c.text;

@@ -93,8 +93,8 @@ int CqdrconfiguratorApp::InitInstance() {
   if (!options_.screenshot.isEmpty()) {
     InstallPrompter(&unattended);
     dialog.SetAfterAutoConnect([&dialog, this] {
-      // let the last repaints land before the picture is taken
-      QTimer::singleShot(100, &dialog, [&dialog, this] {
+      // after the events already posted (layouts, repaints), so the picture shows them
+      QTimer::singleShot(0, &dialog, [&dialog, this] {
         if (!dialog.grab().save(options_.screenshot))
           std::fprintf(stderr, "quadrel-configurator: cannot save %s\n", qPrintable(options_.screenshot));
         else

@@ -12,6 +12,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -34,10 +36,29 @@ using OrderedJson = nlohmann::ordered_json;
 constexpr std::uint64_t kMaxLatencyUs = 1000000;
 constexpr const char* kSettableList = "0x02..0x09, 0x0B, 0x0C, 0x0D and 0x11";
 constexpr const char* kBenchKeys = "timeouts, report_latency_us, interfaces";
-constexpr const char* kInterfaceKeys = "product, serial, unplug_after, mute_after, devices";
+constexpr const char* kInterfaceKeys =
+    "product, serial, unplug_after, mute_after, block_reply_bytes, devices";
 constexpr const char* kDeviceKeys =
-    "address, serial, firmware, registers, stored, test_result, transfer_error, unplug_after, "
-    "sequence";
+    "address, serial, firmware, info_block, registers, stored, test_result, transfer_error, "
+    "unplug_after, sequence";
+constexpr std::size_t kMaxInfoBlock = 255;  // the length byte counts at most 255 bytes
+constexpr std::size_t kFirstBlockReplyBytes = 6;
+
+// The optional keys of each object that the written form always has (unless a file left
+// them out); the others are written only when they hold something.
+const std::vector<std::string> kOptionalBenchKeys = {"timeouts", "report_latency_us"};
+const std::vector<std::string> kOptionalInterfaceKeys = {"serial", "unplug_after", "mute_after",
+                                                         "devices"};
+const std::vector<std::string> kOptionalDeviceKeys = {
+    "serial", "firmware", "registers", "stored", "test_result", "transfer_error", "sequence"};
+
+// The keys of `all` that `seen` lacks.
+OmittedKeys Missing(const std::vector<std::string>& all, const std::set<std::string>& seen) {
+  OmittedKeys missing;
+  for (const std::string& key : all)
+    if (!seen.count(key)) missing.insert(key);
+  return missing;
+}
 
 // ---- numbers
 
@@ -103,11 +124,12 @@ class BenchReader {
   bool ReadBench(const Json& root, BenchConfig& bench) {
     if (!root.is_object())
       return Fail("", "expected the bench as a JSON object, got " + ShownValue(root));
-    bool haveInterfaces = false;
+    std::set<std::string> seen;
     for (const auto& item : root.items()) {
       const std::string& key = item.key();
       const Json& value = item.value();
       const std::string at = MemberPath("", key);
+      seen.insert(key);
       if (key == "timeouts") {
         if (value == "real") bench.instantTimeouts = false;
         else if (value == "instant") bench.instantTimeouts = true;
@@ -117,18 +139,20 @@ class BenchReader {
                     bench.reportLatencyUs))
           return false;
       } else if (key == "interfaces") {
-        haveInterfaces = true;
         if (!value.is_array()) return Expected(at, "an array", value);
+        std::size_t driverIndex = 0;
         for (std::size_t i = 0; i < value.size(); ++i) {
           ModuleConfig module;
-          if (!ReadModule(value[i], ElementPath(at, i), module)) return false;
+          if (!ReadModule(value[i], ElementPath(at, i), i, driverIndex, module)) return false;
+          driverIndex += module.drivers.size();
           bench.modules.push_back(std::move(module));
         }
       } else {
         return Unknown("", key, kBenchKeys);
       }
     }
-    if (!haveInterfaces) return Fail("", "missing key \"interfaces\"");
+    if (!seen.count("interfaces")) return Fail("", "missing key \"interfaces\"");
+    bench.omitted = Missing(kOptionalBenchKeys, seen);
     return true;
   }
 
@@ -149,35 +173,47 @@ class BenchReader {
     return Fail(path, "unknown key " + QuotedKey(key) + " (known keys: " + known + ")");
   }
 
+  // A number within min..max. For a key the written form gives in hex, a bare JSON number
+  // that is out of range is shown with its hex value: 200 is decimal, 0xC8.
   template <typename T>
   bool Number(const Json& value, const std::string& path, std::uint64_t min,
-              std::uint64_t max, const std::string& what, T& out) {
+              std::uint64_t max, const std::string& what, T& out, bool hexKey = false) {
     const auto number = NumberValue(value);
     if (!number || *number < min || *number > max) {
       std::string message = "expected " + what + ", got " + ShownValue(value);
       if (IsDecimalText(value)) message += " (numbers in quotes are hex and start with 0x)";
+      if (hexKey && number && !value.is_string())
+        message += " (a bare number is decimal: " + ShownValue(value) + " is " + Hex(*number, 2) +
+                   "; hex is written in quotes with 0x)";
       return Fail(path, message);
     }
     out = static_cast<T>(*number);
     return true;
   }
 
-  bool ReadModule(const Json& object, const std::string& path, ModuleConfig& module) {
+  template <typename T>
+  bool HexNumber(const Json& value, const std::string& path, std::uint64_t min,
+                 std::uint64_t max, const std::string& what, T& out) {
+    return Number(value, path, min, max, what, out, true);
+  }
+
+  // The module at index; its drivers are the bench's from firstDriver on.
+  bool ReadModule(const Json& object, const std::string& path, std::size_t index,
+                  std::size_t firstDriver, ModuleConfig& module) {
     if (!object.is_object()) return Expected(path, "an object", object);
-    bool haveProduct = false;
-    bool haveSerial = false;
+    module.serial = DefaultModuleSerial(index);
+    std::set<std::string> seen;
     for (const auto& item : object.items()) {
       const std::string& key = item.key();
       const Json& value = item.value();
       const std::string at = MemberPath(path, key);
+      seen.insert(key);
       if (key == "product") {
-        haveProduct = true;
         const auto number = NumberValue(value);
         if (!number || *number > 0xFFFF || !FindProduct(static_cast<std::uint16_t>(*number)))
           return Expected(at, "one of 0x1500, 0x1501, 0x158A, 0x1503, 0x1504", value);
         module.product = static_cast<std::uint16_t>(*number);
       } else if (key == "serial") {
-        haveSerial = true;
         if (!IsModuleSerial(value))
           return Expected(at, "1 to 9 printable ASCII characters", value);
         module.serial = value.get<std::string>();
@@ -186,16 +222,31 @@ class BenchReader {
         if (!Number(value, at, 0, std::numeric_limits<unsigned>::max(),
                     "a report number 0..4294967295 (0: never)", count))
           return false;
+      } else if (key == "block_reply_bytes") {
+        if (!Number(value, at, 0, 0xFF, "a number of bytes", module.blockReplyBytes)) return false;
       } else if (key == "devices") {
         if (!value.is_array()) return Expected(at, "an array", value);
-        if (!ReadDevices(value, at, module.drivers)) return false;
+        if (!ReadDevices(value, at, firstDriver, module.drivers)) return false;
       } else {
         return Unknown(path, key, kInterfaceKeys);
       }
     }
-    if (!haveProduct) return Fail(path, "missing key \"product\"");
-    if (!haveSerial) return Fail(path, "missing key \"serial\"");
+    if (!seen.count("product")) return Fail(path, "missing key \"product\"");
+    if (seen.count("block_reply_bytes")) {
+      // a reply carries at least the 6 bytes of an 8-byte report and at most its own room
+      const std::size_t room = report::ReplyDataRoom(FindProduct(module.product)->reportSize);
+      if (module.blockReplyBytes < kFirstBlockReplyBytes || module.blockReplyBytes > room)
+        return Fail(MemberPath(path, "block_reply_bytes"),
+                    "expected " + BlockReplyRange(room) + " data bytes per reply for product " +
+                        Hex(module.product, 4) + ", got " + ShownValue(object["block_reply_bytes"]));
+    }
+    module.omitted = Missing(kOptionalInterfaceKeys, seen);
     return true;
+  }
+
+  static std::string BlockReplyRange(std::size_t room) {
+    return room == kFirstBlockReplyBytes ? std::to_string(room)
+                                         : std::to_string(kFirstBlockReplyBytes) + ".." + std::to_string(room);
   }
 
   static bool IsModuleSerial(const Json& value) {
@@ -206,51 +257,50 @@ class BenchReader {
   }
 
   // Drivers may share an address: a general-call address change moves every driver on
-  // the bus to the same one, and the bench keeps what the drivers did.
-  bool ReadDevices(const Json& array, const std::string& path,
+  // the bus to the same one, and the bench keeps what the drivers did. The first is the
+  // bench's driver firstDriver, in file order.
+  bool ReadDevices(const Json& array, const std::string& path, std::size_t firstDriver,
                    std::vector<DriverState>& drivers) {
     for (std::size_t i = 0; i < array.size(); ++i) {
       DriverState driver;
-      if (!ReadDevice(array[i], ElementPath(path, i), driver)) return false;
-      drivers.push_back(driver);
+      if (!ReadDevice(array[i], ElementPath(path, i), firstDriver + i, driver)) return false;
+      drivers.push_back(std::move(driver));
     }
     return true;
   }
 
-  bool ReadDevice(const Json& object, const std::string& path, DriverState& driver) {
+  bool ReadDevice(const Json& object, const std::string& path, std::size_t index,
+                  DriverState& driver) {
     if (!object.is_object()) return Expected(path, "an object", object);
-    bool haveAddress = false;
-    bool haveSerial = false;
-    bool haveFirmware = false;
-    bool haveRegisters = false;
-    bool haveStored = false;
+    const DriverState fallback = DefaultDriver(index);
+    driver.serial = fallback.serial;
+    driver.firmware = fallback.firmware;
+    std::set<std::string> seen;
     for (const auto& item : object.items()) {
       const std::string& key = item.key();
       const Json& value = item.value();
       const std::string at = MemberPath(path, key);
+      seen.insert(key);
       bool good = true;
       if (key == "address") {
-        haveAddress = true;
-        good = Number(value, at, report::kFirstAddress7, report::kLastAddress7, "a 7-bit address 0x01..0x7F",
-                      driver.address);
+        good = HexNumber(value, at, report::kFirstAddress7, report::kLastAddress7,
+                         "a 7-bit address 0x01..0x7F", driver.address);
       } else if (key == "serial") {
-        haveSerial = true;
-        good = Number(value, at, 0, 0xFFFFFFFF, "a 32-bit serial number 0x00000000..0xFFFFFFFF",
-                      driver.serial);
+        good = HexNumber(value, at, 0, 0xFFFFFFFF, "a 32-bit serial number 0x00000000..0xFFFFFFFF",
+                         driver.serial);
       } else if (key == "firmware") {
-        haveFirmware = true;
-        good = Number(value, at, 0, 0xFFFF, "a 16-bit firmware version 0x0000..0xFFFF",
-                      driver.firmware);
+        good = HexNumber(value, at, 0, 0xFFFF, "a 16-bit firmware version 0x0000..0xFFFF",
+                         driver.firmware);
+      } else if (key == "info_block") {
+        good = ReadHexBytes(value, at, 1, kMaxInfoBlock, driver.infoBlock);
       } else if (key == "registers") {
-        haveRegisters = true;
         good = ReadRegisters(value, at, driver.registers);
       } else if (key == "stored") {
-        haveStored = true;
         good = ReadRegisters(value, at, driver.stored);
       } else if (key == "sequence") {
         good = ReadSequence(value, at, driver.sequence);
       } else if (key == "test_result") {
-        good = Number(value, at, 0, 0xFF, "a byte 0x00..0xFF", driver.testResult);
+        good = HexNumber(value, at, 0, 0xFF, "a byte 0x00..0xFF", driver.testResult);
       } else if (key == "transfer_error") {
         good = Number(value, at, 0, 0xFF, "an error code 0..255", driver.transferError);
       } else if (key == "unplug_after") {
@@ -261,12 +311,29 @@ class BenchReader {
       }
       if (!good) return false;
     }
-    if (!haveAddress) return Fail(path, "missing key \"address\"");
-    if (!haveSerial) return Fail(path, "missing key \"serial\"");
-    if (!haveFirmware) return Fail(path, "missing key \"firmware\"");
-    if (!haveRegisters) return Fail(path, "missing key \"registers\"");
-    if (!haveStored) driver.stored = driver.registers;
+    if (!seen.count("address")) return Fail(path, "missing key \"address\"");
+    if (seen.count("info_block")) {
+      for (const char* key : {"firmware", "serial"})
+        if (seen.count(key))
+          return Fail(MemberPath(path, key), "the information block gives serial and firmware; "
+                                             "give info_block or serial and firmware, not both");
+      IdentityFromBlock(driver);
+      seen.insert({"serial", "firmware"});  // the block stands for them
+    }
+    // a driver runs with its stored copy when it has just been switched on
+    if (!seen.count("registers")) driver.registers = seen.count("stored") ? driver.stored : fallback.registers;
+    if (!seen.count("stored")) driver.stored = driver.registers;
+    driver.omitted = Missing(kOptionalDeviceKeys, seen);
     return true;
+  }
+
+  // Serial and firmware as the block's bytes 1..4 and 6, 5 say them (0 for bytes it lacks).
+  static void IdentityFromBlock(DriverState& driver) {
+    const auto byte = [&](std::size_t i) -> std::uint32_t {
+      return i < driver.infoBlock.size() ? driver.infoBlock[i] : 0;
+    };
+    driver.serial = byte(1) | byte(2) << 8 | byte(3) << 16 | byte(4) << 24;
+    driver.firmware = static_cast<std::uint16_t>(byte(5) | byte(6) << 8);
   }
 
   bool ReadRegisters(const Json& object, const std::string& path,
@@ -287,21 +354,24 @@ class BenchReader {
       if (seen[*reg]) return Fail(at, "register " + Hex(*reg, 2) + " is given twice");
       seen[*reg] = true;
       const bool good = IsWordRegister(*reg)
-                            ? Number(item.value(), at, 0, reg::kWordMask, "a 12-bit value 0x000..0xFFF",
-                                     registers[*reg])
-                            : Number(item.value(), at, 0, 0xFF, "a byte 0x00..0xFF",
-                                     registers[*reg]);
+                            ? HexNumber(item.value(), at, 0, reg::kWordMask, "a 12-bit value 0x000..0xFFF",
+                                        registers[*reg])
+                            : HexNumber(item.value(), at, 0, 0xFF, "a byte 0x00..0xFF",
+                                        registers[*reg]);
       if (!good) return false;
     }
     return true;
   }
 
-  bool ReadSequence(const Json& value, const std::string& path,
-                    std::array<std::uint8_t, kSequenceLength>& sequence) {
-    const std::string what = "a string of " + std::to_string(2 * kSequenceLength) + " hex digits";
+  // A string of 2 * min .. 2 * max hex digits, two for each byte, any case.
+  bool ReadHexBytes(const Json& value, const std::string& path, std::size_t min, std::size_t max,
+                    std::vector<std::uint8_t>& bytes) {
+    const std::string what = min == max ? "a string of " + std::to_string(2 * min) + " hex digits"
+                                        : "a string of " + std::to_string(2 * min) + " to " +
+                                              std::to_string(2 * max) + " hex digits, two for each byte";
     if (!value.is_string()) return Expected(path, what, value);
     const auto& text = value.get_ref<const std::string&>();
-    if (text.size() != 2 * kSequenceLength)
+    if (text.size() < 2 * min || text.size() > 2 * max || text.size() % 2 != 0)
       return Fail(path, "expected " + what + ", got " + std::to_string(CharacterCount(text)) +
                             " characters");
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -309,8 +379,17 @@ class BenchReader {
         return Fail(path, "expected " + what + ", character " + std::to_string(i + 1) +
                               " is not a hex digit");
     }
-    for (std::size_t i = 0; i < kSequenceLength; ++i)
-      sequence[i] = static_cast<std::uint8_t>(HexDigit(text[2 * i]) * 16 + HexDigit(text[2 * i + 1]));
+    bytes.clear();
+    for (std::size_t i = 0; i < text.size(); i += 2)
+      bytes.push_back(static_cast<std::uint8_t>(HexDigit(text[i]) * 16 + HexDigit(text[i + 1])));
+    return true;
+  }
+
+  bool ReadSequence(const Json& value, const std::string& path,
+                    std::array<std::uint8_t, kSequenceLength>& sequence) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadHexBytes(value, path, kSequenceLength, kSequenceLength, bytes)) return false;
+    std::copy(bytes.begin(), bytes.end(), sequence.begin());
     return true;
   }
 };
@@ -326,15 +405,47 @@ OrderedJson RegisterObject(const std::array<std::uint16_t, kRegisterCount>& regi
   return object;
 }
 
-std::string SequenceText(const std::array<std::uint8_t, kSequenceLength>& sequence) {
+std::string HexText(std::span<const std::uint8_t> bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
-  text.reserve(2 * kSequenceLength);
-  for (const std::uint8_t byte : sequence) {
+  text.reserve(2 * bytes.size());
+  for (const std::uint8_t byte : bytes) {
     text += kDigits[byte >> 4];
     text += kDigits[byte & 0xF];
   }
   return text;
+}
+
+// Whether an optional key is written: always when the file had it, else once its value is
+// no longer the default it took.
+bool Written(const OmittedKeys& omitted, const char* key, bool isDefault) {
+  return !omitted.count(key) || !isDefault;
+}
+
+OrderedJson DeviceObject(const DriverState& driver, std::size_t index) {
+  const DriverState fallback = DefaultDriver(index);
+  const OmittedKeys& omitted = driver.omitted;
+  OrderedJson device = OrderedJson::object();
+  device["address"] = Hex(driver.address, 2);
+  if (!driver.infoBlock.empty()) {
+    device["info_block"] = HexText(driver.infoBlock);
+  } else {
+    if (Written(omitted, "serial", driver.serial == fallback.serial)) device["serial"] = Hex(driver.serial, 8);
+    if (Written(omitted, "firmware", driver.firmware == fallback.firmware))
+      device["firmware"] = Hex(driver.firmware, 4);
+  }
+  // a file without "registers" runs the stored copy, or without that too the default
+  const bool storedWritten = Written(omitted, "stored", driver.stored == driver.registers);
+  const auto& registersDefault = storedWritten ? driver.stored : fallback.registers;
+  if (Written(omitted, "registers", driver.registers == registersDefault))
+    device["registers"] = RegisterObject(driver.registers);
+  if (storedWritten) device["stored"] = RegisterObject(driver.stored);
+  if (Written(omitted, "test_result", driver.testResult == 0)) device["test_result"] = Hex(driver.testResult, 2);
+  if (Written(omitted, "transfer_error", driver.transferError == 0)) device["transfer_error"] = driver.transferError;
+  if (driver.unplugAfter != 0) device["unplug_after"] = driver.unplugAfter;
+  if (Written(omitted, "sequence", driver.sequence == decltype(driver.sequence){}))
+    device["sequence"] = HexText(driver.sequence);
+  return device;
 }
 
 // The text read gives the bench; running out of memory is reported like any fault.
@@ -372,30 +483,23 @@ bool ParseBench(std::string_view text, const std::string& fileName, BenchConfig&
 
 std::string SerializeBench(const BenchConfig& config) {
   OrderedJson root = OrderedJson::object();
-  root["timeouts"] = config.instantTimeouts ? "instant" : "real";
-  root["report_latency_us"] = config.reportLatencyUs;
+  if (Written(config.omitted, "timeouts", !config.instantTimeouts))
+    root["timeouts"] = config.instantTimeouts ? "instant" : "real";
+  if (Written(config.omitted, "report_latency_us", config.reportLatencyUs == 0))
+    root["report_latency_us"] = config.reportLatencyUs;
   OrderedJson interfaces = OrderedJson::array();
-  for (const ModuleConfig& module : config.modules) {
+  std::size_t driverIndex = 0;
+  for (std::size_t i = 0; i < config.modules.size(); ++i) {
+    const ModuleConfig& module = config.modules[i];
     OrderedJson object = OrderedJson::object();
     object["product"] = Hex(module.product, 4);
-    object["serial"] = module.serial;
-    object["unplug_after"] = module.unplugAfter;
-    object["mute_after"] = module.muteAfter;
+    if (Written(module.omitted, "serial", module.serial == DefaultModuleSerial(i))) object["serial"] = module.serial;
+    if (Written(module.omitted, "unplug_after", module.unplugAfter == 0)) object["unplug_after"] = module.unplugAfter;
+    if (Written(module.omitted, "mute_after", module.muteAfter == 0)) object["mute_after"] = module.muteAfter;
+    if (module.blockReplyBytes != 0) object["block_reply_bytes"] = module.blockReplyBytes;
     OrderedJson devices = OrderedJson::array();
-    for (const DriverState& driver : module.drivers) {
-      OrderedJson device = OrderedJson::object();
-      device["address"] = Hex(driver.address, 2);
-      device["serial"] = Hex(driver.serial, 8);
-      device["firmware"] = Hex(driver.firmware, 4);
-      device["registers"] = RegisterObject(driver.registers);
-      device["stored"] = RegisterObject(driver.stored);
-      device["test_result"] = Hex(driver.testResult, 2);
-      device["transfer_error"] = driver.transferError;
-      if (driver.unplugAfter != 0) device["unplug_after"] = driver.unplugAfter;
-      device["sequence"] = SequenceText(driver.sequence);
-      devices.push_back(std::move(device));
-    }
-    object["devices"] = std::move(devices);
+    for (const DriverState& driver : module.drivers) devices.push_back(DeviceObject(driver, driverIndex++));
+    if (Written(module.omitted, "devices", module.drivers.empty())) object["devices"] = std::move(devices);
     interfaces.push_back(std::move(object));
   }
   root["interfaces"] = std::move(interfaces);
@@ -422,10 +526,15 @@ std::string SaveBenchFile(const std::string& path, const BenchConfig& config) {
 
 std::string DefaultBenchPath() { return StateFolder() + "/bench.json"; }
 
-BenchConfig DefaultBench() {
+std::string DefaultModuleSerial(std::size_t index) {
+  const std::string digits = std::to_string(1234 + index);
+  return std::string(digits.size() < 8 ? 8 - digits.size() : 0, '0') + digits;
+}
+
+DriverState DefaultDriver(std::size_t index) {
   DriverState driver;
   driver.address = 0x20;
-  driver.serial = 0x12345678;
+  driver.serial = static_cast<std::uint32_t>(0x12345678u + index);
   driver.firmware = 0x1100;
   driver.registers[reg::kControl] = reg::kModeI2c | reg::kChannelBits;  // all four channels on
   for (int channel = 0; channel < reg::kChannelCount; ++channel) {
@@ -436,11 +545,14 @@ BenchConfig DefaultBench() {
   driver.registers[reg::kDmxStartSlot] = reg::kFirstStartSlot;
   driver.registers[reg::kChannelConfig] = reg::kMaxChannelCount;  // four DALI/DMX channels
   driver.stored = driver.registers;
+  return driver;
+}
 
+BenchConfig DefaultBench() {
   ModuleConfig module;
   module.product = 0x1501;
-  module.serial = "00001234";
-  module.drivers.push_back(driver);
+  module.serial = DefaultModuleSerial(0);
+  module.drivers.push_back(DefaultDriver(0));
 
   BenchConfig bench;
   bench.modules.push_back(std::move(module));

@@ -97,10 +97,17 @@ std::string SerializeBench(const BenchConfig& config);
 // folder from the user database).
 std::string DefaultBenchPath();
 
-// A bench to start with: one 0x1501 module, serial "00001234", with one driver at 0x20
-// (serial 0x12345678, firmware 0x1100) set up for I2C control of four channels at 350 mA,
-// half level, linear output curve, DMX start slot 1; stored copy equal to the registers.
+// A bench to start with: one 0x1501 module, serial "00001234", with DefaultDriver(0).
 BenchConfig DefaultBench();
+
+// What a file leaves out takes these. The module at index (0-based, in file order) has
+// serial "00001234" + index as eight decimal digits ("00001235" for the second). The
+// bench's driver at index (counted in file order across all modules) is at 0x20 with
+// serial 0x12345678 + index, firmware 0x1100, set up for I2C control of four channels at
+// 350 mA, half level, linear output curve, DMX start slot 1, four DALI/DMX channels, and
+// a stored copy equal to its registers.
+std::string DefaultModuleSerial(std::size_t index);
+DriverState DefaultDriver(std::size_t index);
 
 // Loads the bench file at path; when there is no file yet, first creates its folder
 // (and any missing parents, mode 0700) and writes DefaultBench() there. Returns true and

@@ -88,6 +88,8 @@ void SimDriver::WriteByteRegister(std::size_t reg, std::uint8_t value) {
 }
 
 std::uint8_t SimDriver::InfoBlockByte(std::size_t offset) const {
+  const auto& raw = state_.infoBlock;
+  if (!raw.empty()) return offset < raw.size() ? raw[offset] : 0xFF;  // past its end the bus idles high
   switch (offset) {
     case 0: return kInfoBlockLength;
     case 1: case 2: case 3: case 4:

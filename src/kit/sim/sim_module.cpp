@@ -26,9 +26,17 @@ bool SimModule::Valid(int pipe, int size) const {
   return product_ && pipe == product_->i2cPipe && size == product_->reportSize;
 }
 
-void SimModule::Pause() const {
-  if (timing_.reportLatencyUs > 0)
-    std::this_thread::sleep_for(std::chrono::microseconds(timing_.reportLatencyUs));
+// A USB module moves one report per frame, and its frames tick whatever the host does:
+// sleeping until the tick, not for a frame's length, keeps the sleeps' overshoot from
+// adding up over a long run of reports.
+void SimModule::Pause() {
+  if (timing_.reportLatencyUs == 0) return;
+  const std::chrono::microseconds frame(timing_.reportLatencyUs);
+  const auto now = std::chrono::steady_clock::now();
+  auto tick = lastTick_ + frame;
+  if (tick < now) tick += ((now - tick) / frame + 1) * frame;
+  lastTick_ = tick;
+  std::this_thread::sleep_until(tick);
 }
 
 int SimModule::Write(int pipe, const std::uint8_t* buffer, int size) {
@@ -121,7 +129,8 @@ void SimModule::RunRead(const std::uint8_t* report) {
     QueueReply(report::kReadId, {});
     return;
   }
-  const std::size_t room = report::ReplyDataRoom(static_cast<std::size_t>(ReportSize()));
+  std::size_t room = report::ReplyDataRoom(static_cast<std::size_t>(ReportSize()));
+  if (config_.blockReplyBytes != 0) room = std::min<std::size_t>(room, config_.blockReplyBytes);
   for (std::size_t offset = 0; offset < count; offset += room) {
     const std::size_t length = std::min(room, count - offset);
     QueueReply(report::kReadId, std::span<const std::uint8_t>(data).subspan(offset, length));

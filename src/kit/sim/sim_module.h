@@ -1,6 +1,7 @@
 #pragma once
 // A simulated interface module: takes reports on its I2C pipe, runs them on its bus of
 // simulated drivers and queues the reply reports, as a module of its product does.
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -59,7 +60,7 @@ class SimModule {
   void RunWrite(const std::uint8_t* report);
   void RunRead(const std::uint8_t* report);
   void QueueReply(std::uint8_t id, std::span<const std::uint8_t> data);
-  void Pause() const;
+  void Pause();
 
   ModuleConfig config_;
   std::optional<ProductInfo> product_;
@@ -67,6 +68,9 @@ class SimModule {
   std::vector<SimDriver> drivers_;
   std::deque<std::vector<std::uint8_t>> replies_;
   unsigned reports_ = 0;  // reports written or read since the kit opened
+  // The module's frame clock: a report is done at the next tick after the previous one's,
+  // or at the first tick after now when the host left the module idle longer.
+  std::chrono::steady_clock::time_point lastTick_ = std::chrono::steady_clock::now();
   unsigned timeoutMs_ = 1000;
   bool i2cOn_ = false;
 };
