@@ -7,6 +7,7 @@
 #include "common/atomic_file.h"
 #include "protocol/device_identity.h"
 #include "files/configuration_file.h"
+#include "kit/exchange_log.h"
 #include "protocol/channel_test.h"
 #include "operations/maintenance.h"
 #include "operations/read_out.h"
@@ -32,6 +33,25 @@ std::string Row(const char* label, const std::string& value) {
   std::string line = label;
   line.resize(14, ' ');
   return line + value;
+}
+
+// "length 14: 0E 78 56 ...", saying when the block is too short to hold serial and firmware
+// or longer than what was kept of it.
+std::string InfoBlockRow(const DeviceReadOut& readOut) {
+  const std::size_t length = readOut.blockLength;
+  const std::vector<std::uint8_t> raw = RawInfoBlock(length, *readOut.block);
+  std::string text = "length " + std::to_string(length) + ": " + kit::HexBytes(raw);
+  if (raw.size() < length)
+    text += " ... (" + std::to_string(raw.size()) + " of " + std::to_string(length) + " bytes kept)";
+  if (length < kIdentityBlockLength) text += " (too short for serial and firmware: what it lacks shows as 0)";
+  return text;
+}
+
+// The block as one string of hex digits, as a bench file writes it.
+std::string InfoBlockDigits(const DeviceReadOut& readOut) {
+  std::string digits = kit::HexBytes(RawInfoBlock(readOut.blockLength, *readOut.block));
+  std::erase(digits, ' ');
+  return digits;
 }
 
 }  // namespace
@@ -98,6 +118,7 @@ int Info(Session& session) {
         {"serial", SerialText(*readOut.block)},
         {"revision", RevisionText(*readOut.block)},
         {"firmware", readOut.firmware},
+        {"info_block", InfoBlockDigits(readOut)},
         {"mode", ModeText(device.control)},
         {"mode_register", device.control},
         {"output_register", device.options},
@@ -120,6 +141,7 @@ int Info(Session& session) {
   out.Out(Row("Device", DeviceListText(address7)));
   out.Out(Row("Serial", SerialText(*readOut.block)));
   out.Out(Row("Revision", RevisionText(*readOut.block) + " (firmware " + std::to_string(readOut.firmware) + ")"));
+  out.Out(Row("Info block", InfoBlockRow(readOut)));
   std::snprintf(hex, sizeof hex, "0x%02X", device.control);
   out.Out(Row("Mode", std::string(ModeText(device.control)) + " (register 0x0B = " + hex + ")"));
   out.Out(Row("Channels on", on.empty() ? "none" : Joined(on, " ")));

@@ -35,7 +35,7 @@ ReadOutResult ReadOut(ViakitHandle handle, std::uint8_t address8, DeviceReadOut&
   };
 
   InfoBlock block{};
-  const TransferStatus blockStatus = ReadInfoBlock(handle, address8, block);
+  const TransferStatus blockStatus = ReadInfoBlock(handle, address8, block, &out.blockLength);
   if (blockStatus == TransferDone) {
     out.block = block;
     out.firmware = FirmwareNumber(block);

@@ -19,6 +19,7 @@ namespace qdr {
 // unknown, never as the 0 of a failed read.
 struct DeviceReadOut {
   std::optional<InfoBlock> block;                    // information block after its length byte
+  std::size_t blockLength = 0;                       // the length byte: N, itself included
   int firmware = 0;                                  // FirmwareNumber(*block)
   std::optional<std::uint8_t> control;               // register 0x0B as read
   std::optional<std::array<std::uint16_t, 4>> levels;  // registers 0x06..0x09, not masked

@@ -1,10 +1,20 @@
 #include "protocol/device_identity.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "protocol/register_map.h"
 
 namespace qdr {
+
+std::vector<std::uint8_t> RawInfoBlock(std::size_t length, const InfoBlock& block) {
+  const std::size_t kept = length > 1 ? std::min(length - 1, block.size()) : 0;
+  std::vector<std::uint8_t> raw;
+  raw.reserve(kept + 1);
+  raw.push_back(static_cast<std::uint8_t>(length));
+  for (std::size_t i = 0; i < kept; ++i) raw.push_back(block[i]);
+  return raw;
+}
 
 std::string SerialText(const InfoBlock& block) {
   char text[9];

@@ -1,12 +1,21 @@
 #pragma once
 // What the information block says about a driver, as the configurator shows it.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qdr {
 
 using InfoBlock = std::array<std::uint8_t, 64>;  // the block after its length byte
+
+// The block as the driver sent it: its length byte, then the bytes after it that were
+// kept (at most the 64 of block).
+std::vector<std::uint8_t> RawInfoBlock(std::size_t length, const InfoBlock& block);
+
+// Serial and firmware are block bytes 0..5: a shorter block shows 0 for what it lacks.
+inline constexpr std::size_t kIdentityBlockLength = 7;
 
 // "%02X%02X%02X%02X" of bytes 3, 2, 1, 0: the serial number, most significant digit first.
 std::string SerialText(const InfoBlock& block);

@@ -90,7 +90,7 @@ TransferStatus SetRegisterPointer(ViakitHandle handle, std::uint8_t address8, st
 }
 
 TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
-                             std::array<std::uint8_t, 64>& out) {
+                             std::array<std::uint8_t, 64>& out, std::size_t* blockLength) {
   constexpr std::uint8_t kInfoRegister = 0x01;
   const std::uint8_t readAddress = address8 | report::kReadBit;
 
@@ -100,18 +100,19 @@ TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
   const TransferStatus lengthStatus = Exchange(handle, report);
   if (lengthStatus != TransferDone) return lengthStatus;
   if (report.bytes[report::kReplyCount] == 0) return TransferNoAnswer;
-  const std::size_t blockLength = report.bytes[report::kReplyData];
-  const std::size_t chunks = (blockLength + 5) / 6;
+  const std::size_t length = report.bytes[report::kReplyData];
+  if (blockLength != nullptr) *blockLength = length;
+  const std::size_t chunks = (length + 5) / 6;
 
   (void)SetRegisterPointer(handle, address8, kInfoRegister);
-  BuildReadRequest(report, static_cast<std::uint8_t>(blockLength), readAddress);
+  BuildReadRequest(report, static_cast<std::uint8_t>(length), readAddress);
   if (!WriteReport(handle, report)) return TransferRequestFailed;
 
   const std::size_t room = report::ReplyDataRoom(static_cast<std::size_t>(report.size));
   std::size_t carried = 0;  // block bytes the replies brought, the length byte included
   std::size_t taken = 0;    // bytes stored in out
   bool replyMissing = false;
-  for (std::size_t k = 0; k < chunks && carried < blockLength; ++k) {
+  for (std::size_t k = 0; k < chunks && carried < length; ++k) {
     if (!ReadReport(handle, report)) {
       replyMissing = true;
       continue;
@@ -128,7 +129,7 @@ TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
     taken += length;
   }
   // a block with bytes missing would show another serial and firmware than the driver's
-  if (carried < blockLength) return replyMissing ? TransferReplyFailed : TransferNoAnswer;
+  if (carried < length) return replyMissing ? TransferReplyFailed : TransferNoAnswer;
   return TransferDone;
 }
 

@@ -86,8 +86,8 @@ TransferStatus SetRegisterPointer(ViakitHandle handle, std::uint8_t address8, st
 //   - when the replies carried less than the block: TransferReplyFailed if a reply did not
 //     come, else TransferNoAnswer (the driver stopped answering). out then holds what came.
 // Stops reading replies once they have carried the whole block, so a module that sends it
-// in one report costs no time-outs.
+// in one report costs no time-outs. blockLength, when given, receives N once it was read.
 TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
-                             std::array<std::uint8_t, 64>& out);
+                             std::array<std::uint8_t, 64>& out, std::size_t* blockLength = nullptr);
 
 }  // namespace qdr
