@@ -45,6 +45,7 @@ int PowerCycle(Session& session);
 // files
 int Upload(Session& session);
 int Apply(Session& session);
+int BenchDump(Session& session);
 
 // shared by the commands
 // One JSON document as text; text that is not UTF-8 (a file name) is shown replaced, not thrown.

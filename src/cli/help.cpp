@@ -58,6 +58,11 @@ COMMANDS
                                     options (register 0x11)
     power-cycle                     switch the simulated drivers off and on: they lose
                                     what they did not store (--sim only)
+    bench-dump FILE                 write a bench file that plays this bus: every module
+                                    (or --interface N), every driver's address,
+                                    information block and registers 0x02..0x11 as the
+                                    read-out reads them; replay it with --sim=FILE.
+                                    Reads only: nothing is written to a driver
 
 EXIT STATUS
     0   success: the driver answered every read and, after a write, a closing probe

@@ -1,0 +1,55 @@
+// bench-dump: the bus as a simulated bench, to replay elsewhere with --sim=FILE.
+#include "cli/commands.h"
+#include "common/atomic_file.h"
+#include "kit/sim/bench_file.h"
+#include "operations/bench_dump.h"
+#include "operations/operation_status.h"
+#include "protocol/report_layout.h"
+
+namespace qdr::cli {
+
+int BenchDump(Session& session) {
+  if (!ArgCount(session, 1, "bench-dump FILE")) return kUsage;
+  const std::string& file = session.Opts().args[0];
+  // a target that cannot take the file is refused before the bus is read
+  if (const std::string refusal = CheckReplaceable(file); !refusal.empty()) {
+    session.Out().Error(refusal);
+    return kFailed;
+  }
+  if (const int status = session.OpenKit(); status != kOk) return status;
+  std::vector<ViakitHandle> modules = session.Modules();
+  const int chosen = session.Opts().interfaceIndex;
+  if (chosen > 0) {
+    if (static_cast<std::size_t>(chosen) > modules.size())
+      return UsageError(session, "there is no module " + std::to_string(chosen) + "; " +
+                                     std::to_string(modules.size()) + " found");
+    modules = {modules[static_cast<std::size_t>(chosen - 1)]};
+  }
+  const BenchDumpResult dump = DumpBench(modules, [&](std::size_t module, int address7) {
+    session.Out().Progress("Scanning the I2C bus of module " + std::to_string(module + 1), address7,
+                           report::kLastAddress7);
+  });
+  session.Out().EndProgress();
+  const std::string where = "module " + std::to_string(dump.failedModule + 1);
+  if (dump.moduleStopped) {
+    session.Out().Error(where + " stopped answering during the scan; " + file + " was not written");
+    return kFailed;
+  }
+  if (!dump.Ok()) {
+    session.Out().Error(where + ": " + FailureText(dump.status, dump.failedAddress7) + "; " + file +
+                        " was not written");
+    return kFailed;
+  }
+  for (const std::string& note : dump.notes) session.Out().Error("note: " + note);
+  if (const std::string error = sim::SaveBenchFile(file, dump.bench); !error.empty()) {
+    session.Out().Error(error);
+    return kFailed;
+  }
+  std::size_t drivers = 0;
+  for (const auto& module : dump.bench.modules) drivers += module.drivers.size();
+  session.Out().Out("Wrote the bench of " + std::to_string(dump.bench.modules.size()) + " module(s) and " +
+                    std::to_string(drivers) + " driver(s) to " + file);
+  return kOk;
+}
+
+}  // namespace qdr::cli

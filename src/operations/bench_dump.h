@@ -1,0 +1,41 @@
+#pragma once
+// A bench taken from a real bus: every module the kit found, its bus scanned as the window
+// scans it, and every driver read out as the read-out reads it (information block,
+// registers 0x02..0x11). Replayed as a simulated bench, it answers those reads as the bus
+// did. Only reads go to the drivers.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit/sim/bench_config.h"
+#include "kit/viakit.h"
+#include "operations/read_out.h"
+#include "protocol/transfer_status.h"
+
+namespace qdr {
+
+struct BenchDumpResult {
+  sim::BenchConfig bench;
+  TransferStatus status = TransferDone;  // the read that ended the dump
+  bool moduleStopped = false;            // a scan lost its module
+  std::size_t failedModule = 0;          // 0-based, where it ended
+  int failedAddress7 = 0;                // the driver whose read failed; 0 for a scan
+  std::vector<std::string> notes;        // what the bench plays differently from the bus
+
+  [[nodiscard]] bool Ok() const { return status == TransferDone && !moduleStopped; }
+};
+
+// Hears each address a module's scan probes (module 0-based).
+using DumpScanStep = std::function<void(std::size_t module, int address7)>;
+
+// Sets each module up (read time-out 1000 ms, I2C function on), scans it, reads every
+// driver it found, and switches its I2C function off again. Stops at the first scan that
+// loses its module or read that fails.
+BenchDumpResult DumpBench(const std::vector<ViakitHandle>& modules, const DumpScanStep& step = {});
+
+// The bench's driver for a read-out (with block and all registers its firmware has) of the
+// driver at address7: the standard 7-byte block as serial and firmware, any other as its
+// raw bytes; its stored copy is taken to be its registers.
+sim::DriverState DumpedDriver(int address7, const DeviceReadOut& readOut);
+
+}  // namespace qdr
