@@ -31,8 +31,9 @@ OPTIONS
 COMMANDS
     interfaces                      list the modules ("1: Viaport-A SN: 00001234")
     scan                            probe the bus, one line per driver ("20 (8bit: 40)")
-    info                            serial, revision, mode, channels, levels, output type,
-                                    start slot, currents, channel configuration
+    info                            serial, revision, information block, mode, channels,
+                                    levels, output type, start slot, currents, channel
+                                    configuration
     mode i2c|dmx|dali|sequence      change the operating mode
     channel N on|off                switch channel N (1..4)
     current MA1 MA2 MA3 MA4         set the four currents, 80..1000 mA in steps of 5
