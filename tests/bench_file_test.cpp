@@ -395,6 +395,12 @@ TEST(BenchFile, MalformedInputsGiveClearErrors) {
       {R"({"interfaces": [{"product": "0x1503", "block_reply_bytes": 63}]})",
        "bench.json: interfaces[0].block_reply_bytes: expected 6..62 data bytes per reply for "
        "product 0x1503, got 63"},
+      {R"({"interfaces": [{"product": "0x1503", "block_reply_bytes": 300}]})",
+       "bench.json: interfaces[0].block_reply_bytes: expected 6..62 data bytes per reply for "
+       "product 0x1503, got 300"},
+      {R"({"interfaces": [{"product": 1501}]})",
+       "bench.json: interfaces[0].product: expected one of 0x1500, 0x1501, 0x158A, 0x1503, 0x1504, "
+       "got 1501 (a bare number is decimal: 1501 is 0x5DD; hex is written in quotes with 0x)"},
       {R"({"interfaces": [{"product": "0x1504", "block_reply_bytes": 5}]})",
        "bench.json: interfaces[0].block_reply_bytes: expected 6..62 data bytes per reply for "
        "product 0x1504, got 5"},

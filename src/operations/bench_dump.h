@@ -29,13 +29,16 @@ struct BenchDumpResult {
 using DumpScanStep = std::function<void(std::size_t module, int address7)>;
 
 // Sets each module up (read time-out 1000 ms, I2C function on), scans it, reads every
-// driver it found, and switches its I2C function off again. Stops at the first scan that
+// driver it found (its read-out, then its transfer status as a probe reads it), and
+// switches its I2C function off again. Stops at the first scan that
 // loses its module or read that fails.
 BenchDumpResult DumpBench(const std::vector<ViakitHandle>& modules, const DumpScanStep& step = {});
 
 // The bench's driver for a read-out (with block and all registers its firmware has) of the
 // driver at address7: the standard 7-byte block as serial and firmware, any other as its
-// raw bytes; its stored copy is taken to be its registers.
-sim::DriverState DumpedDriver(int address7, const DeviceReadOut& readOut);
+// raw bytes; its stored copy is taken to be its registers. What the bench plays otherwise
+// than the driver answered (a block longer than the 65 bytes kept, 12-bit registers read
+// with more bits) is added to notes.
+sim::DriverState DumpedDriver(int address7, const DeviceReadOut& readOut, std::vector<std::string>& notes);
 
 }  // namespace qdr

@@ -182,13 +182,19 @@ class BenchReader {
     if (!number || *number < min || *number > max) {
       std::string message = "expected " + what + ", got " + ShownValue(value);
       if (IsDecimalText(value)) message += " (numbers in quotes are hex and start with 0x)";
-      if (hexKey && number && !value.is_string())
-        message += " (a bare number is decimal: " + ShownValue(value) + " is " + Hex(*number, 2) +
-                   "; hex is written in quotes with 0x)";
+      if (hexKey) message += DecimalNote(value);
       return Fail(path, message);
     }
     out = static_cast<T>(*number);
     return true;
+  }
+
+  // For a bare JSON number where hex was meant: " (a bare number is decimal: 200 is 0xC8; ...)".
+  static std::string DecimalNote(const Json& value) {
+    const auto number = NumberValue(value);
+    if (!number || value.is_string()) return "";
+    return " (a bare number is decimal: " + ShownValue(value) + " is " + Hex(*number, 2) +
+           "; hex is written in quotes with 0x)";
   }
 
   template <typename T>
@@ -211,7 +217,8 @@ class BenchReader {
       if (key == "product") {
         const auto number = NumberValue(value);
         if (!number || *number > 0xFFFF || !FindProduct(static_cast<std::uint16_t>(*number)))
-          return Expected(at, "one of 0x1500, 0x1501, 0x158A, 0x1503, 0x1504", value);
+          return Fail(at, "expected one of 0x1500, 0x1501, 0x158A, 0x1503, 0x1504, got " + ShownValue(value) +
+                              DecimalNote(value));
         module.product = static_cast<std::uint16_t>(*number);
       } else if (key == "serial") {
         if (!IsModuleSerial(value))
@@ -223,7 +230,10 @@ class BenchReader {
                     "a report number 0..4294967295 (0: never)", count))
           return false;
       } else if (key == "block_reply_bytes") {
-        if (!Number(value, at, 0, 0xFF, "a number of bytes", module.blockReplyBytes)) return false;
+        // its range depends on the product, checked once that is known
+        if (!Number(value, at, 0, std::numeric_limits<unsigned>::max(), "a number of data bytes",
+                    module.blockReplyBytes))
+          return false;
       } else if (key == "devices") {
         if (!value.is_array()) return Expected(at, "an array", value);
         if (!ReadDevices(value, at, firstDriver, module.drivers)) return false;

@@ -1,52 +1,61 @@
 #pragma once
 // The bench file: the JSON text that describes the simulated bench, and that the bench
 // writes back when the kit closes (the drivers stay powered between runs, so their whole
-// state is kept).
+// state is kept). Only what identifies a thing is required; the rest takes its default:
 //
 //   {
-//     "timeouts": "real",             optional: "real" (default) or "instant"
-//     "report_latency_us": 0,         optional: 0 .. 1000000, default 0
+//     "timeouts": "real",             "real" (default) or "instant"
+//     "report_latency_us": 0,         0 (default) .. 1000000: the module's frame time
 //     "interfaces": [                 required, may be empty
 //       {
 //         "product": "0x1501",        required: 0x1500, 0x1501, 0x158A, 0x1503 or 0x1504
-//         "serial": "00001234",       required: 1 to 9 printable ASCII characters
-//         "unplug_after": 0,          optional: report number, 0 (default) never
-//         "mute_after": 0,            optional: report number, 0 (default) never
-//         "devices": [                optional, default none
+//         "serial": "00001234",       1 to 9 printable ASCII characters; default
+//                                               DefaultModuleSerial(its index)
+//         "unplug_after": 0,          report number, 0 (default) never
+//         "mute_after": 0,            report number, 0 (default) never
+//         "block_reply_bytes": 6,     data bytes in each reply of a long read: 6 .. the
+//                                               report's data room (its default)
+//         "devices": [                default none
 //           {
 //             "address": "0x20",      required: 0x01 .. 0x7F; two drivers may share one,
 //                                               as after a general-call address change
-//             "serial": "0x12345678", required: 32 bits
-//             "firmware": "0x1100",   required: 16 bits, high byte 0x11, low byte 0x00
-//             "registers": {          required: what the driver runs with
-//               "0x0B": "0x0F", "0x02": "0x64", "0x0D": "0x12C" },
-//             "stored": { ... },      optional: the non-volatile copy, same form
-//             "test_result": "0x00",  optional: byte, default 0
-//             "transfer_error": 0,    optional: 0 .. 255, default 0
-//             "sequence": "00..00"    optional: the 255 stored sequence bytes as 510 hex
-//           }                                   digits, any case; default all 0
+//             "serial": "0x12345678", 32 bits    } default: DefaultDriver(its index in the
+//             "firmware": "0x1100",   16 bits    } bench), as below
+//             "info_block": "07...",  the raw information block, length byte first, 1 to
+//                                               255 bytes as hex digits; stands for serial
+//                                               and firmware, which may then not be given
+//             "registers": {          what the driver runs with; default the stored copy,
+//               "0x0B": "0x0F",                 or without that DefaultDriver's registers
+//               "0x02": "0x64", "0x0D": "0x12C" },
+//             "stored": { ... },      the non-volatile copy, same form; default registers
+//             "test_result": "0x00",  byte, default 0
+//             "transfer_error": 0,    0 (default) .. 255
+//             "unplug_after": 0,      report number of its module, 0 (default) never
+//             "sequence": "00..00"    the 255 stored sequence bytes as 510 hex digits, any
+//           }                                   case; default all 0
 //         ] } ] }
 //
-// Numbers are written either as a non-negative JSON integer (32) or as a string of hex
-// digits after "0x" or "0X" ("0x20", "0X2f"); floats, negative numbers, empty strings,
+// Numbers are written either as a non-negative JSON integer (32, decimal) or as a string of
+// hex digits after "0x" or "0X" ("0x20", "0X2f"); floats, negative numbers, empty strings,
 // decimal digits in quotes and anything after the digits are refused.
 //
 // Registers: the key is the register number as a hex string, one of 0x02 .. 0x09, 0x0B,
 // 0x0C, 0x0D and 0x11 (see IsSettableRegister). The 12-bit ones (0x06 .. 0x09, 0x0D) take
-// 0 .. 0xFFF, the others 0 .. 0xFF. Registers not given are 0. Without "stored", each value
-// in "registers" is the stored value as well; with "stored", the stored copy comes from
-// there alone.
+// 0 .. 0xFFF, the others 0 .. 0xFF. Registers not given in an object are 0.
 //
 // Unknown keys and keys given twice in one object are errors, so a misspelt key never
 // goes unnoticed.
 //
-// Written form (SerializeBench): two-space indent, keys in the order above, every
-// settable register in both "registers" and "stored" in ascending order, numbers as
+// Written form (SerializeBench): two-space indent, keys in the order above, numbers as
 // upper-case hex strings with a fixed width: addresses, bytes and byte registers 2 digits
 // ("0x20", "0x0F"), 12-bit registers 3 digits ("0x064", "0x12C"), firmware and product
 // 4 digits ("0x1100"), driver serial 8 digits ("0x12345678"); report_latency_us,
-// unplug_after, mute_after and transfer_error as plain decimal integers; the sequence
-// always, in upper case.
+// unplug_after, mute_after, block_reply_bytes and transfer_error as plain decimal
+// integers; the sequence and the information block in upper case. "registers" and
+// "stored" list every settable register in ascending order. A key a file left out (see
+// OmittedKeys) is written only once its value is no longer its default; a config made in
+// code is written in full. unplug_after of a device, block_reply_bytes and info_block are
+// written only when set.
 #include <string>
 #include <string_view>
 
