@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -13,6 +14,17 @@
 #include "read_text.h"
 
 namespace qdr::test {
+
+// The lines of text, without their line ends.
+inline std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
 
 struct CliResult {
   int status = -1;
@@ -22,14 +34,8 @@ struct CliResult {
   // the reports written, as --trace shows them
   std::vector<std::string> Written() const {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < err.size()) {
-      const std::size_t end = err.find('\n', start);
-      const std::string line = err.substr(start, end - start);
+    for (const std::string& line : SplitLines(err))
       if (line.rfind("> ", 0) == 0) lines.push_back(line);
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
     return lines;
   }
 };

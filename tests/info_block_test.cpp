@@ -47,10 +47,7 @@ TEST_P(InfoBlock, IsReadAndShownWhateverItsLength) {
   ASSERT_EQ(result.status, 0) << result.err;
 
   Text trace;
-  for (std::size_t start = 0, end; start < result.err.size(); start = end + 1) {
-    end = result.err.find('\n', start);
-    trace.push_back(Trimmed(result.err.substr(start, end - start)));
-  }
+  for (const std::string& line : SplitLines(result.err)) trace.push_back(Trimmed(line));
   const std::string pipe = c.product == "0x1504" ? "p2" : "p1";
   // the second pointer write to 0x01 opens the block read; the pointer write to 0x0B follows it
   std::size_t first = 0;
@@ -64,12 +61,9 @@ TEST_P(InfoBlock, IsReadAndShownWhateverItsLength) {
   EXPECT_EQ(wire, c.wire);
 
   Text shown;
-  for (std::size_t start = 0, end; start < result.out.size(); start = end + 1) {
-    end = result.out.find('\n', start);
-    const std::string line = result.out.substr(start, end - start);
+  for (const std::string& line : SplitLines(result.out))
     if (line.rfind("Serial", 0) == 0 || line.rfind("Revision", 0) == 0 || line.rfind("Info block", 0) == 0)
       shown.push_back(line);
-  }
   EXPECT_EQ(shown, c.shown);
 }
 

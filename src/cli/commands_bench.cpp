@@ -16,15 +16,8 @@ int BenchDump(Session& session) {
     session.Out().Error(refusal);
     return kFailed;
   }
-  if (const int status = session.OpenKit(); status != kOk) return status;
-  std::vector<ViakitHandle> modules = session.Modules();
-  const int chosen = session.Opts().interfaceIndex;
-  if (chosen > 0) {
-    if (static_cast<std::size_t>(chosen) > modules.size())
-      return UsageError(session, "there is no module " + std::to_string(chosen) + "; " +
-                                     std::to_string(modules.size()) + " found");
-    modules = {modules[static_cast<std::size_t>(chosen - 1)]};
-  }
+  std::vector<ViakitHandle> modules;
+  if (const int status = session.ChooseModules(modules); status != kOk) return status;
   const BenchDumpResult dump = DumpBench(modules, [&](std::size_t module, int address7) {
     session.Out().Progress("Scanning the I2C bus of module " + std::to_string(module + 1), address7,
                            report::kLastAddress7);

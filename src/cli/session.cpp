@@ -80,25 +80,30 @@ std::vector<ViakitHandle> Session::Modules() const {
   return modules;
 }
 
-int Session::Start() {
+int Session::ChooseModules(std::vector<ViakitHandle>& chosen) {
   if (const int status = OpenKit(); status != kOk) return status;
-  const auto modules = Modules();
-  if (options_.interfaceIndex > 0) {
-    if (static_cast<std::size_t>(options_.interfaceIndex) > modules.size()) {
-      console_.Error("there is no module " + std::to_string(options_.interfaceIndex) + "; " +
-                     std::to_string(modules.size()) + " found");
-      return kUsage;
-    }
-    handle_ = modules[static_cast<std::size_t>(options_.interfaceIndex - 1)];
-  } else if (modules.size() == 1) {
-    handle_ = modules[0];
-  } else {
+  chosen = Modules();
+  if (options_.interfaceIndex <= 0) return kOk;
+  if (static_cast<std::size_t>(options_.interfaceIndex) > chosen.size()) {
+    console_.Error("there is no module " + std::to_string(options_.interfaceIndex) + "; " +
+                   std::to_string(chosen.size()) + " found");
+    return kUsage;
+  }
+  chosen = {chosen[static_cast<std::size_t>(options_.interfaceIndex - 1)]};
+  return kOk;
+}
+
+int Session::Start() {
+  std::vector<ViakitHandle> modules;
+  if (const int status = ChooseModules(modules); status != kOk) return status;
+  if (modules.size() != 1) {
     std::string list;
     for (std::size_t i = 0; i < modules.size(); ++i)
       list += (i ? ", " : "") + std::to_string(i + 1) + ": " + InterfaceText(modules[i]);
     console_.Error("several modules found, choose one with --interface N (" + list + ")");
     return kUsage;
   }
+  handle_ = modules[0];
   ViakitSetTimeout(handle_, kReadTimeoutMs);
   SetI2cMode(handle_, 1);
   return kOk;

@@ -32,6 +32,9 @@ class Session {
   int Finish();
   // The modules the kit found, in its order.
   std::vector<ViakitHandle> Modules() const;
+  // Opens the kit and gives the module of --interface, or without it every module found.
+  // kOk, or the exit status after saying why.
+  int ChooseModules(std::vector<ViakitHandle>& chosen);
   // Opens the kit, chooses the module (--interface, or the only one) and sets it up:
   // read time-out 1000 ms, I2C function on.
   int Start();

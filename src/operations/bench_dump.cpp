@@ -16,13 +16,6 @@ namespace {
 
 constexpr unsigned kReadTimeoutMs = 1000;
 
-bool FitsABench(const std::string& serial) {
-  if (serial.empty() || serial.size() > 9) return false;
-  for (const char c : serial)
-    if (c < 0x20 || c > 0x7E) return false;
-  return true;
-}
-
 // A serial for module index that no module of the bus has.
 std::string StandInSerial(std::size_t index, const std::vector<ViakitHandle>& modules) {
   for (std::size_t n = index;; ++n) {
@@ -49,9 +42,8 @@ sim::DriverState DumpedDriver(int address7, const DeviceReadOut& readOut, std::v
   driver.address = static_cast<std::uint8_t>(address7);
   const std::string who = "the Quadrel at " + DeviceListText(address7);
   const InfoBlock& block = *readOut.block;
-  driver.serial = static_cast<std::uint32_t>(block[0] | block[1] << 8 | block[2] << 16) |
-                  static_cast<std::uint32_t>(block[3]) << 24;
-  driver.firmware = static_cast<std::uint16_t>(block[4] | block[5] << 8);
+  driver.serial = SerialNumber(block);
+  driver.firmware = FirmwareWord(block);
   if (readOut.blockLength != kIdentityBlockLength)
     driver.infoBlock = RawInfoBlock(readOut.blockLength, block);
   if (readOut.blockLength > block.size() + 1)
@@ -92,7 +84,7 @@ BenchDumpResult DumpBench(const std::vector<ViakitHandle>& modules, const DumpSc
     sim::ModuleConfig module;
     module.product = static_cast<std::uint16_t>(ViakitGetProductId(handle));
     module.serial = InterfaceSerial(handle);
-    if (!FitsABench(module.serial)) {
+    if (!sim::IsBenchModuleSerial(module.serial)) {
       const std::string replacement = StandInSerial(index, modules);
       result.notes.push_back("module " + std::to_string(index + 1) + "'s serial \"" + module.serial +
                              "\" is not 1 to 9 printable characters; the bench names it " + replacement);

@@ -16,6 +16,15 @@ std::vector<std::uint8_t> RawInfoBlock(std::size_t length, const InfoBlock& bloc
   return raw;
 }
 
+std::uint32_t SerialNumber(const InfoBlock& block) {
+  return static_cast<std::uint32_t>(block[0]) | static_cast<std::uint32_t>(block[1]) << 8 |
+         static_cast<std::uint32_t>(block[2]) << 16 | static_cast<std::uint32_t>(block[3]) << 24;
+}
+
+std::uint16_t FirmwareWord(const InfoBlock& block) {
+  return static_cast<std::uint16_t>(block[4] | block[5] << 8);
+}
+
 std::string SerialText(const InfoBlock& block) {
   char text[9];
   std::snprintf(text, sizeof text, "%02X%02X%02X%02X", block[3], block[2], block[1], block[0]);

@@ -17,6 +17,11 @@ std::vector<std::uint8_t> RawInfoBlock(std::size_t length, const InfoBlock& bloc
 // Serial and firmware are block bytes 0..5: a shorter block shows 0 for what it lacks.
 inline constexpr std::size_t kIdentityBlockLength = 7;
 
+// The serial number, bytes 0..3 least significant first, and the firmware word, byte 5 high
+// and byte 4 low (0x1100 for revision 1.1.0.0).
+std::uint32_t SerialNumber(const InfoBlock& block);
+std::uint16_t FirmwareWord(const InfoBlock& block);
+
 // "%02X%02X%02X%02X" of bytes 3, 2, 1, 0: the serial number, most significant digit first.
 std::string SerialText(const InfoBlock& block);
 

@@ -20,6 +20,7 @@
 #include "common/atomic_file.h"
 #include "common/user_folders.h"
 #include "kit/sim/strict_json.h"
+#include "protocol/device_identity.h"
 #include "protocol/product_table.h"
 #include "protocol/register_map.h"
 #include "protocol/report_layout.h"
@@ -260,10 +261,7 @@ class BenchReader {
   }
 
   static bool IsModuleSerial(const Json& value) {
-    if (!value.is_string()) return false;
-    const auto& text = value.get_ref<const std::string&>();
-    return !text.empty() && text.size() <= 9 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+    return value.is_string() && IsBenchModuleSerial(value.get_ref<const std::string&>());
   }
 
   // Drivers may share an address: a general-call address change moves every driver on
@@ -337,13 +335,14 @@ class BenchReader {
     return true;
   }
 
-  // Serial and firmware as the block's bytes 1..4 and 6, 5 say them (0 for bytes it lacks).
+  // Serial and firmware as the bytes after the block's length byte say them (0 for bytes
+  // it lacks).
   static void IdentityFromBlock(DriverState& driver) {
-    const auto byte = [&](std::size_t i) -> std::uint32_t {
-      return i < driver.infoBlock.size() ? driver.infoBlock[i] : 0;
-    };
-    driver.serial = byte(1) | byte(2) << 8 | byte(3) << 16 | byte(4) << 24;
-    driver.firmware = static_cast<std::uint16_t>(byte(5) | byte(6) << 8);
+    InfoBlock block{};
+    const std::size_t after = std::min(driver.infoBlock.size() - 1, block.size());
+    std::copy_n(driver.infoBlock.begin() + 1, after, block.begin());
+    driver.serial = SerialNumber(block);
+    driver.firmware = FirmwareWord(block);
   }
 
   bool ReadRegisters(const Json& object, const std::string& path,
@@ -535,6 +534,11 @@ std::string SaveBenchFile(const std::string& path, const BenchConfig& config) {
 }
 
 std::string DefaultBenchPath() { return StateFolder() + "/bench.json"; }
+
+bool IsBenchModuleSerial(std::string_view serial) {
+  return !serial.empty() && serial.size() <= 9 &&
+         std::all_of(serial.begin(), serial.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
 
 std::string DefaultModuleSerial(std::size_t index) {
   const std::string digits = std::to_string(1234 + index);

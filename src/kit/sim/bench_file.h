@@ -116,6 +116,9 @@ BenchConfig DefaultBench();
 // 350 mA, half level, linear output curve, DMX start slot 1, four DALI/DMX channels, and
 // a stored copy equal to its registers.
 std::string DefaultModuleSerial(std::size_t index);
+
+// Whether a module serial can stand in a bench file: 1 to 9 printable ASCII characters.
+bool IsBenchModuleSerial(std::string_view serial);
 DriverState DefaultDriver(std::size_t index);
 
 // Loads the bench file at path; when there is no file yet, first creates its folder
