@@ -7,14 +7,15 @@
 namespace qdr::cli {
 
 const Command* FindCommand(std::string_view name) {
-  static constexpr std::array<Command, 22> kCommands = {{
+  static constexpr std::array<Command, 27> kCommands = {{
       {"interfaces", Interfaces}, {"scan", Scan}, {"info", Info}, {"mode", Mode},
       {"channel", Channel}, {"current", Current}, {"level", Level}, {"start-slot", StartSlot},
       {"output-type", OutputType}, {"channel-count", ChannelCount},
       {"tunable-white", TunableWhite}, {"twin", Twin}, {"store", Store}, {"reset", Reset},
       {"test", Test}, {"broadcast", Broadcast}, {"set-address", SetAddress},
       {"upload", Upload}, {"save", Save}, {"apply", Apply}, {"power-cycle", PowerCycle},
-      {"bench-dump", BenchDump},
+      {"bench-dump", BenchDump}, {"snapshot", Snapshot}, {"diff", Diff}, {"restore", Restore},
+      {"identify", Identify}, {"doctor", Doctor},
   }};
   for (const auto& command : kCommands)
     if (command.name == name) return &command;

@@ -46,6 +46,12 @@ int PowerCycle(Session& session);
 int Upload(Session& session);
 int Apply(Session& session);
 int BenchDump(Session& session);
+// installations
+int Snapshot(Session& session);
+int Diff(Session& session);
+int Restore(Session& session);
+int Identify(Session& session);
+int Doctor(Session& session);
 
 // shared by the commands
 // One JSON document as text; text that is not UTF-8 (a file name) is shown replaced, not thrown.

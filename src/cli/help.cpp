@@ -21,6 +21,9 @@ OPTIONS
     --interface N     use the Nth module (1-based); default: the only one
     --device ADDR     the driver's 7-bit address in hex (20 or 0x20); default: the only
                       driver a scan finds
+    --device sn:SERIAL
+                      the driver with that serial (sn:12345678): every module (or
+                      --interface N) is scanned once and its drivers' serials read
     --trace           every report written and read to stderr
     --json            one JSON document on stdout (interfaces, scan, info, test, apply)
     --yes, -y         answer yes to the confirmations; needed when stdin is no terminal
@@ -64,6 +67,30 @@ COMMANDS
                                     information block and registers 0x02..0x11 as the
                                     read-out reads them; replay it with --sim=FILE.
                                     Reads only: nothing is written to a driver
+    snapshot FILE                   save every driver on every module (or --interface N):
+                                    module, address, serial, firmware and every setting
+                                    the read-out reads, as one JSON document (see
+                                    SNAPSHOT FILE). Reads only
+    diff FILE                       compare the bus with a snapshot, driver by serial:
+                                    settings that differ, drivers missing, new or at
+                                    another address. Exit 0 when equal, 1 when not
+    diff CONFIG.cfg                 compare one driver (--device) with a configuration
+                                    file; register 0x11 is the driver's own, as apply
+                                    keeps it
+    restore FILE [--dry-run]        write each snapshot driver's settings back into the
+                                    driver with its serial, store and read back (asks);
+                                    a driver at another address is reported, not moved;
+                                    --dry-run: print what would be written, send no write
+    restore FILE --replace SERIAL   prepare a new driver in place of the snapshot's
+                                    driver SERIAL: it must be alone on the bus (the
+                                    address change reaches every driver); it gets
+                                    SERIAL's address and settings, stored and read back
+    identify [--seconds N]          the driver shows itself: its outputs go full and off
+                                    twice a second for N seconds (default 10, 1..3600),
+                                    then it is put back as it was (also on Ctrl+C).
+                                    Volatile writes only, never stored
+    doctor                          why no module is found: backends, modules on USB,
+                                    device nodes, the udev rule, each with its fix
 
 EXIT STATUS
     0   success: the driver answered every read and, after a write, a closing probe

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <charconv>
+#include <cstdio>
 #include <limits>
 
 namespace qdr::cli {
@@ -47,8 +48,20 @@ bool ParseAddress(std::string_view text, int& address7) {
   return true;
 }
 
+bool ParseSerial(std::string_view text, std::string& serial) {
+  if (text.empty() || text.size() > 8) return false;
+  unsigned number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, 16);
+  if (error != std::errc() || end != text.data() + text.size()) return false;
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08X", number);
+  serial = digits;
+  return true;
+}
+
 std::string ParseOptions(int argc, char** argv, Options& out) {
   std::string error;
+  bool secondsGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     std::string value;
@@ -65,10 +78,32 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
         return "--interface takes a module number from 1, as \"interfaces\" lists them, not \"" + value + "\"";
     } else if (Named(arg, "--device")) {
       if (!TakeValue(arg, "--device", argc, argv, i, value, error)) return error;
+      if (value.rfind("sn:", 0) == 0) {
+        if (!ParseSerial(std::string_view(value).substr(3), out.deviceSerial))
+          return "--device sn: takes a driver's serial, up to 8 hex digits (sn:12345678), not \"" + value + "\"";
+        out.device.reset();
+        continue;
+      }
       int address7 = 0;
       if (!ParseAddress(value, address7))
-        return "--device takes a 7-bit address in hex, 1..7F, not \"" + value + "\"";
+        return "--device takes a 7-bit address in hex, 1..7F, or sn: and a serial, not \"" + value + "\"";
       out.device = address7;
+      out.deviceSerial.clear();
+    } else if (arg == "--dry-run") {
+      out.dryRun = true;
+    } else if (Named(arg, "--replace")) {
+      if (!TakeValue(arg, "--replace", argc, argv, i, value, error)) return error;
+      if (!ParseSerial(value, out.replace))
+        return "--replace takes the serial of the snapshot's driver, up to 8 hex digits, not \"" + value + "\"";
+    } else if (Named(arg, "--seconds")) {
+      if (!TakeValue(arg, "--seconds", argc, argv, i, value, error)) return error;
+      secondsGiven = true;
+      if (!ParseNumber(value, 1, 3600, out.seconds))
+        return "--seconds takes a whole number of seconds, 1..3600, not \"" + value + "\"";
+    } else if (Named(arg, "--setup")) {
+      if (!TakeValue(arg, "--setup", argc, argv, i, value, error)) return error;
+      if (value.empty()) return "--setup needs the modules' USB vendor id in hex";
+      out.setup = value;
     } else if (arg == "--trace") {
       out.trace = true;
     } else if (arg == "--json") {
@@ -93,8 +128,13 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
       out.args.emplace_back(arg);
     }
   }
-  if ((out.all || out.verify) && out.command != "apply" && !out.help)
+  if (out.help) return {};
+  if ((out.all || out.verify) && out.command != "apply")
     return std::string(out.all ? "--all" : "--verify") + " goes with apply only";
+  if ((out.dryRun || !out.replace.empty()) && out.command != "restore")
+    return std::string(out.dryRun ? "--dry-run" : "--replace") + " goes with restore only";
+  if (secondsGiven && out.command != "identify") return "--seconds goes with identify only";
+  if (!out.setup.empty() && out.command != "doctor") return "--setup goes with doctor only";
   return {};
 }
 

@@ -18,6 +18,7 @@ struct Options {
   std::string benchFile;          // with simulate: empty for the default bench
   int interfaceIndex = 0;         // 1-based; 0 = the only module
   std::optional<int> device;      // 7-bit address
+  std::string deviceSerial;       // --device sn:SERIAL, eight upper-case hex digits
   bool trace = false;
   bool json = false;
   bool yes = false;
@@ -26,6 +27,10 @@ struct Options {
   bool version = false;
   bool all = false;               // apply
   bool verify = false;            // apply
+  bool dryRun = false;            // restore
+  std::string replace;            // restore --replace SERIAL, eight upper-case hex digits
+  int seconds = 10;               // identify
+  std::string setup;              // doctor --setup VENDOR_ID, as given
   std::string command;
   std::vector<std::string> args;
 };
@@ -35,6 +40,10 @@ std::string ParseOptions(int argc, char** argv, Options& out);
 
 // A 7-bit address in hex, "20" or "0x20", 1..7F.
 bool ParseAddress(std::string_view text, int& address7);
+
+// A driver's serial as the information block gives it: 1..8 hex digits, either case, to
+// the eight upper-case digits the tool shows ("12345678").
+bool ParseSerial(std::string_view text, std::string& serial);
 
 // A decimal whole number within min..max.
 bool ParseNumber(std::string_view text, long min, long max, int& value);
