@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "kit/sim/bench_file.h"
-#include "operations/bus_scan.h"
+#include "operations/read_bus.h"
 #include "operations/read_out.h"
 #include "protocol/device_identity.h"
 #include "protocol/interface_identity.h"
@@ -13,8 +13,6 @@
 
 namespace qdr {
 namespace {
-
-constexpr unsigned kReadTimeoutMs = 1000;
 
 // A serial for module index that no module of the bus has.
 std::string StandInSerial(std::size_t index, const std::vector<ViakitHandle>& modules) {
@@ -77,9 +75,9 @@ sim::DriverState DumpedDriver(int address7, const DeviceReadOut& readOut, std::v
   return driver;
 }
 
-BenchDumpResult DumpBench(const std::vector<ViakitHandle>& modules, const DumpScanStep& step) {
+BenchDumpResult DumpBench(const std::vector<ViakitHandle>& modules, const BusScanStep& step) {
   BenchDumpResult result;
-  for (std::size_t index = 0; index < modules.size() && result.Ok(); ++index) {
+  for (std::size_t index = 0; index < modules.size(); ++index) {
     const ViakitHandle handle = modules[index];
     sim::ModuleConfig module;
     module.product = static_cast<std::uint16_t>(ViakitGetProductId(handle));
@@ -91,31 +89,16 @@ BenchDumpResult DumpBench(const std::vector<ViakitHandle>& modules, const DumpSc
       module.serial = replacement;
     }
     module.omitted = {"unplug_after", "mute_after"};
-
-    ViakitSetTimeout(handle, kReadTimeoutMs);
-    SetI2cMode(handle, 1);
-    const ScanResult scan = ScanBus(handle, [&](int address7, bool) {
-      if (step) step(index, address7);
-      return true;
-    });
-    result.failedModule = index;
-    result.moduleStopped = scan.moduleStopped;
-    for (std::size_t i = 0; i < scan.found.size() && result.Ok(); ++i) {
-      DeviceReadOut readOut;
-      result.status = ReadOut(handle, static_cast<std::uint8_t>(scan.found[i] * 2), readOut, false).status;
-      if (result.status != TransferDone) {
-        result.failedAddress7 = scan.found[i];
-        break;
-      }
-      std::vector<std::string> notes;
-      module.drivers.push_back(DumpedDriver(scan.found[i], readOut, notes));
-      module.drivers.back().transferError = ReadTransferError(handle, scan.found[i]);
-      for (const std::string& note : notes)
-        result.notes.push_back("module " + std::to_string(index + 1) + ", " + note);
-    }
-    SetI2cMode(handle, 0);
     result.bench.modules.push_back(std::move(module));
   }
+  static_cast<BusReadResult&>(result) = ReadBus(modules, step, [&](std::size_t index, ViakitHandle handle, int address7,
+                                                        const DeviceReadOut& readOut) {
+    std::vector<std::string> notes;
+    auto& drivers = result.bench.modules[index].drivers;
+    drivers.push_back(DumpedDriver(address7, readOut, notes));
+    drivers.back().transferError = ReadTransferError(handle, address7);
+    for (const std::string& note : notes) result.notes.push_back("module " + std::to_string(index + 1) + ", " + note);
+  });
   result.bench.omitted = {"timeouts", "report_latency_us"};
   return result;
 }

@@ -9,30 +9,22 @@
 
 #include "kit/sim/bench_config.h"
 #include "kit/viakit.h"
+#include "operations/read_bus.h"
 #include "operations/read_out.h"
 #include "protocol/transfer_status.h"
 
 namespace qdr {
 
-struct BenchDumpResult {
+struct BenchDumpResult : BusReadResult {
   sim::BenchConfig bench;
-  TransferStatus status = TransferDone;  // the read that ended the dump
-  bool moduleStopped = false;            // a scan lost its module
-  std::size_t failedModule = 0;          // 0-based, where it ended
-  int failedAddress7 = 0;                // the driver whose read failed; 0 for a scan
-  std::vector<std::string> notes;        // what the bench plays differently from the bus
-
-  [[nodiscard]] bool Ok() const { return status == TransferDone && !moduleStopped; }
+  std::vector<std::string> notes;  // what the bench plays differently from the bus
 };
-
-// Hears each address a module's scan probes (module 0-based).
-using DumpScanStep = std::function<void(std::size_t module, int address7)>;
 
 // Sets each module up (read time-out 1000 ms, I2C function on), scans it, reads every
 // driver it found (its read-out, then its transfer status as a probe reads it), and
 // switches its I2C function off again. Stops at the first scan that
 // loses its module or read that fails.
-BenchDumpResult DumpBench(const std::vector<ViakitHandle>& modules, const DumpScanStep& step = {});
+BenchDumpResult DumpBench(const std::vector<ViakitHandle>& modules, const BusScanStep& step = {});
 
 // The bench's driver for a read-out (with block and all registers its firmware has) of the
 // driver at address7: the standard 7-byte block as serial and firmware, any other as its

@@ -1,0 +1,40 @@
+#pragma once
+// Reading every driver of every module: each module set up as the window sets it up, its
+// bus scanned as the window scans it, each driver read out without the mode write-back,
+// and the module's I2C function switched off again. Only reads go to the drivers.
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "kit/viakit.h"
+#include "operations/read_out.h"
+#include "protocol/transfer_status.h"
+
+namespace qdr {
+
+struct BusReadResult {
+  TransferStatus status = TransferDone;  // the read that ended it
+  bool moduleStopped = false;            // a scan lost its module
+  std::size_t failedModule = 0;          // 0-based, where it ended
+  int failedAddress7 = 0;                // the driver whose read failed; 0 for a scan
+
+  [[nodiscard]] bool Ok() const { return status == TransferDone && !moduleStopped; }
+};
+
+// Hears each address a module's scan probes (module 0-based).
+using BusScanStep = std::function<void(std::size_t module, int address7)>;
+// Hears each driver once it is read out, while its module is still set up.
+using DriverReadOut =
+    std::function<void(std::size_t module, ViakitHandle handle, int address7, const DeviceReadOut& readOut)>;
+
+// Sets each module up (read time-out 1000 ms, I2C function on), scans it, reads out every
+// driver it found and hands each to onDriver, then switches the module's I2C function off.
+// Stops at the first scan that loses its module or read-out that fails (the module's I2C
+// function is switched off then too).
+BusReadResult ReadBus(const std::vector<ViakitHandle>& modules, const BusScanStep& step,
+                      const DriverReadOut& onDriver);
+
+// Sets a module up for a command as the window does: read time-out 1000 ms, I2C on.
+void SetUpModule(ViakitHandle handle);
+
+}  // namespace qdr
