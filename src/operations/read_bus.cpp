@@ -13,8 +13,7 @@ void SetUpModule(ViakitHandle handle) {
   SetI2cMode(handle, 1);
 }
 
-BusReadResult ReadBus(const std::vector<ViakitHandle>& modules, const BusScanStep& step,
-                      const DriverReadOut& onDriver) {
+BusReadResult VisitBus(const std::vector<ViakitHandle>& modules, const BusScanStep& step, const DriverVisit& visit) {
   BusReadResult result;
   for (std::size_t index = 0; index < modules.size() && result.Ok(); ++index) {
     const ViakitHandle handle = modules[index];
@@ -26,17 +25,22 @@ BusReadResult ReadBus(const std::vector<ViakitHandle>& modules, const BusScanSte
     result.failedModule = index;
     result.moduleStopped = scan.moduleStopped;
     for (std::size_t i = 0; i < scan.found.size() && result.Ok(); ++i) {
-      DeviceReadOut readOut;
-      result.status = ReadOut(handle, static_cast<std::uint8_t>(scan.found[i] * 2), readOut, false).status;
-      if (result.status != TransferDone) {
-        result.failedAddress7 = scan.found[i];
-        break;
-      }
-      onDriver(index, handle, scan.found[i], readOut);
+      result.status = visit(index, handle, scan.found[i]);
+      if (result.status != TransferDone) result.failedAddress7 = scan.found[i];
     }
     SetI2cMode(handle, 0);
   }
   return result;
+}
+
+BusReadResult ReadBus(const std::vector<ViakitHandle>& modules, const BusScanStep& step,
+                      const DriverReadOut& onDriver) {
+  return VisitBus(modules, step, [&](std::size_t index, ViakitHandle handle, int address7) {
+    DeviceReadOut readOut;
+    const TransferStatus status = ReadOut(handle, static_cast<std::uint8_t>(address7 * 2), readOut, false).status;
+    if (status == TransferDone) onDriver(index, handle, address7, readOut);
+    return status;
+  });
 }
 
 }  // namespace qdr

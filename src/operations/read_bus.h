@@ -27,10 +27,16 @@ using BusScanStep = std::function<void(std::size_t module, int address7)>;
 using DriverReadOut =
     std::function<void(std::size_t module, ViakitHandle handle, int address7, const DeviceReadOut& readOut)>;
 
-// Sets each module up (read time-out 1000 ms, I2C function on), scans it, reads out every
-// driver it found and hands each to onDriver, then switches the module's I2C function off.
-// Stops at the first scan that loses its module or read-out that fails (the module's I2C
-// function is switched off then too).
+// Reads one driver found by a scan; TransferDone, or the failure that ends the visit.
+using DriverVisit = std::function<TransferStatus(std::size_t module, ViakitHandle handle, int address7)>;
+
+// Sets each module up (read time-out 1000 ms, I2C function on), scans it, hands every
+// driver it found to visit, then switches the module's I2C function off. Stops at the
+// first scan that loses its module or visit that fails (the module's I2C function is
+// switched off then too).
+BusReadResult VisitBus(const std::vector<ViakitHandle>& modules, const BusScanStep& step, const DriverVisit& visit);
+
+// VisitBus with each driver read out (without the mode write-back) and handed to onDriver.
 BusReadResult ReadBus(const std::vector<ViakitHandle>& modules, const BusScanStep& step,
                       const DriverReadOut& onDriver);
 

@@ -37,9 +37,11 @@ std::string VersionDigits(const InfoBlock& block) {
   return text;
 }
 
-int FirmwareNumber(const InfoBlock& block) {
+int FirmwareNumber(const InfoBlock& block) { return FirmwareNumber(VersionDigits(block)); }
+
+int FirmwareNumber(std::string_view versionDigits) {
   int number = 0;
-  for (const char digit : VersionDigits(block)) {
+  for (const char digit : versionDigits) {
     if (digit < '0' || digit > '9') break;
     number = number * 10 + (digit - '0');
   }

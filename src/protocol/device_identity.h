@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qdr {
@@ -31,6 +32,8 @@ std::string VersionDigits(const InfoBlock& block);
 // The version digits read as a decimal number up to the first character that is not a
 // decimal digit: 1100 for "1100", 103 for "103A", 0 for "A100".
 int FirmwareNumber(const InfoBlock& block);
+// The same for version digits kept as text.
+int FirmwareNumber(std::string_view versionDigits);
 
 // The four version digits one by one, separated by dots: "1.1.0.0".
 std::string RevisionText(const InfoBlock& block);
