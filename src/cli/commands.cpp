@@ -38,6 +38,7 @@ bool ArgCount(Session& session, std::size_t count, const char* form) {
 }
 
 int StartOnDevice(Session& session, int& address7) {
+  if (!session.Opts().deviceSerial.empty()) return session.StartOnSerial(address7);
   if (const int status = session.Start(); status != kOk) return status;
   return session.ResolveDevice(address7);
 }

@@ -1,11 +1,410 @@
-// Installations: a whole bus saved, compared and put back, and a driver that shows itself.
+// Installations: a whole bus saved, compared and put back, a replacement driver prepared,
+// and a driver that shows itself.
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+
 #include "cli/commands.h"
+#include "common/atomic_file.h"
+#include "common/file_read.h"
+#include "files/configuration_check.h"
+#include "files/snapshot_file.h"
+#include "operations/apply_settings.h"
+#include "operations/compare_configuration.h"
+#include "operations/identify.h"
+#include "operations/installation_diff.h"
+#include "operations/operation_status.h"
+#include "operations/restore.h"
+#include "protocol/device_identity.h"
+#include "protocol/report_layout.h"
 
 namespace qdr::cli {
+namespace {
 
-int Snapshot(Session& session) { return UsageError(session, "snapshot is not built yet"); }
-int Diff(Session& session) { return UsageError(session, "diff is not built yet"); }
-int Restore(Session& session) { return UsageError(session, "restore is not built yet"); }
-int Identify(Session& session) { return UsageError(session, "identify is not built yet"); }
+constexpr const char* kRestoreQuestion =
+    "All existing data will be overwritten.\nWrite the snapshot's settings into these drivers and store them?";
+constexpr const char* kReplaceQuestion =
+    "All existing data will be overwritten.\nGive the driver on the bus this address and these settings, and store "
+    "them?";
+
+std::string NowIso8601() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+std::string PlaceText(const DriverPlace& place) { return "module " + place.module + ", " + DeviceListText(place.address7); }
+
+std::string DriverCount(std::size_t count) { return std::to_string(count) + (count == 1 ? " driver" : " drivers"); }
+
+// Reads every module (or --interface N) into live; kOk or the exit status after saying why.
+int ReadInstallation(Session& session, std::vector<ViakitHandle>& modules, InstallationSnapshot& live) {
+  if (const int status = session.ChooseModules(modules); status != kOk) return status;
+  SnapshotResult taken = TakeSnapshot(modules, [&](std::size_t module, int address7) {
+    session.Out().Progress("Reading the bus of module " + std::to_string(module + 1), address7, report::kLastAddress7);
+  });
+  session.Out().EndProgress();
+  const std::string where = "module " + std::to_string(taken.failedModule + 1);
+  if (taken.moduleStopped) {
+    session.Out().Error(where + " stopped answering during the scan");
+    return kFailed;
+  }
+  if (taken.status != TransferDone) {
+    session.Out().Error(where + ": " + FailureText(taken.status, taken.failedAddress7));
+    return kFailed;
+  }
+  live = std::move(taken.snapshot);
+  return kOk;
+}
+
+nlohmann::json DifferencesJson(const std::vector<SettingDifference>& differences) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& d : differences) list.push_back({{"name", d.name}, {"snapshot", d.expected}, {"live", d.actual}});
+  return list;
+}
+
+void PrintDifferences(Session& session, const std::vector<SettingDifference>& differences) {
+  for (const auto& d : differences) session.Out().Out("  " + d.name + ": " + d.expected + " saved, " + d.actual + " now");
+}
+
+const char* KindText(DriverChangeKind kind) {
+  switch (kind) {
+    case DriverChangeKind::Changed: return "changed";
+    case DriverChangeKind::Moved: return "moved";
+    case DriverChangeKind::Missing: return "missing";
+    case DriverChangeKind::New: return "new";
+    case DriverChangeKind::Replaced: return "replaced";
+  }
+  return "";
+}
+
+std::string ChangeLine(const DriverChange& change) {
+  switch (change.kind) {
+    case DriverChangeKind::Changed: return "changed  " + change.serial + "  " + PlaceText(change.saved);
+    case DriverChangeKind::Moved:
+      return "moved    " + change.serial + "  " + PlaceText(change.saved) + " -> " + PlaceText(change.live);
+    case DriverChangeKind::Missing: return "missing  " + change.serial + "  " + PlaceText(change.saved);
+    case DriverChangeKind::New: return "new      " + change.serial + "  " + PlaceText(change.live);
+    case DriverChangeKind::Replaced:
+      return "replaced " + change.serial + " by " + change.liveSerial + "  " + PlaceText(change.saved) +
+             (change.differences.empty() ? "  (holds its settings)" : "");
+  }
+  return "";
+}
+
+nlohmann::json PlaceJson(const DriverPlace& place) {
+  return {{"module", place.module}, {"address", place.address7}};
+}
+
+int DiffSnapshot(Session& session, const std::string& file) {
+  InstallationSnapshot saved;
+  std::string error;
+  if (!files::LoadSnapshotFile(file, saved, error)) {
+    session.Out().Error(error);
+    return kFailed;
+  }
+  std::vector<ViakitHandle> modules;
+  InstallationSnapshot live;
+  if (const int status = ReadInstallation(session, modules, live); status != kOk) return status;
+  const InstallationDiff diff = DiffInstallation(saved, live);
+  if (session.Opts().json) {
+    nlohmann::json changes = nlohmann::json::array();
+    for (const auto& change : diff.changes) {
+      nlohmann::json entry = {{"kind", KindText(change.kind)}, {"serial", change.serial}};
+      if (change.kind == DriverChangeKind::Replaced) entry["live_serial"] = change.liveSerial;
+      if (change.kind != DriverChangeKind::New) entry["saved"] = PlaceJson(change.saved);
+      if (change.kind != DriverChangeKind::Missing) entry["live"] = PlaceJson(change.live);
+      entry["differences"] = DifferencesJson(change.differences);
+      changes.push_back(entry);
+    }
+    session.Out().Out(JsonText({{"snapshot", file}, {"complete", diff.Complete()}, {"changes", changes}}));
+  } else {
+    for (const auto& change : diff.changes) {
+      session.Out().Out(ChangeLine(change));
+      PrintDifferences(session, change.differences);
+    }
+    std::size_t drivers = 0;
+    for (const auto& module : saved.modules) drivers += module.drivers.size();
+    session.Out().Out(diff.Complete() ? "The bus holds the installation of " + file + " (" + DriverCount(drivers) + ")."
+                                      : "The bus differs from " + file + ".");
+  }
+  return diff.Complete() ? kOk : kFailed;
+}
+
+int DiffConfiguration(Session& session, const std::string& file) {
+  files::ConfigurationValues values;
+  std::string error, warning;
+  if (!files::LoadConfigurationForDriver(file, values, error, warning)) {
+    session.Out().Error(error);
+    return kFailed;
+  }
+  if (!warning.empty()) session.Out().Error("warning: " + warning + ", as the window reads it");
+  int address7 = 0;
+  if (const int status = StartOnDevice(session, address7); status != kOk) return status;
+  const ConfigurationComparison comparison =
+      CompareWithConfiguration(session.Handle(), Address8(address7), LoadedSettings(values));
+  if (const int status = session.Check(comparison.readOut.status, address7); status != kOk) return status;
+  if (session.Opts().json) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (const auto& row : comparison.rows)
+      rows.push_back({{"name", row.name}, {"quadrel", row.driver}, {"file", row.file}, {"differs", row.differs}});
+    session.Out().Out(JsonText({{"file", file}, {"address", address7}, {"equal", comparison.Equal()}, {"settings", rows}}));
+  } else {
+    for (const auto& row : comparison.rows)
+      if (row.differs) session.Out().Out(row.name + ": " + row.file + " in the file, " + row.driver + " in the Quadrel");
+    session.Out().Out(comparison.Equal() ? "The Quadrel at " + DeviceListText(address7) + " holds the settings of " + file + "."
+                                         : "The Quadrel at " + DeviceListText(address7) + " differs from " + file + ".");
+  }
+  return comparison.Equal() ? kOk : kFailed;
+}
+
+// A snapshot document starts with its brace; a configuration file never does.
+bool IsSnapshotFile(const std::string& file) {
+  std::string text, error;
+  if (!ReadWholeFile(file, FileKind{"file", 16u << 20}, text, error)) return false;
+  const auto first = text.find_first_not_of(" \t\r\n");
+  return first != std::string::npos && text[first] == '{';
+}
+
+std::string SettingsLine(const DeviceSettings& s, bool withChannelConfig) {
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "control 0x%02X, currents %d %d %d %d mA, levels %d %d %d %d, options 0x%02X, start slot %d", s.control,
+                s.currents[0] * 5, s.currents[1] * 5, s.currents[2] * 5, s.currents[3] * 5, s.levels[0], s.levels[1],
+                s.levels[2], s.levels[3], s.options, s.startSlot);
+  std::string line = text;
+  if (withChannelConfig) {
+    std::snprintf(text, sizeof text, ", channel configuration 0x%02X", s.channelConfig);
+    line += text;
+  }
+  return line;
+}
+
+int RestoreReplacement(Session& session, const InstallationSnapshot& saved, const std::string& file) {
+  const std::string& serial = session.Opts().replace;
+  const SnapshotDriver* original = nullptr;
+  for (const auto& module : saved.modules)
+    for (const auto& driver : module.drivers)
+      if (driver.serial == serial) original = &driver;
+  if (original == nullptr) return UsageError(session, "there is no driver " + serial + " in " + file);
+  if (!session.Opts().dryRun && session.Out().RefusesQuestions()) return kUsage;
+  if (const int status = session.Start(); status != kOk) return status;
+  const ReplacementCandidate candidate = FindReplacement(session.Handle(), [&](int address7) {
+    session.Out().Progress("Scanning the I2C bus", address7, report::kLastAddress7);
+  });
+  session.Out().EndProgress();
+  if (candidate.moduleStopped) {
+    session.Out().Error("the interface module stopped answering during the scan; nothing was written");
+    return kFailed;
+  }
+  if (candidate.found.empty()) {
+    session.Out().Error("No Quadrel found on I2C-Bus.");
+    return kFailed;
+  }
+  if (!candidate.Alone()) {
+    std::string list;
+    for (const int address7 : candidate.found) list += (list.empty() ? "" : ", ") + DeviceListText(address7);
+    session.Out().Error(std::to_string(candidate.found.size()) + " Quadrels answer on this bus (" + list +
+                        "): the address change goes to the general-call address and every one of them would take "
+                        "it. Leave only the new driver on the bus and try again; nothing was written.");
+    return kFailed;
+  }
+  if (const int status = session.Check(candidate.status, candidate.found[0]); status != kOk) return status;
+  const SnapshotDriver& driver = *candidate.driver;
+  const std::string move = driver.address7 == original->address7
+                               ? "stays at " + DeviceListText(driver.address7)
+                               : "moves from " + DeviceListText(driver.address7) + " to " + DeviceListText(original->address7);
+  session.Out().Out(driver.serial + " takes the place of " + serial + ": it " + move + " and gets " +
+                    SettingsLine(RestoredSettings(*original, driver), driver.hasChannelConfig));
+  if (session.Opts().dryRun) {
+    session.Out().Out("Dry run: nothing was written.");
+    return kOk;
+  }
+  if (const int status = Confirmed(session, kReplaceQuestion); status != kOk) return status;
+  const ReplacementResult result = InstallReplacement(session.Handle(), driver, *original);
+  if (result.status != TransferDone) {
+    session.Out().Error("the address change did not go through: " + FailureText(result.status, original->address7));
+    return kFailed;
+  }
+  if (const int status = session.Check(result.restore.status, original->address7); status != kOk) return status;
+  if (!result.restore.differences.empty()) {
+    session.Out().Error("the driver reads back otherwise than written:");
+    PrintDifferences(session, result.restore.differences);
+    return kFailed;
+  }
+  session.Out().Out(driver.serial + " now holds the place and the settings of " + serial + " (" +
+                    DeviceListText(original->address7) + "), stored and read back.");
+  return kOk;
+}
+
+// --- identify: Ctrl+C ends the showing, and the driver is still put back
+volatile std::sig_atomic_t interrupted = 0;
+void OnInterrupt(int) { interrupted = 1; }
+
+class InterruptGuard {
+ public:
+  InterruptGuard() {
+    interrupted = 0;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &previous_[i]);
+  }
+  ~InterruptGuard() {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+  }
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+ private:
+  // Ctrl+C, kill, and a terminal that closes
+  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+  std::array<struct sigaction, 3> previous_{};
+};
+
+}  // namespace
+
+int Snapshot(Session& session) {
+  if (!ArgCount(session, 1, "snapshot FILE")) return kUsage;
+  const std::string& file = session.Opts().args[0];
+  if (const std::string refusal = CheckReplaceable(file); !refusal.empty()) {
+    session.Out().Error(refusal);
+    return kFailed;
+  }
+  std::vector<ViakitHandle> modules;
+  InstallationSnapshot snapshot;
+  if (const int status = ReadInstallation(session, modules, snapshot); status != kOk) {
+    session.Out().Error(file + " was not written");
+    return status;
+  }
+  snapshot.taken = NowIso8601();
+  if (const std::string error = files::SaveSnapshotFile(file, snapshot); !error.empty()) {
+    session.Out().Error(error);
+    return kFailed;
+  }
+  std::size_t drivers = 0;
+  for (const auto& module : snapshot.modules) drivers += module.drivers.size();
+  if (session.Opts().json)
+    session.Out().Out(files::SnapshotText(snapshot));
+  else
+    session.Out().Out("Saved " + DriverCount(drivers) + " on " + std::to_string(snapshot.modules.size()) +
+                      (snapshot.modules.size() == 1 ? " module" : " modules") + " to " + file);
+  return kOk;
+}
+
+int Diff(Session& session) {
+  if (!ArgCount(session, 1, "diff SNAPSHOT.json | diff CONFIG.cfg [--device ADDR]")) return kUsage;
+  const std::string& file = session.Opts().args[0];
+  return IsSnapshotFile(file) ? DiffSnapshot(session, file) : DiffConfiguration(session, file);
+}
+
+int Restore(Session& session) {
+  if (!ArgCount(session, 1, "restore SNAPSHOT.json [--dry-run] [--replace SERIAL]")) return kUsage;
+  const std::string& file = session.Opts().args[0];
+  InstallationSnapshot saved;
+  std::string error;
+  if (!files::LoadSnapshotFile(file, saved, error)) {
+    session.Out().Error(error);
+    return kFailed;
+  }
+  if (!session.Opts().replace.empty()) return RestoreReplacement(session, saved, file);
+  const bool dryRun = session.Opts().dryRun;
+  // a command that will be refused its question refuses before it reads the bus
+  if (!dryRun && session.Out().RefusesQuestions()) return kUsage;
+
+  std::vector<ViakitHandle> modules;
+  InstallationSnapshot live;
+  if (const int status = ReadInstallation(session, modules, live); status != kOk) return status;
+  const std::vector<RestoreTarget> targets = PlanRestore(saved, live);
+  bool complete = true;
+  for (const auto& change : DiffInstallation(saved, live).changes) {
+    if (change.kind == DriverChangeKind::Missing || change.kind == DriverChangeKind::Replaced) {
+      complete = false;
+      session.Out().Out("missing  " + change.serial + "  " + PlaceText(change.saved) + ": not on the bus, not restored" +
+                        (change.kind == DriverChangeKind::Replaced ? " (" + change.liveSerial +
+                                                                         " sits in its place: restore --replace " +
+                                                                         change.serial + " prepares a replacement)"
+                                                                   : ""));
+    } else if (change.kind == DriverChangeKind::New) {
+      session.Out().Out("new      " + change.serial + "  " + PlaceText(change.live) + ": not in the snapshot, left alone");
+    } else if (change.kind == DriverChangeKind::Moved) {
+      session.Out().Out("moved    " + change.serial + "  " + PlaceText(change.live) + ": saved at " +
+                        PlaceText(change.saved) + "; it keeps its place (the address change would reach every driver "
+                        "on the bus)");
+    }
+  }
+  for (const auto& target : targets) {
+    const DriverPlace place{live.modules[target.module].serial, target.live.address7};
+    session.Out().Out(std::string(dryRun ? "would write " : "to write    ") + target.saved.serial + "  " + PlaceText(place) +
+                      ": " + SettingsLine(target.written, target.live.hasChannelConfig) + ", then store");
+    PrintDifferences(session, target.pending);
+  }
+  if (dryRun) {
+    session.Out().Out("Dry run: nothing was written.");
+    return kOk;
+  }
+  if (targets.empty()) {
+    session.Out().Error("no driver of " + file + " is on the bus; nothing was written");
+    return kFailed;
+  }
+  if (const int status = Confirmed(session, kRestoreQuestion); status != kOk) return status;
+  const auto results = RestoreDrivers(modules, targets, [&](std::size_t i) {
+    session.Out().Progress("Restoring", static_cast<int>(i + 1), static_cast<int>(targets.size()));
+  });
+  session.Out().EndProgress();
+  bool allOk = complete;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const RestoreResult& result = results[i];
+    const std::string who = targets[i].saved.serial + "  " +
+                            PlaceText({live.modules[targets[i].module].serial, targets[i].live.address7});
+    allOk = allOk && result.Ok();
+    if (result.status != TransferDone) {
+      session.Out().Out("failed   " + who + ": " + FailureText(result.status, targets[i].live.address7));
+    } else if (!result.differences.empty()) {
+      session.Out().Out("failed   " + who + ": reads back otherwise than written");
+      PrintDifferences(session, result.differences);
+    } else {
+      session.Out().Out("restored " + who + ": stored and read back");
+    }
+  }
+  if (!allOk) session.Out().Error("the installation was not restored in full");
+  return allOk ? kOk : kFailed;
+}
+
+int Identify(Session& session) {
+  if (!ArgCount(session, 0, "identify [--seconds N]")) return kUsage;
+  int address7 = 0;
+  if (const int status = StartOnDevice(session, address7); status != kOk) return status;
+  const int seconds = session.Opts().seconds;
+  session.Out().Error("the Quadrel at " + DeviceListText(address7) + " shows itself for " + std::to_string(seconds) +
+                      " s; Ctrl+C ends it early");
+  IdentifyResult result;
+  {
+    InterruptGuard guard;
+    int steps = 0;
+    result = IdentifyDriver(session.Handle(), Address8(address7), seconds, [&] {
+      session.Out().Progress("Identifying (s)", ++steps * static_cast<int>(kIdentifyStepMs) / 1000, seconds);
+      return interrupted == 0;
+    });
+    session.Out().EndProgress();
+  }
+  if (!result.control || !result.levels) return session.Check(result.status, address7);
+  if (!result.restored) {
+    session.Out().Error("the Quadrel at " + DeviceListText(address7) + " could not be put back as it was" +
+                        (result.restoreStatus != TransferDone ? ": " + FailureText(result.restoreStatus, address7) : "") +
+                        "; its stored settings are unchanged (reset brings them back)");
+    return kFailed;
+  }
+  if (const int status = session.Check(result.status, address7); status != kOk) return status;
+  session.Out().Out(std::string(result.stopped ? "Stopped; the" : "The") + " Quadrel at " + DeviceListText(address7) +
+                    " is back as it was.");
+  return kOk;
+}
 
 }  // namespace qdr::cli

@@ -7,16 +7,14 @@
 #include "kit/kit_backend.h"
 #include "kit/sim/sim_backend.h"
 #include "operations/bus_scan.h"
+#include "operations/find_driver.h"
+#include "operations/read_bus.h"
 #include "operations/operation_status.h"
 #include "protocol/device_identity.h"
 #include "protocol/interface_identity.h"
 #include "protocol/transfer.h"
 
 namespace qdr::cli {
-namespace {
-constexpr unsigned kReadTimeoutMs = 1000;
-}  // namespace
-
 Session::Session(const Options& options, Console& console) : options_(options), console_(console) {
   if (options.trace)
     kit::SetTraceSink([](std::string_view line) {
@@ -103,9 +101,50 @@ int Session::Start() {
     console_.Error("several modules found, choose one with --interface N (" + list + ")");
     return kUsage;
   }
-  handle_ = modules[0];
-  ViakitSetTimeout(handle_, kReadTimeoutMs);
-  SetI2cMode(handle_, 1);
+  UseModule(modules[0]);
+  return kOk;
+}
+
+void Session::UseModule(ViakitHandle handle) {
+  handle_ = handle;
+  SetUpModule(handle_);
+}
+
+int Session::StartOnSerial(int& address7) {
+  const std::string& serial = options_.deviceSerial;
+  std::vector<ViakitHandle> modules;
+  if (const int status = ChooseModules(modules); status != kOk) return status;
+  const FindDriverResult found = FindDriverBySerial(modules, serial, [&](std::size_t module, int address) {
+    console_.Progress("Looking for " + serial + " on module " + std::to_string(module + 1), address,
+                      report::kLastAddress7);
+  });
+  console_.EndProgress();
+  const std::string where = "module " + std::to_string(found.failedModule + 1);
+  if (found.moduleStopped) {
+    console_.Error(where + " stopped answering during the scan");
+    return kFailed;
+  }
+  if (found.status != TransferDone) {
+    console_.Error(where + ": " + FailureText(found.status, found.failedAddress7));
+    return kFailed;
+  }
+  if (found.places.empty()) {
+    console_.Error("no Quadrel with serial " + serial + " answers on " + std::to_string(modules.size()) +
+                   (modules.size() == 1 ? " module" : " modules"));
+    return kFailed;
+  }
+  if (found.places.size() > 1) {
+    std::string list;
+    for (const auto& place : found.places)
+      list += (list.empty() ? "" : ", ") + std::string("module ") + std::to_string(place.module + 1) + " at " +
+              DeviceListText(place.address7);
+    console_.Error("serial " + serial + " answers at " + std::to_string(found.places.size()) + " places (" + list +
+                   "): two drivers give the same serial, or drivers that share an address since an address change "
+                   "to the general-call address answer together; choose one with --interface N and --device ADDR");
+    return kUsage;
+  }
+  UseModule(modules[found.places[0].module]);
+  address7 = found.places[0].address7;
   return kOk;
 }
 

@@ -38,6 +38,14 @@ class Session {
   // Opens the kit, chooses the module (--interface, or the only one) and sets it up:
   // read time-out 1000 ms, I2C function on.
   int Start();
+  // Makes handle the session's module and sets it up: read time-out 1000 ms, I2C function on.
+  void UseModule(ViakitHandle handle);
+
+  // The driver of --device sn:SERIAL: the modules of --interface (or all) are searched, one
+  // scan each, and the one place whose driver gives the serial becomes the session's module
+  // and driver. kOk, or the exit status after saying why (absent, found at more than one
+  // place, a module that stopped answering).
+  int StartOnSerial(int& address7);
 
   // Probes 1..127 with the 10 ms pauses of the window's scan into found (7-bit addresses).
   // kOk, or kFailed after saying that the module stopped answering part-way (found then

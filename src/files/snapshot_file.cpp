@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <regex>
 #include <set>
 
 #include "common/atomic_file.h"
@@ -44,6 +45,21 @@ Json DriverJson(const SnapshotDriver& driver) {
           {"serial", driver.serial},
           {"firmware", driver.firmware},
           {"settings", settings}};
+}
+
+// The four currents or levels of a driver on one line, not one number per line.
+std::string CompactNumberArrays(const std::string& text) {
+  static const std::regex kNumberArray(R"(\[\s*(-?\d+(?:,\s*-?\d+)*)\s*\])");
+  static const std::regex kSpaces(R"(,\s+)");
+  std::string out;
+  auto last = text.cbegin();
+  for (std::sregex_iterator it(text.begin(), text.end(), kNumberArray), end; it != end; ++it) {
+    out.append(last, (*it)[0].first);
+    out += "[" + std::regex_replace((*it)[1].str(), kSpaces, ", ") + "]";
+    last = (*it)[0].second;
+  }
+  out.append(last, text.cend());
+  return out;
 }
 
 // Reads one document, remembering the first fault.
@@ -218,7 +234,7 @@ std::string SnapshotText(const InstallationSnapshot& snapshot) {
   Json document = {{"format", kFormat}, {"version", kVersion}};
   if (!snapshot.taken.empty()) document["taken"] = snapshot.taken;
   document["modules"] = modules;
-  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  return CompactNumberArrays(document.dump(2, ' ', false, Json::error_handler_t::replace)) + "\n";
 }
 
 bool ParseSnapshot(const std::string& text, const std::string& name, InstallationSnapshot& out, std::string& error) {

@@ -65,29 +65,31 @@ std::vector<RestoreResult> RestoreDrivers(const std::vector<ViakitHandle>& modul
   return results;
 }
 
-ReplacementResult PrepareReplacement(ViakitHandle handle, const SnapshotDriver& saved,
-                                     const std::function<void(int address7)>& scanStep) {
-  ReplacementResult result;
+ReplacementCandidate FindReplacement(ViakitHandle handle, const std::function<void(int address7)>& scanStep) {
+  ReplacementCandidate candidate;
   const ScanResult scan = ScanBus(handle, [&](int address7, bool) {
     if (scanStep) scanStep(address7);
     return true;
   });
-  result.found = scan.found;
-  result.moduleStopped = scan.moduleStopped;
-  if (!result.Alone()) return result;
-
+  candidate.found = scan.found;
+  candidate.moduleStopped = scan.moduleStopped;
+  if (!candidate.Alone()) return candidate;
   DeviceReadOut readOut;
-  result.status = ReadOut(handle, static_cast<std::uint8_t>(result.found[0] * 2), readOut, false).status;
-  if (result.status != TransferDone) return result;
-  SnapshotDriver driver = SnapshotOf(result.found[0], readOut);
-  result.driver = driver;
+  candidate.status = ReadOut(handle, static_cast<std::uint8_t>(candidate.found[0] * 2), readOut, false).status;
+  if (candidate.status == TransferDone) candidate.driver = SnapshotOf(candidate.found[0], readOut);
+  return candidate;
+}
+
+ReplacementResult InstallReplacement(ViakitHandle handle, const SnapshotDriver& driver, const SnapshotDriver& saved) {
+  ReplacementResult result;
+  SnapshotDriver moved = driver;
   if (driver.address7 != saved.address7) {
     result.status = ChangeAddress(handle, saved.address7);
     if (result.status != TransferDone) return result;
     result.addressChanged = true;
-    driver.address7 = saved.address7;
+    moved.address7 = saved.address7;
   }
-  result.restore = WriteAndVerify(handle, saved.address7, RestoredSettings(saved, driver), driver.hasChannelConfig);
+  result.restore = WriteAndVerify(handle, saved.address7, RestoredSettings(saved, moved), moved.hasChannelConfig);
   return result;
 }
 

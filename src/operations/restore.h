@@ -53,26 +53,34 @@ struct RestoreResult {
                                                         const std::vector<RestoreTarget>& targets,
                                                         const std::function<void(std::size_t target)>& step = {});
 
-// Preparing a replacement: the driver alone on the bus of handle (a module set up for I2C)
-// takes the place and the settings of the snapshot's driver saved.
-struct ReplacementResult {
-  std::vector<int> found;    // the bus scan's drivers
+// Preparing a replacement: the new driver must be alone on its bus, since the address
+// change goes to the general-call address and every driver there would take it.
+struct ReplacementCandidate {
+  std::vector<int> found;  // the bus scan's drivers
   bool moduleStopped = false;
-  std::optional<SnapshotDriver> driver;  // the lone driver as read before anything was written
-  bool addressChanged = false;
-  TransferStatus status = TransferDone;  // reading it, changing its address
-  RestoreResult restore;                 // its settings, once at its new address
+  TransferStatus status = TransferDone;  // reading the lone driver out
+  std::optional<SnapshotDriver> driver;  // the lone driver as read
 
-  // Whether the scan found exactly one driver: only then is anything written.
+  // Whether the scan found exactly one driver: only then may anything be written.
   [[nodiscard]] bool Alone() const { return !moduleStopped && found.size() == 1; }
-  [[nodiscard]] bool Ok() const { return Alone() && status == TransferDone && restore.Ok(); }
 };
 
-// Scans the bus; with anything but exactly one driver nothing is written. Reads the lone
-// driver out; moves it to saved's address when it sits elsewhere (the general-call address
-// change, then a probe at the new address); then WriteAndVerify of saved's settings
-// (RestoredSettings against the driver as read).
-[[nodiscard]] ReplacementResult PrepareReplacement(ViakitHandle handle, const SnapshotDriver& saved,
+// Scans the bus of handle (a module set up for I2C) and, when exactly one driver answers,
+// reads it out. Only reads.
+[[nodiscard]] ReplacementCandidate FindReplacement(ViakitHandle handle,
                                                    const std::function<void(int address7)>& scanStep = {});
+
+struct ReplacementResult {
+  bool addressChanged = false;
+  TransferStatus status = TransferDone;  // the address change and its probe
+  RestoreResult restore;                 // the settings, once at the new address
+  [[nodiscard]] bool Ok() const { return status == TransferDone && restore.Ok(); }
+};
+
+// The lone driver takes saved's place: when it sits elsewhere the address change to
+// saved's address (then a probe there); then WriteAndVerify of saved's settings
+// (RestoredSettings against the driver as read). Call it only for a candidate Alone().
+[[nodiscard]] ReplacementResult InstallReplacement(ViakitHandle handle, const SnapshotDriver& driver,
+                                                   const SnapshotDriver& saved);
 
 }  // namespace qdr
