@@ -25,7 +25,8 @@ OPTIONS
                       the driver with that serial (sn:12345678): every module (or
                       --interface N) is scanned once and its drivers' serials read
     --trace           every report written and read to stderr
-    --json            one JSON document on stdout (interfaces, scan, info, test, apply)
+    --json            one JSON document on stdout (interfaces, scan, info, test, apply,
+                      snapshot, diff)
     --yes, -y         answer yes to the confirmations; needed when stdin is no terminal
     --debug           the configurator's debug output to stderr
     --help, -h        this text
@@ -92,6 +93,22 @@ COMMANDS
     doctor                          why no module is found: backends, modules on USB,
                                     device nodes, the udev rule, each with its fix
 
+SNAPSHOT FILE
+    snapshot writes one JSON document; diff and restore read it (--json with snapshot
+    also prints it on stdout):
+      {"format": "quadrel-snapshot", "version": 1, "taken": "2026-12-15T11:40:00Z",
+       "modules": [{"serial": "00001234", "product": "0x1501",
+         "drivers": [{"address": "0x20", "serial": "12345678", "firmware": "1100",
+           "settings": {"control": "0x0F", "currents_mA": [350, 350, 500, 500],
+                        "levels": [0, 0, 4095, 0], "options": "0x40",
+                        "start_slot": 1, "channel_config": "0x04"}}]}]}
+    address: 7-bit, hex; serial: the driver's eight hex digits; firmware: its four
+    version digits; control, options, channel_config: registers 0x0B, 0x0C, 0x11
+    (channel_config only from firmware 1100 on); currents in mA; levels and start_slot
+    as read. diff --json gives {"snapshot", "complete", "changes": [{"kind": changed |
+    moved | missing | new | replaced, "serial", "live_serial", "saved": {"module",
+    "address"}, "live": {...}, "differences": [{"name", "snapshot", "live"}]}]}.
+
 EXIT STATUS
     0   success: the driver answered every read and, after a write, a closing probe
     1   the operation failed: no answer (a driver that left the bus, a module that
@@ -100,6 +117,7 @@ EXIT STATUS
         simulated bench not written back (the run's changes are then lost), an upload
         the driver reported transfer errors for or whose closing command did not go
         through (the driver may keep its old sequence)
+        diff: the bus or the driver differs from the file
     2   usage error: unknown command, value out of range, confirmation refused
 
 EXAMPLES
