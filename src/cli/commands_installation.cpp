@@ -301,7 +301,11 @@ int Snapshot(Session& session) {
 int Diff(Session& session) {
   if (!ArgCount(session, 1, "diff SNAPSHOT.json | diff CONFIG.cfg [--device ADDR]")) return kUsage;
   const std::string& file = session.Opts().args[0];
-  return IsSnapshotFile(file) ? DiffSnapshot(session, file) : DiffConfiguration(session, file);
+  if (!IsSnapshotFile(file)) return DiffConfiguration(session, file);
+  if (session.Opts().device || !session.Opts().deviceSerial.empty())
+    return UsageError(session, file + " is a snapshot of the whole bus: diff compares every driver in it, so "
+                                      "--device goes only with a configuration file");
+  return DiffSnapshot(session, file);
 }
 
 int Restore(Session& session) {
