@@ -157,7 +157,19 @@ TEST_F(Cli, RejectedValuesAndRefusalsSendNothing) {
       {{"mode", "party"}, 2, "quadrelctl: mode: choose i2c, dmx, dali or sequence, not \"party\"\n"},
       {{"frobnicate"}, 2, "quadrelctl: unknown command \"frobnicate\" (see quadrelctl --help)\n"},
       {{"--device", "80", "info"}, 2,
-       "quadrelctl: --device takes a 7-bit address in hex, 1..7F, not \"80\" (see quadrelctl --help)\n"},
+       "quadrelctl: --device takes a 7-bit address in hex, 1..7F, or sn: and a serial, not \"80\" (see quadrelctl "
+       "--help)\n"},
+      {{"--device", "sn:123456789", "info"}, 2,
+       "quadrelctl: --device sn: takes a driver's serial, up to 8 hex digits (sn:12345678), not \"sn:123456789\" "
+       "(see quadrelctl --help)\n"},
+      {{"identify", "--seconds", "0"}, 2,
+       "quadrelctl: --seconds takes a whole number of seconds, 1..3600, not \"0\" (see quadrelctl --help)\n"},
+      {{"info", "--seconds", "5"}, 2, "quadrelctl: --seconds goes with identify only (see quadrelctl --help)\n"},
+      {{"diff", "a.json", "--dry-run"}, 2, "quadrelctl: --dry-run goes with restore only (see quadrelctl --help)\n"},
+      {{"restore", "a.json", "--replace", "x"}, 2,
+       "quadrelctl: --replace takes the serial of the snapshot's driver, up to 8 hex digits, not \"x\" (see "
+       "quadrelctl --help)\n"},
+      {{"restore", "/nonexistent.json", "--yes"}, 1, "quadrelctl: /nonexistent.json: No such file or directory\n"},
       {{"upload", "/nonexistent.xseq", "--yes"}, 1, "quadrelctl: /nonexistent.xseq: No such file or directory\n"},
   };
   for (const auto& c : cases) {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "files/configuration_check.h"
+#include "operations/apply_settings.h"
 #include "protocol/register_map.h"
 
 namespace qdr::cli {
@@ -52,6 +54,18 @@ int Confirmed(Session& session, const char* question) {
     case Console::Answer::Refused: break;
   }
   return kUsage;
+}
+
+int LoadDriverSettings(Session& session, const std::string& file, DeviceSettings& settings) {
+  files::ConfigurationValues values;
+  std::string error, warning;
+  if (!files::LoadConfigurationForDriver(file, values, error, warning)) {
+    session.Out().Error(error);
+    return kFailed;
+  }
+  if (!warning.empty()) session.Out().Error("warning: " + warning + ", as the window reads it");
+  settings = LoadedSettings(values);
+  return kOk;
 }
 
 bool ParseMode(std::string_view text, std::uint8_t& bits) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/session.h"
+#include "operations/device_settings.h"
 
 namespace qdr::cli {
 
@@ -63,6 +64,11 @@ int StartOnDevice(Session& session, int& address7);
 // Asks question unless --yes was given: kOk to go on, else the exit status (the console
 // has said why).
 int Confirmed(Session& session, const char* question);
+// Reads a configuration file to put into a driver, as the window loads it: its settings
+// (LoadedSettings), and a warning on stderr for keys it lacks. kOk, or kFailed after saying
+// why the file was refused (a file without the setup section or any of its keys would put
+// zeros into the driver).
+int LoadDriverSettings(Session& session, const std::string& file, DeviceSettings& settings);
 // "i2c", "dmx", "dali", "sequence" to the mode bits; false for anything else
 bool ParseMode(std::string_view text, std::uint8_t& bits);
 // the driver address of the 7-bit address in the 8-bit form requests carry

@@ -116,15 +116,8 @@ int Upload(Session& session) {
 int Apply(Session& session) {
   if (!ArgCount(session, 1, "apply FILE [--all] [--verify]")) return kUsage;
   const std::string& file = session.Opts().args[0];
-  files::ConfigurationValues values;
-  std::string error, warning;
-  // a file without the setup section or any of its keys would store zeros in every driver
-  if (!files::LoadConfigurationForDriver(file, values, error, warning)) {
-    session.Out().Error(error);
-    return kFailed;
-  }
-  if (!warning.empty()) session.Out().Error("warning: " + warning + ", as the window reads it");
-  const DeviceSettings settings = LoadedSettings(values);
+  DeviceSettings settings;
+  if (const int status = LoadDriverSettings(session, file, settings); status != kOk) return status;
   if (const int status = Confirmed(session, kApplyQuestion); status != kOk) return status;
 
   std::vector<int> targets;

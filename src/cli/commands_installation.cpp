@@ -138,17 +138,12 @@ int DiffSnapshot(Session& session, const std::string& file) {
 }
 
 int DiffConfiguration(Session& session, const std::string& file) {
-  files::ConfigurationValues values;
-  std::string error, warning;
-  if (!files::LoadConfigurationForDriver(file, values, error, warning)) {
-    session.Out().Error(error);
-    return kFailed;
-  }
-  if (!warning.empty()) session.Out().Error("warning: " + warning + ", as the window reads it");
+  DeviceSettings settings;
+  if (const int status = LoadDriverSettings(session, file, settings); status != kOk) return status;
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
   const ConfigurationComparison comparison =
-      CompareWithConfiguration(session.Handle(), Address8(address7), LoadedSettings(values));
+      CompareWithConfiguration(session.Handle(), Address8(address7), settings);
   if (const int status = session.Check(comparison.readOut.status, address7); status != kOk) return status;
   if (session.Opts().json) {
     nlohmann::json rows = nlohmann::json::array();
