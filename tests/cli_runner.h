@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "read_text.h"
@@ -46,6 +48,8 @@ struct CliResult {
 struct CliStart {
   std::string tag = "run";
   long fileSizeLimit = 0;
+  // environment variables set to a value, or unset (nullopt), in the child only
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment = {};
 };
 
 inline pid_t StartCli(const std::vector<std::string>& args, const std::string& folder, const CliStart& how = {}) {
@@ -65,6 +69,12 @@ inline pid_t StartCli(const std::vector<std::string>& args, const std::string& f
       limit.rlim_cur = static_cast<rlim_t>(how.fileSizeLimit);
       ::setrlimit(RLIMIT_FSIZE, &limit);
       ::signal(SIGXFSZ, SIG_DFL);
+    }
+    for (const auto& [name, value] : how.environment) {
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
     }
     std::vector<char*> argv;
     std::string program = QUADRELCTL_PATH;

@@ -17,89 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "common/debug_output.h"
+#include "fake_hid.h"
 #include "kit/kit_backend.h"
 #include "lock_holder.h"
 #include "kit/viakit.h"
 
 namespace qdr::hid {
 namespace {
-
-// What the scripted library was told to do and what it saw. Shared with the test, since
-// the backend owns the library.
-struct Script {
-  std::vector<DeviceEntry> entries;
-  int initResult = 0;
-  std::set<std::string> failOpen;       // paths whose open fails
-  std::map<std::string, int> noAccess;  // device node -> errno of the access check
-  std::map<std::string, std::string> files;
-  std::optional<int> writeResult;  // unset: the whole report is written
-  std::optional<int> readResult;   // unset: reply is read in full
-  std::vector<std::uint8_t> reply;
-
-  int initCalls = 0;
-  int exitCalls = 0;
-  std::vector<std::string> opened;
-  std::vector<std::string> closed;
-  std::map<std::string, std::vector<std::uint8_t>> written;  // path -> last report
-  std::string readPath;
-  int readTimeout = -1;
-};
-
-class FakeHid final : public HidLibrary {
- public:
-  explicit FakeHid(std::shared_ptr<Script> script) : s_(std::move(script)) {}
-
-  int Init() override {
-    ++s_->initCalls;
-    return s_->initResult;
-  }
-  void Exit() override { ++s_->exitCalls; }
-  std::vector<DeviceEntry> Enumerate(std::uint16_t) override { return s_->entries; }
-  DeviceRef OpenPath(const std::string& path) override {
-    if (s_->failOpen.count(path)) return nullptr;
-    s_->opened.push_back(path);
-    devices_.push_back(std::make_unique<std::string>(path));
-    return devices_.back().get();
-  }
-  int Write(DeviceRef device, const std::uint8_t* data, std::size_t length) override {
-    s_->written[Path(device)].assign(data, data + length);
-    return s_->writeResult.value_or(static_cast<int>(length));
-  }
-  int ReadTimeout(DeviceRef device, std::uint8_t* data, std::size_t length,
-                  int milliseconds) override {
-    s_->readPath = Path(device);
-    s_->readTimeout = milliseconds;
-    if (s_->readResult) return *s_->readResult;
-    const std::size_t n = std::min(length, s_->reply.size());
-    std::copy_n(s_->reply.begin(), n, data);
-    return static_cast<int>(n);
-  }
-  void Close(DeviceRef device) override { s_->closed.push_back(Path(device)); }
-  std::wstring Error(DeviceRef device) override {
-    return device == nullptr ? L"open failed: busy" : L"transfer failed: pipe error";
-  }
-  bool CanAccess(const std::string& node, int& err) override {
-    const auto it = s_->noAccess.find(node);
-    if (it == s_->noAccess.end()) return true;
-    err = it->second;
-    return false;
-  }
-  std::string ReadTextFile(const std::string& file) override {
-    const auto it = s_->files.find(file);
-    return it == s_->files.end() ? std::string() : it->second;
-  }
-
- private:
-  static const std::string& Path(DeviceRef device) { return *static_cast<std::string*>(device); }
-  std::shared_ptr<Script> s_;
-  std::vector<std::unique_ptr<std::string>> devices_;
-};
-
-DeviceEntry Entry(std::string path, std::uint16_t product, std::wstring serial, int iface,
-                  std::uint16_t vendor = 0x1234) {
-  return DeviceEntry{std::move(path), vendor, product, std::move(serial), iface};
-}
 
 class HidBackendTest : public ::testing::Test {
  protected:
@@ -118,9 +44,23 @@ class HidBackendTest : public ::testing::Test {
     std::filesystem::remove_all(runtime);
   }
 
-  std::unique_ptr<HidBackend> MakeBackend(std::optional<std::string> vendor = "1234") {
-    return std::make_unique<HidBackend>(std::make_unique<FakeHid>(script), std::move(vendor));
+  // The backend with VIAKIT_VENDOR_ID as vendor and the settings files userFile and
+  // systemFile hold (none when empty).
+  std::unique_ptr<HidBackend> MakeBackend(std::optional<std::string> vendor = "1234",
+                                          const std::string& userFile = "", const std::string& systemFile = "") {
+    std::filesystem::remove(UserPath());
+    std::filesystem::remove(SystemPath());
+    if (!userFile.empty()) {
+      EXPECT_EQ(WriteFileAtomically(UserPath(), userFile), "");
+    }
+    if (!systemFile.empty()) {
+      EXPECT_EQ(WriteFileAtomically(SystemPath(), systemFile), "");
+    }
+    return std::make_unique<HidBackend>(std::make_unique<FakeHid>(script),
+                                        ReadKitSettings(std::move(vendor), UserPath(), SystemPath()));
   }
+  std::string UserPath() const { return runtime + "/user.conf"; }
+  std::string SystemPath() const { return runtime + "/system.conf"; }
 
   std::shared_ptr<Script> script = std::make_shared<Script>();
   std::string debug;
@@ -128,20 +68,22 @@ class HidBackendTest : public ::testing::Test {
 };
 
 TEST_F(HidBackendTest, VendorIdSetting) {
+  const std::string form = " is not a USB vendor id (1 to 4 hex digits, 0001 to FFFF, such as 1234 or 0x1234)";
   struct Case {
     std::optional<std::string> setting;
     unsigned modules;
-    std::string error;  // what LastError starts with
+    std::string error;  // LastError
   };
   const Case cases[] = {
       {std::nullopt, 0,
-       "VIAKIT_VENDOR_ID is not set: the vendor id of the interface modules is needed to "
-       "find them"},
-      {"xyz", 0, "VIAKIT_VENDOR_ID \"xyz\" is not a 16-bit hex number"},
-      {"0x12345", 0, "VIAKIT_VENDOR_ID \"0x12345\" is not a 16-bit hex number"},
-      {"", 0, "VIAKIT_VENDOR_ID \"\" is not a 16-bit hex number"},
-      {"0x", 0, "VIAKIT_VENDOR_ID \"0x\" is not a 16-bit hex number"},
-      {"-12", 0, "VIAKIT_VENDOR_ID \"-12\" is not a 16-bit hex number"},
+       "no vendor id: VIAKIT_VENDOR_ID is not set and neither " + UserPath() + " nor " + SystemPath() +
+           " gives vendor_id; run quadrelctl doctor --setup VENDOR_ID"},
+      {"xyz", 0, "VIAKIT_VENDOR_ID \"xyz\"" + form},
+      {"0x12345", 0, "VIAKIT_VENDOR_ID \"0x12345\"" + form},
+      {"", 0, "VIAKIT_VENDOR_ID \"\"" + form},
+      {"0x", 0, "VIAKIT_VENDOR_ID \"0x\"" + form},
+      {"-12", 0, "VIAKIT_VENDOR_ID \"-12\"" + form},
+      {"0", 0, "VIAKIT_VENDOR_ID \"0\"" + form},
       {"1234", 1, ""},
       {"0x1234", 1, ""},
       {"0X1234", 1, ""},
@@ -154,9 +96,49 @@ TEST_F(HidBackendTest, VendorIdSetting) {
     debug.clear();
     auto backend = MakeBackend(c.setting);
     EXPECT_EQ(backend->Open(), c.modules);
-    EXPECT_EQ(backend->LastError().rfind(c.error, 0), 0u) << backend->LastError();
+    EXPECT_EQ(backend->LastError(), c.error);
     EXPECT_EQ(debug, c.modules ? "" : backend->LastError() + "\n");
   }
+}
+
+// A fault in any settings file keeps every module closed: a wrong pipe map would send
+// reports to the wrong interface.
+TEST_F(HidBackendTest, ASettingsFileWithAFaultOpensNothing) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> variable;
+    std::string user, system;
+    std::string error;  // after the file's path
+  };
+  const Case cases[] = {
+      {"user vendor_id", std::nullopt, "vendor_id = 12x\n", "",
+       "/user.conf:1: vendor_id: \"12x\" is not a USB vendor id (1 to 4 hex digits, 0001 to FFFF, such as 1234 or "
+       "0x1234)"},
+      {"system pipe next to a good variable", "1234", "", "[product 1501]\npipe1 = one\n",
+       "/system.conf:2: pipe1: \"one\" is not a USB interface number (0 to 255, decimal)"},
+  };
+  script->entries = {Entry("0001:0005:01", 0x1501, L"00001234", 1)};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto backend = MakeBackend(c.variable, c.user, c.system);
+    EXPECT_EQ(backend->Open(), 0u);
+    EXPECT_EQ(backend->LastError(), runtime + c.error);
+    EXPECT_TRUE(script->opened.empty());
+  }
+}
+
+// The window opens the kit again at each connect: a settings file written in between counts.
+TEST_F(HidBackendTest, SettingsAreReadAtEveryOpen) {
+  script->entries = {Entry("0001:0005:01", 0x1501, L"00001234", 1)};
+  int reads = 0;
+  HidBackend backend(std::make_unique<FakeHid>(script), [&] {
+    ++reads;
+    return ReadKitSettings(std::nullopt, UserPath(), SystemPath());
+  });
+  EXPECT_EQ(backend.Open(), 0u);
+  ASSERT_EQ(WriteFileAtomically(UserPath(), "vendor_id = 1234\n"), "");
+  EXPECT_EQ(backend.Open(), 1u);
+  EXPECT_EQ(reads, 2);
 }
 
 TEST_F(HidBackendTest, ListsOnlyKnownProductsOfTheVendorGroupedAndOrdered) {
@@ -189,24 +171,66 @@ TEST_F(HidBackendTest, ListsOnlyKnownProductsOfTheVendorGroupedAndOrdered) {
   EXPECT_EQ(script->written.count("0001:0002:01"), 1u);
 }
 
-TEST_F(HidBackendTest, PipeIsTheInterfaceNumber) {
-  script->entries = {Entry("0001:0007:00", 0x1504, L"D", 0), Entry("0001:0007:01", 0x1504, L"D", 1),
-                     Entry("0001:0007:02", 0x1504, L"D", 2),
-                     Entry("0001:0003:01", 0x1501, L"A", 1)};
+// Which interface each pipe's reports reach: report byte 1 carries the pipe it was
+// written on, so the map of device path to last report shows where each went.
+TEST_F(HidBackendTest, PipesGoToTheInterfacesTheRuleGives) {
+  struct Case {
+    const char* name;
+    std::vector<int> interfaces;
+    std::string user, system;                    // settings files
+    std::map<std::string, std::uint8_t> reached;  // interface path -> the pipe whose report it got
+  };
+  const Case cases[] = {
+      {"interfaces 1 and 2: pipe N is interface N", {1, 2}, "", "", {{"1-1:1.1", 1}, {"1-1:1.2", 2}}},
+      {"interfaces 0 and 1: in number order", {1, 0}, "", "", {{"1-1:1.0", 1}, {"1-1:1.1", 2}}},
+      {"interfaces 0, 1 and 2: in number order", {0, 1, 2}, "", "",
+       {{"1-1:1.0", 1}, {"1-1:1.1", 2}, {"1-1:1.2", 3}}},
+      {"interfaces 2 and 3: in number order", {2, 3}, "", "", {{"1-1:1.2", 1}, {"1-1:1.3", 2}}},
+      {"the settings file wins", {0, 1}, "[product 1504]\npipe1 = 1\npipe2 = 0\n", "",
+       {{"1-1:1.1", 1}, {"1-1:1.0", 2}}},
+      {"only the pipes it maps exist", {1, 2}, "[product 1504]\npipe2 = 1\n", "", {{"1-1:1.1", 2}}},
+      {"a map to an interface the module lacks", {0, 1}, "[product 1504]\npipe2 = 5\npipe1 = 0\n", "",
+       {{"1-1:1.0", 1}}},
+      {"the system file's map", {0, 1}, "", "[product 1504]\npipe2 = 0\n", {{"1-1:1.0", 2}}},
+      {"the user file's map before the system file's", {0, 1}, "[PRODUCT 0x1504]\nPipe1 = 1\n",
+       "[product 1504]\npipe2 = 0\n", {{"1-1:1.1", 1}}},
+      {"another product's map does not count", {0, 1}, "[product 1503]\npipe1 = 1\n", "",
+       {{"1-1:1.0", 1}, {"1-1:1.1", 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    script = std::make_shared<Script>();
+    for (const int number : c.interfaces)
+      script->entries.push_back(Entry("1-1:1." + std::to_string(number), 0x1504, L"D", number));
+    auto backend = MakeBackend("1234", c.user, c.system);
+    ASSERT_EQ(backend->Open(), 1u) << backend->LastError();
+    ViakitHandle d = backend->Handle(1);
+    std::map<std::string, std::uint8_t> reached;
+    for (std::uint8_t pipe = 1; pipe <= 3; ++pipe) {
+      SCOPED_TRACE("pipe " + std::to_string(pipe));
+      const auto target = std::find_if(c.reached.begin(), c.reached.end(), [&](const auto& r) { return r.second == pipe; });
+      const bool exists = target != c.reached.end();
+      std::uint8_t report[64] = {0x02, pipe};
+      EXPECT_EQ(backend->Write(d, pipe, report, 64), exists ? 64 : -1);
+      script->readPath.clear();
+      EXPECT_EQ(backend->Read(d, pipe, report, 64), exists ? 0 : -1);
+      EXPECT_EQ(script->readPath, exists ? target->first : "");  // a reply comes from where the report went
+    }
+    for (const auto& [path, bytes] : script->written) reached[path] = bytes.at(1);
+    EXPECT_EQ(reached, c.reached);
+  }
+}
+
+TEST_F(HidBackendTest, ReportsOfAnotherSizeOrWithoutABufferAreRefused) {
+  script->entries = {Entry("0001:0003:01", 0x1501, L"A", 1)};
   auto backend = MakeBackend();
-  ASSERT_EQ(backend->Open(), 2u);
+  ASSERT_EQ(backend->Open(), 1u);
   ViakitHandle a = backend->Handle(1);
-  ViakitHandle d = backend->Handle(2);
-  std::uint8_t report[64] = {0x02, 0xC3, 0x40};
-  EXPECT_EQ(backend->Write(d, 2, report, 64), 64);
-  EXPECT_EQ(script->written["0001:0007:02"], std::vector<std::uint8_t>(report, report + 64));
-  EXPECT_EQ(backend->Write(d, 3, report, 64), -1);
-  EXPECT_EQ(backend->Read(d, 3, report, 64), -1);
-  EXPECT_EQ(backend->Write(a, 2, report, 8), -1);
-  EXPECT_EQ(backend->Read(a, 2, report, 8), -1);
+  std::uint8_t report[64] = {0x02};
   EXPECT_EQ(backend->Write(a, 1, report, 64), -1);  // not the module's report size
   EXPECT_EQ(backend->Write(a, 1, nullptr, 8), -1);
-  EXPECT_EQ(script->written.size(), 1u);
+  EXPECT_EQ(backend->Read(a, 1, nullptr, 8), -1);
+  EXPECT_TRUE(script->written.empty());
 }
 
 TEST_F(HidBackendTest, ReportsPassThroughAsTheyStand) {
@@ -273,9 +297,8 @@ TEST_F(HidBackendTest, LibraryResultsMapToTheContract) {
 
 TEST_F(HidBackendTest, InterfaceThatCannotBeOpenedIsReportedAtOpen) {
   const std::string fix =
-      ": permission denied. Install the udev rule packaging/60-quadrel-viaport.rules (with "
-      "your vendor id filled in) into /lib/udev/rules.d, then run 'udevadm control --reload' "
-      "and replug the module.";
+      ": permission denied: the udev rule for vendor id 1234 is not installed or not applied yet. "
+      "'quadrelctl doctor --setup 1234' prints it and the commands that install it; then replug the module.";
   struct Case {
     std::string path;
     std::string node;  // denied device node; empty: access is fine

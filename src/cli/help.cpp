@@ -17,7 +17,9 @@ DESCRIPTION
 OPTIONS
     --sim[=FILE]      use the simulated bench in FILE, or the default bench in
                       ~/.local/state/quadrel-configurator/bench.json; without it, real
-                      modules (their USB vendor id comes from VIAKIT_VENDOR_ID)
+                      modules (their USB vendor id comes from VIAKIT_VENDOR_ID, else
+                      from ~/.config/quadrel-configurator/viaport.conf, else from
+                      /etc/quadrel-configurator/viaport.conf; see doctor)
     --interface N     use the Nth module (1-based); default: the only one
     --device ADDR     the driver's 7-bit address in hex (20 or 0x20); default: the only
                       driver a scan finds
@@ -90,8 +92,18 @@ COMMANDS
                                     twice a second for N seconds (default 10, 1..3600),
                                     then it is put back as it was (also on Ctrl+C).
                                     Volatile writes only, never stored
-    doctor                          why no module is found: backends, modules on USB,
-                                    device nodes, the udev rule, each with its fix
+    doctor                          why no module is found: backends, the vendor id
+                                    and the settings files, modules on USB with their
+                                    interfaces and pipes, device nodes, the udev rule;
+                                    each problem with the command that fixes it. Exit 0
+                                    when a module is usable and nothing needs fixing.
+                                    With --sim: only the bench file
+    doctor --setup VENDOR_ID        write the modules' USB vendor id (hex, 1234 or
+                                    0x1234) into ~/.config/quadrel-configurator/
+                                    viaport.conf, keeping its other lines, and print
+                                    the udev rule for it with the commands that install
+                                    it; where /etc/udev/rules.d is writable (root) the
+                                    rule is installed at once
 
 SNAPSHOT FILE
     snapshot writes one JSON document; diff and restore read it (--json with snapshot

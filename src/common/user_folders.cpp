@@ -47,6 +47,15 @@ std::string StateFolder() {
   return base + kOwnFolder;
 }
 
+std::string ConfigFolder() {
+  std::string base;
+  if (!AbsoluteVariable("XDG_CONFIG_HOME", base)) {
+    const std::string home = HomeFolder();
+    base = home.empty() ? ".config" : home + "/.config";
+  }
+  return base + kOwnFolder;
+}
+
 std::string RuntimeFolder() {
   std::string base;
   if (AbsoluteVariable("XDG_RUNTIME_DIR", base)) return base + kOwnFolder;

@@ -9,6 +9,11 @@ namespace qdr {
 // user database). Not created here.
 std::string StateFolder();
 
+// Where the user's settings go: $XDG_CONFIG_HOME/quadrel-configurator when XDG_CONFIG_HOME
+// is an absolute path, else $HOME/.config/quadrel-configurator (HOME as for StateFolder()).
+// Not created here.
+std::string ConfigFolder();
+
 // Where per-session files such as lock files go: $XDG_RUNTIME_DIR/quadrel-configurator
 // when XDG_RUNTIME_DIR is an absolute path, else StateFolder() + "/run". Not created here.
 std::string RuntimeFolder();

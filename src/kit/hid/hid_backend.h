@@ -1,40 +1,49 @@
 #pragma once
 // The interface kit over real Viaport modules on USB, through a HidLibrary.
 //
-// A module is one USB device; each of its HID interfaces is a pipe, numbered by the USB
-// interface number. Every interface of a module is opened at Open, so a missing udev rule
-// shows up (in LastError and on the debug channel) before anything is written. A module
-// is listed when at least one of its interfaces opened; a pipe whose interface could not
-// be opened acts as a pipe that does not exist.
+// A module is one USB device; its HID interfaces carry its pipes as pipe_rule.h says: the
+// settings file's map for its product, else pipe N is interface N when its HID interfaces
+// start at 1, else pipe N is its N-th HID interface in number order (interfaces {0, 1}:
+// pipe 1 -> 0, pipe 2 -> 1). Every interface of a module is opened at Open, so a missing
+// udev rule shows up (in LastError and on the debug channel) before anything is written.
+// A module is listed when at least one of its interfaces opened; a pipe whose interface
+// could not be opened, or that the module lacks, acts as a pipe that does not exist.
+//
+// The vendor id and the pipe maps come from the kit's settings (kit_settings.h), read
+// anew at every Open, so a settings file written while the window runs counts at its next
+// connect.
 //
 // Reports go through as they stand: byte 0 is the report id, nothing is added or removed.
 //
-// The process owns each module it lists until Close: a lock file per module in the
-// runtime folder (RuntimeFolder(), "viaport-1501-00001234.lock", the serial or else the
-// USB path in the name) holds a lock that another process waits for (module_lock.h).
+// The process owns each module it lists until Close (module_ownership.h): another process
+// waits for it (module_lock.h).
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "kit/hid/hid_library.h"
+#include "kit/hid/kit_settings.h"
+#include "kit/hid/pipe_rule.h"
 #include "kit/kit_backend.h"
 #include "kit/module_lock.h"
 
 namespace qdr::hid {
 
-// The environment variable holding the modules' USB vendor id, in hex ("1234", "0x1234").
-inline constexpr const char* kVendorIdVariable = "VIAKIT_VENDOR_ID";
-
 class HidBackend final : public kit::Backend {
  public:
   static constexpr unsigned kDefaultTimeoutMs = 1000;
 
-  // library: the HID calls to use. vendorIdSetting: the raw value of VIAKIT_VENDOR_ID,
-  // nullopt when it is not set. An unset or malformed value is not an error here: Open
-  // then finds nothing and LastError says why.
-  HidBackend(std::unique_ptr<HidLibrary> library, std::optional<std::string> vendorIdSetting);
+  // Gives the kit's settings; called at every Open.
+  using SettingsSource = std::function<KitSettings()>;
+
+  // library: the HID calls to use. settings: where the vendor id and the pipe maps come
+  // from. Settings without a vendor id or with faults are not an error here: Open then
+  // finds nothing and LastError says why.
+  HidBackend(std::unique_ptr<HidLibrary> library, SettingsSource settings);
+  // The same with settings that never change.
+  HidBackend(std::unique_ptr<HidLibrary> library, KitSettings settings);
 
   // Closes whatever is still open.
   ~HidBackend() override;
@@ -45,8 +54,11 @@ class HidBackend final : public kit::Backend {
   // Starts the HID library (once until Close), lists the attached modules of the vendor
   // id whose product id is a known Viaport, and opens all their interfaces. Modules come
   // in the order of (product id, serial number, USB device path).
-  // Returns the number of modules listed. 0 when the vendor id is unset or malformed, the
-  // library did not start, or none is attached; LastError then says why. Interfaces that
+  // Returns the number of modules listed. 0 when the settings give no vendor id
+  // (LastError: KitSettings::MissingText()) or have faults (LastError: every fault, each
+  // naming its file, line and key, or VIAKIT_VENDOR_ID; modules still open from an
+  // earlier Open are then closed), the library did not start, or none is attached;
+  // LastError then says why. Interfaces that
   // could not be opened (for lack of permission above all) are named in LastError even
   // when other modules were listed. Every LastError text also goes to the debug channel.
   // Opening again while open keeps the modules still attached, with their handles,
@@ -71,7 +83,7 @@ class HidBackend final : public kit::Backend {
 
   // Writes one report of size bytes on pipe.
   // Returns the number of bytes the library wrote (size on success). -1 when the handle
-  // is not a listed module, the module has no open interface numbered pipe, buffer is
+  // is not a listed module, the module has no open interface for pipe, buffer is
   // null, size is not the product's report size, or the write failed (its reason then
   // goes to the debug channel).
   int Write(ViakitHandle handle, int pipe, const std::uint8_t* buffer, int size) override;
@@ -79,7 +91,7 @@ class HidBackend final : public kit::Backend {
   // Reads one report of up to size bytes from pipe, waiting up to the module's time-out.
   // Returns size when a full report arrived, the count when fewer bytes arrived, 0 on a
   // time-out, -1 when the handle is not a listed module, the module has no open interface
-  // numbered pipe, buffer is null, size is not positive, or the read failed (its reason
+  // for pipe, buffer is null, size is not positive, or the read failed (its reason
   // then goes to the debug channel).
   int Read(ViakitHandle handle, int pipe, std::uint8_t* buffer, int size) override;
 
@@ -106,31 +118,32 @@ class HidBackend final : public kit::Backend {
     std::wstring serial;
     unsigned timeoutMs = kDefaultTimeoutMs;
     std::vector<Interface> interfaces;  // the open ones
+    PipeMap pipes;                      // pipe -> interface number
     kit::ModuleLock lock;               // this process's ownership
   };
 
   Module* Find(ViakitHandle handle) const;
-  static Interface* FindInterface(Module& module, int pipe);
+  static Interface* FindInterface(Module& module, int number);
+  static Interface* PipeInterface(Module& module, int pipe);
   std::unique_ptr<Module> TakeModule(const std::string& devicePath, std::uint16_t productId);
   void OpenInterfaces(Module& module, const std::vector<DeviceEntry>& entries,
                       std::vector<std::string>& problems);
   std::string OpenProblem(const Module& module, const DeviceEntry& entry);
-  std::string DeviceNode(const std::string& path);
   void CloseModule(Module& module);
   void Report(std::string reason);
-  void ReportTransferError(const Module& module, Interface& interface, const char* what);
+  void ReportTransferError(const Module& module, Interface& interface, int pipe, const char* what);
 
   std::unique_ptr<HidLibrary> library_;
-  std::optional<std::uint16_t> vendorId_;
-  std::string vendorIdProblem_;  // why vendorId_ is missing
-  bool started_ = false;         // Init succeeded and Exit is due
+  SettingsSource settingsSource_;
+  KitSettings settings_;  // as the last Open read them
+  bool started_ = false;  // Init succeeded and Exit is due
   std::vector<std::unique_ptr<Module>> modules_;
   std::string lastError_;
   bool inUse_ = false;
 };
 
-// The backend for real modules: hidapi's libusb flavour and the vendor id from the
-// environment variable VIAKIT_VENDOR_ID.
+// The backend for real modules: hidapi's libusb flavour and the settings of this process
+// (ReadKitSettings(): VIAKIT_VENDOR_ID, the user's and the system's settings file).
 std::unique_ptr<kit::Backend> MakeHidBackend();
 
 }  // namespace qdr::hid

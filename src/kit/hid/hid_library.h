@@ -14,6 +14,13 @@ namespace qdr::hid {
 // out may use it, and only until it is closed.
 using DeviceRef = void*;
 
+// Who owns a device node and what its permission bits allow.
+struct NodeStatus {
+  unsigned mode = 0;  // the permission bits, 0664
+  std::string owner;  // the user's name, else the number
+  std::string group;  // the group's name, else the number
+};
+
 // One enumerated HID interface. A module with several interfaces shows up as several.
 struct DeviceEntry {
   std::string path;  // what OpenPath takes
@@ -60,6 +67,10 @@ class HidLibrary {
   // Whether this process may read and write the device node devNode. Returns true when
   // it may; otherwise false with err set to the errno of the check (EACCES: no permission).
   virtual bool CanAccess(const std::string& devNode, int& err) = 0;
+
+  // Owner, group and permission bits of the device node devNode. Returns true and sets
+  // status; false with err set to the errno of stat when devNode cannot be looked at.
+  virtual bool StatNode(const std::string& devNode, NodeStatus& status, int& err) = 0;
 
   // The first line of the text file at file, without its line end; empty when it cannot
   // be read. Used for the device number of a USB device in sysfs.

@@ -1,9 +1,14 @@
 // HidLibrary over hidapi's libusb flavour: each call hands straight through.
+#include <grp.h>
 #include <hidapi/hidapi.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "kit/hid/hid_library.h"
 
@@ -11,6 +16,24 @@ namespace qdr::hid {
 namespace {
 
 hid_device* Native(DeviceRef device) { return static_cast<hid_device*>(device); }
+
+std::string UserName(uid_t uid) {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return found->pw_name;
+  return std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid) {
+  std::vector<char> buffer(16384);
+  group entry{};
+  group* found = nullptr;
+  if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return found->gr_name;
+  return std::to_string(gid);
+}
 
 class HidapiLibrary final : public HidLibrary {
  public:
@@ -56,6 +79,18 @@ class HidapiLibrary final : public HidLibrary {
     if (access(devNode.c_str(), R_OK | W_OK) == 0) return true;
     err = errno;
     return false;
+  }
+
+  bool StatNode(const std::string& devNode, NodeStatus& status, int& err) override {
+    struct stat info {};
+    if (::stat(devNode.c_str(), &info) != 0) {
+      err = errno;
+      return false;
+    }
+    status.mode = info.st_mode & 07777;
+    status.owner = UserName(info.st_uid);
+    status.group = GroupName(info.st_gid);
+    return true;
   }
 
   std::string ReadTextFile(const std::string& file) override {
