@@ -1,16 +1,22 @@
 // Configurations on disk: a load puts a file's values into the register mirrors and the
 // controls that show them, sending nothing; the permanent store writes them later. A save
-// writes what the mirrors hold.
+// writes what the mirrors hold. A compare sets a file beside the driver and changes neither.
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include "configuration/compare_dialog.h"
 #include "files/configuration_check.h"
 #include "files/configuration_file.h"
 #include "mainwindow/main_dialog.h"
+#include "operations/apply_settings.h"
+#include "operations/compare_configuration.h"
+#include "operations/operation_status.h"
 #include "pages/dmx_page.h"
 #include "pages/live_page.h"
 #include "platform/prompter.h"
+#include "platform/wait_cursor.h"
 
 namespace qdr::ui {
 namespace {
@@ -28,19 +34,32 @@ FileRequest ConfigurationRequest(bool save) {
   return request;
 }
 
+// Reads file for a driver into values; a refusal is shown under caption (false). The
+// warning about keys the file lacks is the caller's to show.
+bool ReadConfigurationFile(QWidget* owner, const QString& file, const QString& caption,
+                           files::ConfigurationValues& values, std::string& warning) {
+  std::string error;
+  if (files::LoadConfigurationForDriver(QFile::encodeName(file).toStdString(), values, error, warning)) return true;
+  ShowMessage(owner, QString::fromStdString(error) + QStringLiteral(".\r\nNothing was loaded."), caption, Buttons::Ok,
+              Icon::Error);
+  return false;
+}
+
+void ShowLoadWarning(QWidget* owner, const std::string& warning, const QString& caption) {
+  if (!warning.empty())
+    ShowMessage(owner, QString::fromStdString(warning) + QStringLiteral("."), caption, Buttons::Ok, Icon::Warning);
+}
+
 }  // namespace
 
 void CqdrconfiguratorDlg::OnLoadConfiguration() {
+  const QString caption = QStringLiteral("Load configuration");
   const std::optional<QString> file = CurrentPrompter().ChooseFile(this, ConfigurationRequest(false));
   if (!file) return;
   files::ConfigurationValues values;
-  std::string error, warning;
+  std::string warning;
   // a file that holds no configuration would put zeros everywhere: it changes nothing
-  if (!files::LoadConfigurationForDriver(QFile::encodeName(*file).toStdString(), values, error, warning)) {
-    ShowMessage(this, QString::fromStdString(error) + QStringLiteral(".\r\nNothing was loaded."),
-                QStringLiteral("Load configuration"), Buttons::Ok, Icon::Error);
-    return;
-  }
+  if (!ReadConfigurationFile(this, *file, caption, values, warning)) return;
 
   for (std::size_t i = 0; i < livePage->channelValues.size(); ++i) livePage->channelValues[i] = values.dimm[i];
   livePage->ShowChannelValues();
@@ -55,10 +74,35 @@ void CqdrconfiguratorDlg::OnLoadConfiguration() {
   dmxPage->ShowOutputType();
   for (std::size_t i = 0; i < channelChecks.size(); ++i) channelChecks[i]->setChecked((modeValue >> i) & 1);
   configLoadedFromFile = true;
+  ShowLoadWarning(this, warning, caption);
+}
 
-  if (!warning.empty())
-    ShowMessage(this, QString::fromStdString(warning) + QStringLiteral("."), QStringLiteral("Load configuration"),
-                Buttons::Ok, Icon::Warning);
+void CqdrconfiguratorDlg::OnCompareWithFile() {
+  if (activeInterface == nullptr || deviceAddress == 0) return;
+  const QString caption = QStringLiteral("Compare with file");
+  const std::optional<QString> file = CurrentPrompter().ChooseFile(this, ConfigurationRequest(false));
+  if (!file) return;
+  files::ConfigurationValues values;
+  std::string warning;
+  if (!ReadConfigurationFile(this, *file, caption, values, warning)) return;
+  // the keys the file lacks are compared as the 0 a load would give them
+  ShowLoadWarning(this, warning, caption);
+
+  ConfigurationComparison comparison;
+  {
+    const WaitCursor cursor;
+    comparison = CompareWithConfiguration(activeInterface, deviceAddress, LoadedSettings(values));
+  }
+  const int address7 = deviceAddress >> 1;
+  if (!comparison.readOut.Ok()) {
+    ShowMessage(this,
+                QStringLiteral("The comparison failed: %1.\r\nNothing was compared.")
+                    .arg(QString::fromStdString(FailureText(comparison.readOut.status, address7))),
+                caption, Buttons::Ok, Icon::Error);
+    return;
+  }
+  CCompareDlg dialog(QFileInfo(*file).fileName(), address7, comparison.rows, this);
+  dialog.exec();
 }
 
 void CqdrconfiguratorDlg::OnSaveConfiguration() {

@@ -23,6 +23,8 @@ inline constexpr int kAllToSequence = 32789;
 inline constexpr int kSyncAllDevices = 32809;
 inline constexpr int kSetNewAddress = 32806;
 inline constexpr int kSoftReset = 32805;
+inline constexpr int kIdentifyDevice = 32820;
+inline constexpr int kCompareWithFile = 32821;
 
 // tabs of the mode tab control
 inline constexpr int kTabI2c = 0;

@@ -46,6 +46,7 @@ void CqdrconfiguratorDlg::ConnectControlHandlers() {
       {id::kAllToI2c, &CqdrconfiguratorDlg::OnAllToI2c},       {id::kAllToDmx, &CqdrconfiguratorDlg::OnAllToDmx},
       {id::kAllToDali, &CqdrconfiguratorDlg::OnAllToDali},     {id::kAllToSequence, &CqdrconfiguratorDlg::OnAllToSequence},
       {id::kSetNewAddress, &CqdrconfiguratorDlg::OnSetNewAddress},
+      {id::kIdentifyDevice, &CqdrconfiguratorDlg::OnIdentifyDevice},
   };
   for (const auto& [command, handler] : menu) connect(menuActions_.value(command), &QAction::triggered, this, handler);
 
@@ -54,6 +55,7 @@ void CqdrconfiguratorDlg::ConnectControlHandlers() {
       {menuActions_.value(id::kLoadConfiguration), &CqdrconfiguratorDlg::OnLoadConfiguration},
       {menuActions_.value(id::kSaveConfiguration), &CqdrconfiguratorDlg::OnSaveConfiguration},
       {menuActions_.value(id::kReadConfiguration), &CqdrconfiguratorDlg::OnReadConfiguration},
+      {menuActions_.value(id::kCompareWithFile), &CqdrconfiguratorDlg::OnCompareWithFile},
       {toolbarActions_.value(id::kLoadFile), &CqdrconfiguratorDlg::OnLoadConfiguration},
       {toolbarActions_.value(id::kSaveFile), &CqdrconfiguratorDlg::OnSaveConfiguration},
       {toolbarActions_.value(id::kReadFromDevice), &CqdrconfiguratorDlg::OnReadConfiguration},

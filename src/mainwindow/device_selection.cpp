@@ -40,7 +40,8 @@ const QString kUnknownPane = QStringLiteral("---");
 // The toolbar's commands that need a selected driver.
 constexpr int kDriverCommands[] = {id::kSaveFile, id::kLoadFile, id::kWriteToDevice, id::kReadFromDevice};
 // The Functions menu's commands that act on the selected driver.
-constexpr int kDriverMenuCommands[] = {id::kReadConfiguration, id::kTestChannels, id::kSoftReset};
+constexpr int kDriverMenuCommands[] = {id::kReadConfiguration, id::kTestChannels, id::kSoftReset,
+                                       id::kIdentifyDevice, id::kCompareWithFile};
 
 }  // namespace
 
@@ -199,7 +200,8 @@ void CqdrconfiguratorDlg::EnableDeviceControls() {
 
 void CqdrconfiguratorDlg::EnableFunctionsMenu() {
   for (const int command : {id::kSoftReset, id::kSetNewAddress, id::kReadConfiguration, id::kTestChannels,
-                            id::kAllToDali, id::kAllToDmx, id::kAllToI2c, id::kAllToSequence})
+                            id::kAllToDali, id::kAllToDmx, id::kAllToI2c, id::kAllToSequence, id::kIdentifyDevice,
+                            id::kCompareWithFile})
     MenuAction(command)->setEnabled(true);
 }
 

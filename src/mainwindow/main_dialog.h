@@ -114,11 +114,15 @@ class CqdrconfiguratorDlg : public QDialog {
   void OnAllToDali();
   void OnAllToSequence();
   void OnSetNewAddress();
+  // The selected driver blinks for a while, then is put back as it was.
+  void OnIdentifyDevice();
   // configurations: files and the driver's lasting settings
   void OnLoadConfiguration();
   void OnSaveConfiguration();
   void OnPermanentStore();
   void OnReadConfiguration();
+  // The selected driver set beside a configuration file; changes nothing in the window.
+  void OnCompareWithFile();
 
   // the four pages of the operating modes, in tab order (the About page is not one)
   std::array<TemplatePage*, 4> ModePages() const;

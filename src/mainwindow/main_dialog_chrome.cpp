@@ -72,6 +72,9 @@ constexpr MenuEntry kBroadcast[] = {
 constexpr MenuEntry kFunctionsTail[] = {
     {id::kSetNewAddress, "Set new I2C-&Address", 143, false},
     {id::kSoftReset, "Soft r&eset", 146, false},
+    {0, nullptr, 0, false},
+    {id::kIdentifyDevice, "&Identify device", 0, false},
+    {id::kCompareWithFile, "&Compare with file…", 0, false},
 };
 
 }  // namespace

@@ -1,16 +1,19 @@
 // The Functions menu's commands on the selected driver or on every driver of the bus: soft
-// reset, channel test, the four broadcasts and the address change.
+// reset, channel test, the four broadcasts, the address change and identify.
 #include <QComboBox>
 
 #include "common/parse_hex_byte.h"
 #include "mainwindow/change_i2c_dialog.h"
+#include "mainwindow/identify_dialog.h"
 #include "mainwindow/main_dialog.h"
+#include "operations/identify.h"
 #include "operations/maintenance.h"
 #include "operations/operation_status.h"
 #include "pages/live_page.h"
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
 #include "protocol/channel_test.h"
+#include "protocol/device_identity.h"
 #include "protocol/register_map.h"
 #include "resources/dialog_tabcontrol.h"
 
@@ -21,6 +24,29 @@ const QString kAddressCaption = QStringLiteral("Change device address");
 
 QString FailureSentence(TransferStatus status, int address7) {
   return QString::fromStdString(FailureText(status, address7));
+}
+
+// How long a driver shows itself.
+constexpr int kIdentifySeconds = 10;
+
+// What went wrong while the driver at address7 showed itself, and whether it is as it was.
+QString IdentifyWarning(const IdentifyResult& result, int address7) {
+  if (!result.control)  // its first reads failed: nothing was written to it
+    return QStringLiteral("The device could not be identified: %1.\r\nNothing was changed in it.")
+        .arg(FailureSentence(result.status, address7));
+  QString text;
+  if (result.status != TransferDone)
+    text = QStringLiteral("Identify stopped part-way: %1.\r\n").arg(FailureSentence(result.status, address7));
+  if (result.restored) return text + QStringLiteral("It was put back as it was.");
+  QString why;  // the failure that stopped it is not told twice
+  if (result.restoreStatus == TransferDone)
+    why = QStringLiteral(": it reads back other values than it had");
+  else if (result.restoreStatus != result.status)
+    why = QStringLiteral(": ") + FailureSentence(result.restoreStatus, address7);
+  return text + QStringLiteral("The Quadrel at %1 could not be put back as it was%2.\r\n"
+                               "It may still be blinking or at full level. Use Read configuration to see what it "
+                               "holds, or Soft reset.")
+                    .arg(QString::fromStdString(DeviceListText(address7)), why);
 }
 
 }  // namespace
@@ -47,6 +73,24 @@ void CqdrconfiguratorDlg::OnTestChannels() {
   }
   ShowMessage(this, QString::fromStdString(ChannelTestMessage(result)), QStringLiteral("Test channels"), Buttons::Ok,
               Icon::Warning);
+}
+
+void CqdrconfiguratorDlg::OnIdentifyDevice() {
+  // with no driver selected, address 0 would be the general call: every driver would blink
+  if (activeInterface == nullptr || deviceAddress == 0) return;
+  const LongOperation operation(*this);
+  const int address7 = deviceAddress >> 1;
+  IdentifyResult result;
+  {
+    CIdentifyDlg showing;
+    showing.Show(address7, kIdentifySeconds, this);
+    // a close request ends it too: the driver is put back before the module goes
+    result = IdentifyDriver(activeInterface, deviceAddress, kIdentifySeconds,
+                            [&] { return showing.KeepGoing() && !closePending_; });
+  }
+  // the driver is as it was, so the controls still show it; the user saw it blink
+  if (result.Ok()) return;
+  ShowMessage(this, IdentifyWarning(result, address7), QStringLiteral("Identify device"), Buttons::Ok, Icon::Warning);
 }
 
 void CqdrconfiguratorDlg::OnAllToI2c() { Broadcast(reg::kModeI2c); }

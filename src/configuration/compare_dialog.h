@@ -1,0 +1,40 @@
+#pragma once
+// The selected driver set beside a configuration file, setting by setting: what the
+// driver holds, what a store of the file would make it hold, and which rows differ. It
+// shows a comparison made before it opens and sends nothing.
+#include <QDialog>
+#include <vector>
+
+#include "operations/compare_configuration.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace qdr::ui {
+
+class CCompareDlg : public QDialog {
+ public:
+  // The columns of the table; Differs holds "≠" in the rows that differ.
+  enum Column { Setting, Driver, File, Differs, ColumnCount };
+
+  // fileName names the file in the caption and the summary, address7 the driver.
+  CCompareDlg(const QString& fileName, int address7, const std::vector<ComparedSetting>& rows, QWidget* parent);
+
+  QLabel* Summary() const { return summary_; }
+  QTableWidget* Table() const { return table_; }
+  QPushButton* CloseButton() const { return close_; }
+
+ private:
+  void FitTable();
+
+  QLabel* summary_ = nullptr;
+  QTableWidget* table_ = nullptr;
+  QPushButton* close_ = nullptr;
+};
+
+// "The Quadrel at 20 (8bit: 40) holds the settings of hall.cfg." or "3 settings differ
+// between the Quadrel at 20 (8bit: 40) and hall.cfg."
+QString CompareSummary(int address7, const QString& fileName, int differing);
+
+}  // namespace qdr::ui
