@@ -134,6 +134,10 @@ class FrontEndsTest : public QObject {
       QTest::mouseClick(d.sequencePage->ControlById(qdr::ui::sequence_page_ids::kWrite), Qt::LeftButton);
     }) << QStringList{"--device", "20", "upload", sequence} << QStringList{Padded("02 C3 40 0B 3F")}
                             << (QStringList{kProbe20} << kRead0B);
+    // the driver shows itself for 10 s (the bench skips the pauses) and is put back
+    QTest::newRow("identify") << OneDriver()
+                              << WindowAction([](CqdrconfiguratorDlg& d) { d.MenuAction(id::kIdentifyDevice)->trigger(); })
+                              << QStringList{"--device", "20", "identify"} << QStringList{} << QStringList{kProbe20};
     QTest::newRow("store") << OneDriver()
                            << WindowAction([](CqdrconfiguratorDlg& d) { QTest::mouseClick(d.storeButton, Qt::LeftButton); })
                            << QStringList{"--device", "20", "store"} << QStringList{} << QStringList{kProbe20};

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -18,6 +20,7 @@
 
 #include "window_fixture.h"
 #include "platform/wait_dialog.h"
+#include "kit/hid/hid_backend.h"
 #include "kit/kit_backend.h"
 #include "mainwindow/about_page.h"
 #include "mainwindow/command_ids.h"
@@ -184,6 +187,37 @@ class MainWindowTest : public QObject {
     QCOMPARE(second.size() > 128, true);
     QCOMPARE(dialog.deviceCombo->currentText(), QStringLiteral("21 (8bit: 42)"));
     QCOMPARE(dialog.Status()->IconId(1), 137);
+  }
+
+  // started from the desktop menu the window sees no shell exports: the vendor id that
+  // "quadrelctl doctor --setup" wrote into the user's settings file is what it looks for
+  void realModulesAreLookedForWithTheSettingsFilesVendorId() {
+    if (QFile::exists(QStringLiteral("/etc/quadrel-configurator/viaport.conf")))
+      QSKIP("this machine has a system settings file; the test needs the user's file alone");
+    QTemporaryDir config;
+    QVERIFY(QDir(config.path()).mkpath(QStringLiteral("quadrel-configurator")));
+    QFile file(config.filePath(QStringLiteral("quadrel-configurator/viaport.conf")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("vendor_id = 1234\n") == 17);
+    file.close();
+    const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedVendor = qgetenv("VIAKIT_VENDOR_ID");
+    const bool hadVendor = qEnvironmentVariableIsSet("VIAKIT_VENDOR_ID");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qunsetenv("VIAKIT_VENDOR_ID");
+    qdr::kit::UseBackend(qdr::hid::MakeHidBackend());
+    {
+      qdr::test::ScriptedPrompter prompter;
+      CqdrconfiguratorDlg dialog;
+      ShowAndConnect(dialog);
+      // no module of that vendor is attached here; the kit says which id it looked for
+      QCOMPARE(QString::fromStdString(qdr::kit::LastError()),
+               QStringLiteral("no Viaport module with vendor id 1234 is attached"));
+      QCOMPARE(prompter.shown.size(), 1);
+      QCOMPARE(prompter.shown[0].caption, QStringLiteral("No interface found"));
+    }
+    qdr::kit::UseBackend(nullptr);
+    qputenv("XDG_CONFIG_HOME", savedHome);
+    if (hadVendor) qputenv("VIAKIT_VENDOR_ID", savedVendor);
   }
 
   void noModuleIsReportedAndChangesNothingElse() {
