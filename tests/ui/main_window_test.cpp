@@ -192,8 +192,6 @@ class MainWindowTest : public QObject {
   // started from the desktop menu the window sees no shell exports: the vendor id that
   // "quadrelctl doctor --setup" wrote into the user's settings file is what it looks for
   void realModulesAreLookedForWithTheSettingsFilesVendorId() {
-    if (QFile::exists(QStringLiteral("/etc/quadrel-configurator/viaport.conf")))
-      QSKIP("this machine has a system settings file; the test needs the user's file alone");
     QTemporaryDir config;
     QVERIFY(QDir(config.path()).mkpath(QStringLiteral("quadrel-configurator")));
     QFile file(config.filePath(QStringLiteral("quadrel-configurator/viaport.conf")));
