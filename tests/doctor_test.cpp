@@ -3,6 +3,8 @@
 #include "kit/hid/doctor.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -381,6 +383,35 @@ TEST_F(SetupTest, AnExistingFileKeepsItsOtherLinesAndAWritableRulesFolderGetsThe
                              "the file");
   EXPECT_EQ(result.lines.end()[-2], "It is installed as " + Rule() + ". Let udev read it, then replug the module:");
   EXPECT_EQ(result.lines.back(), "  udevadm control --reload && udevadm trigger");
+}
+
+TEST_F(SetupTest, AnInstalledRuleWithOtherTextIsLeftAsItIs) {
+  const SetupInput input = Paths(true);
+  ASSERT_EQ(MakeFolders(input.rulesFolder), "");
+  const std::string edited = UdevRuleText(0x9999) + "# and our own line\n";
+  Write(input.rulesFolder + "/60-quadrel-viaport.rules", edited);
+  const SetupResult result = SetUpVendorId(0x1234, input);
+  EXPECT_TRUE(result.errors.empty());
+  EXPECT_EQ(Read(input.rulesFolder + "/60-quadrel-viaport.rules"), edited);
+  EXPECT_EQ(Read(input.ruleCopy), UdevRuleText(0x1234));
+  EXPECT_NE(std::find(result.lines.begin(), result.lines.end(),
+                      "note: " + input.rulesFolder + "/60-quadrel-viaport.rules is there with other text; it is left "
+                      "as it is. Compare it with the rule above before you replace it."),
+            result.lines.end());
+}
+
+TEST_F(SetupTest, RootRefusesAnotherUsersFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+  SetupInput input = Paths(false);
+  input.root = true;
+  ASSERT_EQ(MakeFolders(f + "/cfg"), "");
+  ASSERT_EQ(::chown((f + "/cfg").c_str(), 4242, 4242), 0);
+  const SetupResult result = SetUpVendorId(0x1234, input);
+  ASSERT_EQ(result.errors.size(), 1u);
+  EXPECT_EQ(result.errors[0], input.settingsFile +
+                                  " lies in a folder that belongs to another user; run doctor --setup as that user, "
+                                  "or as root without sudo -E; nothing was written");
+  EXPECT_FALSE(std::filesystem::exists(f + "/cfg/quadrel-configurator"));
 }
 
 TEST_F(SetupTest, FaultsAreNamedAndAnUnreadableFileIsLeftAlone) {

@@ -42,11 +42,37 @@ void AddRuleLines(std::vector<std::string>& lines, const std::string& rule) {
   }
 }
 
+// The owner of path, or of the nearest folder above it that exists; -1 when none can be read.
+long OwnerOfNearest(std::string path) {
+  for (;;) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return static_cast<long>(info.st_uid);
+    if (path.empty() || path == "/" || path == ".") return -1;
+    path = FolderOf(path);
+  }
+}
+
+// Whether the rule already installed at path is other than rule (edited by hand, or made
+// for another vendor id): such a file is not replaced behind the administrator's back.
+bool DiffersFrom(const std::string& path, const std::string& rule) {
+  std::string text, error;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  return !ReadWholeFile(path, kSettingsFile, text, error) || text != rule;
+}
+
 }  // namespace
 
 SetupResult SetUpVendorId(std::uint16_t vendorId, const SetupInput& input) {
   SetupResult result;
   const std::string& path = input.settingsFile;
+  // root with another user's home (sudo -E keeps HOME and XDG_CONFIG_HOME) would leave that
+  // user a settings file, or folders, they cannot change
+  if (input.root && OwnerOfNearest(path) != static_cast<long>(::geteuid())) {
+    result.errors.push_back(path + " lies in a folder that belongs to another user; run doctor --setup as that "
+                            "user, or as root without sudo -E; nothing was written");
+    return result;
+  }
   std::string text = kNewFileHeader;
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR)) {
@@ -82,7 +108,11 @@ SetupResult SetUpVendorId(std::uint16_t vendorId, const SetupInput& input) {
   result.lines.push_back("");
   const std::string sudo = input.root ? "" : "sudo ";
   const std::string installed = input.rulesFolder + "/" + kUdevRuleName;
-  if (::access(input.rulesFolder.c_str(), W_OK) == 0) {
+  const bool differs = DiffersFrom(installed, rule);
+  if (differs)
+    result.lines.push_back("note: " + installed + " is there with other text; it is left as it is. Compare it with "
+                           "the rule above before you replace it.");
+  if (!differs && ::access(input.rulesFolder.c_str(), W_OK) == 0) {
     if (std::string failure = WriteFileAtomically(installed, rule); !failure.empty()) {
       result.errors.push_back(failure + "; the rule was not installed");
       return result;

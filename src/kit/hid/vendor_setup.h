@@ -24,8 +24,11 @@ struct SetupResult {
 // Sets vendor_id in input.settingsFile (made with its folders when missing; every other
 // line of an existing file is kept, see WithVendorId) by replacing it atomically. Then,
 // when input.rulesFolder exists and this process may write it, installs UdevRuleText()
-// there atomically and prints the commands that let udev read it; otherwise writes the
-// rule to input.ruleCopy and prints it with the commands that install it. Nothing is run.
+// there atomically and prints the commands that let udev read it; otherwise, and when a
+// rule with other text is installed there already (it is never replaced), writes the rule
+// to input.ruleCopy and prints it with the commands that install it. Nothing is run. A
+// root process refuses a settings file in a folder another user owns (sudo -E keeps that
+// user's HOME): nothing is written then.
 //
 // Returns the lines to print; errors is empty on success. An existing settings file that
 // cannot be read is left as it was and nothing else is done ("<path>: Permission denied;
