@@ -169,6 +169,11 @@ TEST_F(Cli, RejectedValuesAndRefusalsSendNothing) {
       {{"restore", "a.json", "--replace", "x"}, 2,
        "quadrelctl: --replace takes the serial of the snapshot's driver, up to 8 hex digits, not \"x\" (see "
        "quadrelctl --help)\n"},
+      {{"--device", "sn:1234567A", "restore", "a.json", "--yes"}, 2,
+       "quadrelctl: --device chooses one driver; restore does not take one (see quadrelctl --help)\n"},
+      {{"--device", "20", "apply", "a.cfg", "--all", "--yes"}, 2,
+       "quadrelctl: --device and --all exclude each other: --all applies the file to every driver found (see "
+       "quadrelctl --help)\n"},
       {{"restore", "/nonexistent.json", "--yes"}, 1, "quadrelctl: /nonexistent.json: No such file or directory\n"},
       {{"upload", "/nonexistent.xseq", "--yes"}, 1, "quadrelctl: /nonexistent.xseq: No such file or directory\n"},
   };

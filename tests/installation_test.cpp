@@ -209,6 +209,12 @@ TEST_F(Installation, DevicesAreFoundBySerial) {
     else
       EXPECT_EQ(result.err.substr(result.err.find("quadrelctl:")), c.expected);
   }
+  // the driver chosen by serial keeps its own channel enables through a broadcast
+  const CliResult broadcast = Run({"--device", "sn:12345678", "--yes", "broadcast", "sequence"});
+  ASSERT_EQ(broadcast.status, 0) << broadcast.err;
+  EXPECT_EQ(Bench().modules.at(0).drivers.at(0).registers[0x0B], 0x3A);
+  EXPECT_EQ(Bench().modules.at(0).drivers.at(1).registers[0x0B], 0x3F);
+
   // two drivers giving one serial
   sim::BenchConfig config = Bench();
   config.modules.at(1).drivers.at(0).serial = 0x12345678;

@@ -50,13 +50,14 @@ int Broadcast(Session& session) {
                                ModeText(bits) + " mode with all four channels on.\n"
                                "Do you want to continue?";
   if (const int status = Confirmed(session, question.c_str()); status != kOk) return status;
-  if (const int status = session.Start(); status != kOk) return status;
   // with a driver chosen, it is the window's selected driver: it keeps its own channel
   // enables after the broadcast, and "All to I2C" reads its levels back
   std::optional<SelectedDriver> selected;
   int address7 = 0;
-  if (session.Opts().device) {
-    if (const int status = session.ResolveDevice(address7); status != kOk) return status;
+  if (!session.Opts().device && session.Opts().deviceSerial.empty()) {
+    if (const int status = session.Start(); status != kOk) return status;
+  } else {
+    if (const int status = StartOnDevice(session, address7); status != kOk) return status;
     std::uint8_t control = 0;
     if (const int status = ReadControl(session, address7, control); status != kOk) return status;
     selected = SelectedDriver{Address8(address7), control};

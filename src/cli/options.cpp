@@ -135,6 +135,15 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
     return std::string(out.dryRun ? "--dry-run" : "--replace") + " goes with restore only";
   if (secondsGiven && out.command != "identify") return "--seconds goes with identify only";
   if (!out.setup.empty() && out.command != "doctor") return "--setup goes with doctor only";
+  // these work on every driver of a bus (or none): a --device would be ignored, and a user
+  // who meant to limit a restore to one driver would find every driver written
+  static constexpr std::string_view kWholeBus[] = {"interfaces", "scan", "set-address", "power-cycle",
+                                                   "bench-dump", "snapshot", "restore", "doctor"};
+  if (out.device || !out.deviceSerial.empty()) {
+    for (const std::string_view command : kWholeBus)
+      if (out.command == command) return "--device chooses one driver; " + out.command + " does not take one";
+    if (out.all) return "--device and --all exclude each other: --all applies the file to every driver found";
+  }
   return {};
 }
 
