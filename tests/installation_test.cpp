@@ -190,6 +190,38 @@ TEST_F(Installation, AReplacementIsRefusedWithOtherDriversOnTheBus) {
   EXPECT_EQ(unknown.err, "quadrelctl: there is no driver 11111111 in " + snapshot_ + "\n");
 }
 
+TEST_F(Installation, ASnapshotWithValuesTheConfiguratorNeverSendsIsRefused) {
+  // edited by hand: 1275 mA on one channel
+  std::string text = Text(snapshot_);
+  text.replace(text.find("[500, 350, 350, 350]"), 20, "[500, 350, 1275, 350]");
+  ASSERT_EQ(WriteFileAtomically(snapshot_, text), "");
+  const std::string before = Text(bench_);
+  for (const char* mode : {"--dry-run", "--yes"}) {
+    const CliResult refused = Run({"restore", snapshot_, mode});
+    EXPECT_EQ(refused.status, 1) << mode;
+    EXPECT_NE(refused.err.find("quadrelctl: " + snapshot_ + ": driver 12345678: current 3 is 1275 mA; a restore sends 80 "
+                               "to 1000 mA only\nquadrelctl: nothing was written\n"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(DataWrites(refused).empty());
+  }
+  EXPECT_EQ(Text(bench_), before);
+}
+
+TEST_F(Installation, AReplacementMustBeANewDriver) {
+  // the driver 12345679 of the installation, alone on the second module by mistake
+  sim::BenchConfig config = Bench();
+  config.modules.at(1).drivers = {config.modules.at(0).drivers.at(1)};
+  UseBench(config);
+  const CliResult refused = Run({"--interface", "2", "restore", snapshot_, "--replace", "1234567A", "--yes"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("quadrelctl: the driver on the bus is 12345679, itself a driver of " + snapshot_ +
+                             " (module 00001234, 21 (8bit: 42)), not a new one; nothing was written\n"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_TRUE(DataWrites(refused).empty());
+}
+
 TEST_F(Installation, DevicesAreFoundBySerial) {
   struct Case {
     std::string device;

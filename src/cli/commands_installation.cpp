@@ -212,22 +212,46 @@ int RestoreReplacement(Session& session, const InstallationSnapshot& saved, cons
   }
   if (const int status = session.Check(candidate.status, candidate.found[0]); status != kOk) return status;
   const SnapshotDriver& driver = *candidate.driver;
+  // a driver of the installation put on the bench by mistake would lose its own settings
+  for (const auto& module : saved.modules)
+    for (const auto& other : module.drivers)
+      if (other.serial == driver.serial && other.serial != serial) {
+        session.Out().Error("the driver on the bus is " + driver.serial + ", itself a driver of " + file + " (module " +
+                            module.serial + ", " + DeviceListText(other.address7) +
+                            "), not a new one; nothing was written");
+        return kFailed;
+      }
+  const DeviceSettings written = RestoredSettings(*original, driver);
+  if (const std::string refusal = SettingsRefusal(written); !refusal.empty()) {
+    session.Out().Error(file + ": driver " + serial + ": " + refusal + "; nothing was written");
+    return kFailed;
+  }
   const std::string move = driver.address7 == original->address7
                                ? "stays at " + DeviceListText(driver.address7)
                                : "moves from " + DeviceListText(driver.address7) + " to " + DeviceListText(original->address7);
   session.Out().Out(driver.serial + " takes the place of " + serial + ": it " + move + " and gets " +
-                    SettingsLine(RestoredSettings(*original, driver), driver.hasChannelConfig));
+                    SettingsLine(written, driver.hasChannelConfig));
   if (session.Opts().dryRun) {
     session.Out().Out("Dry run: nothing was written.");
     return kOk;
   }
   if (const int status = Confirmed(session, kReplaceQuestion); status != kOk) return status;
   const ReplacementResult result = InstallReplacement(session.Handle(), driver, *original);
+  if (result.busChanged) {
+    session.Out().Error("the bus changed while you were asked: " + driver.serial + " is no longer alone at " +
+                        DeviceListText(driver.address7) + "; nothing was written. Try again.");
+    return kFailed;
+  }
   if (result.status != TransferDone) {
     session.Out().Error("the address change did not go through: " + FailureText(result.status, original->address7));
     return kFailed;
   }
   if (const int status = session.Check(result.restore.status, original->address7); status != kOk) return status;
+  if (!result.restore.otherSerial.empty()) {
+    session.Out().Error(result.restore.otherSerial + " answers at " + DeviceListText(original->address7) + ", not " +
+                        driver.serial + "; its settings were not written");
+    return kFailed;
+  }
   if (!result.restore.differences.empty()) {
     session.Out().Error("the driver reads back otherwise than written:");
     PrintDifferences(session, result.restore.differences);
@@ -320,16 +344,21 @@ int Restore(Session& session) {
   std::vector<ViakitHandle> modules;
   InstallationSnapshot live;
   if (const int status = ReadInstallation(session, modules, live); status != kOk) return status;
-  const std::vector<RestoreTarget> targets = PlanRestore(saved, live);
+  const RestorePlan plan = PlanRestore(saved, live);
+  const std::vector<RestoreTarget>& targets = plan.targets;
   bool complete = true;
   for (const auto& change : DiffInstallation(saved, live).changes) {
-    if (change.kind == DriverChangeKind::Missing || change.kind == DriverChangeKind::Replaced) {
+    if (change.kind == DriverChangeKind::Missing) {
       complete = false;
-      session.Out().Out("missing  " + change.serial + "  " + PlaceText(change.saved) + ": not on the bus, not restored" +
-                        (change.kind == DriverChangeKind::Replaced ? " (" + change.liveSerial +
-                                                                         " sits in its place: restore --replace " +
-                                                                         change.serial + " prepares a replacement)"
-                                                                   : ""));
+      session.Out().Out("missing  " + change.serial + "  " + PlaceText(change.saved) + ": not on the bus, not restored");
+    } else if (change.kind == DriverChangeKind::Replaced && change.differences.empty()) {
+      session.Out().Out("replaced " + change.serial + " by " + change.liveSerial + "  " + PlaceText(change.saved) +
+                        ": it holds the saved settings");
+    } else if (change.kind == DriverChangeKind::Replaced) {
+      complete = false;
+      session.Out().Out("replaced " + change.serial + " by " + change.liveSerial + "  " + PlaceText(change.saved) +
+                        ": not restored, it is not the saved driver (restore --replace " + change.serial +
+                        " prepares a replacement alone on a bus)");
     } else if (change.kind == DriverChangeKind::New) {
       session.Out().Out("new      " + change.serial + "  " + PlaceText(change.live) + ": not in the snapshot, left alone");
     } else if (change.kind == DriverChangeKind::Moved) {
@@ -343,6 +372,14 @@ int Restore(Session& session) {
     session.Out().Out(std::string(dryRun ? "would write " : "to write    ") + target.saved.serial + "  " + PlaceText(place) +
                       ": " + SettingsLine(target.written, target.live.hasChannelConfig) + ", then store");
     PrintDifferences(session, target.pending);
+  }
+  for (const auto& serial : plan.ambiguous)
+    session.Out().Error(serial + " answers at more than one place on the bus; it is not restored");
+  for (const auto& target : targets)
+    if (!target.refusal.empty()) session.Out().Error(file + ": driver " + target.saved.serial + ": " + target.refusal);
+  if (plan.Refused()) {
+    session.Out().Error("nothing was written");
+    return kFailed;
   }
   if (dryRun) {
     session.Out().Out("Dry run: nothing was written.");
@@ -363,7 +400,9 @@ int Restore(Session& session) {
     const std::string who = targets[i].saved.serial + "  " +
                             PlaceText({live.modules[targets[i].module].serial, targets[i].live.address7});
     allOk = allOk && result.Ok();
-    if (result.status != TransferDone) {
+    if (!result.otherSerial.empty()) {
+      session.Out().Out("failed   " + who + ": " + result.otherSerial + " answers there now; nothing was written");
+    } else if (result.status != TransferDone) {
       session.Out().Out("failed   " + who + ": " + FailureText(result.status, targets[i].live.address7));
     } else if (!result.differences.empty()) {
       session.Out().Out("failed   " + who + ": reads back otherwise than written");

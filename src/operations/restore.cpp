@@ -1,9 +1,12 @@
 #include "operations/restore.h"
 
+#include <algorithm>
+
 #include "operations/address_change.h"
 #include "operations/apply_settings.h"
 #include "operations/bus_scan.h"
 #include "operations/read_bus.h"
+#include "operations/operation_status.h"
 #include "operations/read_out.h"
 #include "operations/store.h"
 #include "protocol/device_identity.h"
@@ -21,24 +24,62 @@ DeviceSettings RestoredSettings(const SnapshotDriver& saved, const SnapshotDrive
   return written;
 }
 
-std::vector<RestoreTarget> PlanRestore(const InstallationSnapshot& saved, const InstallationSnapshot& live) {
-  std::vector<RestoreTarget> targets;
+std::string SettingsRefusal(const DeviceSettings& settings) {
+  for (std::size_t i = 0; i < settings.currents.size(); ++i)
+    if (settings.currents[i] < reg::kMinCurrentCode || settings.currents[i] > reg::kMaxCurrentCode)
+      return "current " + std::to_string(i + 1) + " is " + std::to_string(settings.currents[i] * reg::kMilliampsPerCode) +
+             " mA; a restore sends " + std::to_string(reg::kMinMilliamps) + " to " + std::to_string(reg::kMaxMilliamps) +
+             " mA only";
+  for (std::size_t i = 0; i < settings.levels.size(); ++i)
+    if (settings.levels[i] < reg::kMinLevel || settings.levels[i] > reg::kMaxLevel)
+      return "level " + std::to_string(i + 1) + " is " + std::to_string(settings.levels[i]) + "; a level is 0 to 4095";
+  if (settings.startSlot < 0 || settings.startSlot > reg::kWordMask)
+    return "start slot " + std::to_string(settings.startSlot) + " does not fit the register's 12 bits";
+  return {};
+}
+
+bool RestorePlan::Refused() const {
+  return !ambiguous.empty() ||
+         std::any_of(targets.begin(), targets.end(), [](const RestoreTarget& t) { return !t.refusal.empty(); });
+}
+
+RestorePlan PlanRestore(const InstallationSnapshot& saved, const InstallationSnapshot& live) {
+  RestorePlan plan;
   for (const auto& savedModule : saved.modules)
-    for (const auto& driver : savedModule.drivers)
+    for (const auto& driver : savedModule.drivers) {
+      std::vector<RestoreTarget> found;
       for (std::size_t m = 0; m < live.modules.size(); ++m)
         for (const auto& onBus : live.modules[m].drivers) {
           if (onBus.serial != driver.serial) continue;
-          RestoreTarget target{m, driver, onBus, RestoredSettings(driver, onBus), {}};
+          RestoreTarget target{m, driver, onBus, RestoredSettings(driver, onBus), {}, {}};
           target.pending = CompareSettings(target.written, onBus.settings, onBus.hasChannelConfig);
-          targets.push_back(std::move(target));
+          target.refusal = SettingsRefusal(target.written);
+          found.push_back(std::move(target));
         }
-  return targets;
+      if (found.size() > 1)
+        plan.ambiguous.push_back(driver.serial);
+      else if (found.size() == 1)
+        plan.targets.push_back(std::move(found[0]));
+    }
+  return plan;
 }
 
-RestoreResult WriteAndVerify(ViakitHandle handle, int address7, const DeviceSettings& written, bool hasChannelConfig) {
+RestoreResult WriteAndVerify(ViakitHandle handle, int address7, const std::string& serial,
+                             const DeviceSettings& written, bool hasChannelConfig) {
   RestoreResult result;
   const auto address8 = static_cast<std::uint8_t>(address7 * 2);
-  result.status = StoreSettings(handle, address8, written);
+  InfoBlock block{};
+  result.status = ReadInfoBlock(handle, address8, block);
+  if (result.status != TransferDone) return result;
+  if (SerialText(block) != serial) {
+    result.otherSerial = SerialText(block);
+    return result;
+  }
+  FirstFailure failure;
+  failure.Note(WriteLoadedSettings(handle, address8, written));
+  if (failure.Status() == TransferDone) failure.Note(WriteCommand(handle, address8, reg::kStoreCommand));
+  ConfirmUnlessFailed(handle, address8, failure);
+  result.status = failure.Status();
   if (result.status != TransferDone) return result;
   DeviceReadOut readBack;
   result.status = ReadOut(handle, address8, readBack, false).status;
@@ -59,7 +100,8 @@ std::vector<RestoreResult> RestoreDrivers(const std::vector<ViakitHandle>& modul
     if (step) step(i);
     const ViakitHandle handle = modules[targets[i].module];
     SetUpModule(handle);
-    results.push_back(WriteAndVerify(handle, targets[i].live.address7, targets[i].written, targets[i].live.hasChannelConfig));
+    results.push_back(WriteAndVerify(handle, targets[i].live.address7, targets[i].saved.serial, targets[i].written,
+                                     targets[i].live.hasChannelConfig));
     SetI2cMode(handle, 0);
   }
   return results;
@@ -82,6 +124,15 @@ ReplacementCandidate FindReplacement(ViakitHandle handle, const std::function<vo
 
 ReplacementResult InstallReplacement(ViakitHandle handle, const SnapshotDriver& driver, const SnapshotDriver& saved) {
   ReplacementResult result;
+  const ReplacementCandidate now = FindReplacement(handle);
+  if (now.moduleStopped || (now.status != TransferDone && now.Alone())) {
+    result.status = now.moduleStopped ? TransferReplyFailed : now.status;
+    return result;
+  }
+  if (!now.Alone() || !now.driver || now.driver->serial != driver.serial || now.driver->address7 != driver.address7) {
+    result.busChanged = true;
+    return result;
+  }
   SnapshotDriver moved = driver;
   if (driver.address7 != saved.address7) {
     result.status = ChangeAddress(handle, saved.address7);
@@ -89,7 +140,8 @@ ReplacementResult InstallReplacement(ViakitHandle handle, const SnapshotDriver& 
     result.addressChanged = true;
     moved.address7 = saved.address7;
   }
-  result.restore = WriteAndVerify(handle, saved.address7, RestoredSettings(saved, moved), moved.hasChannelConfig);
+  result.restore =
+      WriteAndVerify(handle, saved.address7, driver.serial, RestoredSettings(saved, moved), moved.hasChannelConfig);
   return result;
 }
 

@@ -20,6 +20,11 @@ namespace qdr {
 // firmware 1100).
 [[nodiscard]] DeviceSettings RestoredSettings(const SnapshotDriver& saved, const SnapshotDriver& live);
 
+// Why a restore does not send these settings, naming the first value outside what the
+// configurator ever sends (currents 80..1000 mA, 12-bit levels and start slot): a snapshot
+// edited by hand must not drive an LED past its current. Empty when they may be sent.
+[[nodiscard]] std::string SettingsRefusal(const DeviceSettings& settings);
+
 // One driver a restore writes: the snapshot's entry and the driver as the bus has it now.
 struct RestoreTarget {
   std::size_t module = 0;  // index into the modules the live snapshot was taken of
@@ -27,25 +32,40 @@ struct RestoreTarget {
   SnapshotDriver live;
   DeviceSettings written;                  // RestoredSettings(saved, live)
   std::vector<SettingDifference> pending;  // what the write changes (empty: already as saved)
+  std::string refusal;                     // SettingsRefusal(written)
   [[nodiscard]] bool Moved() const { return saved.address7 != live.address7; }
 };
 
-// The drivers of saved found by serial in live (module indexes as in live), in the
-// snapshot's order.
-[[nodiscard]] std::vector<RestoreTarget> PlanRestore(const InstallationSnapshot& saved, const InstallationSnapshot& live);
+struct RestorePlan {
+  std::vector<RestoreTarget> targets;  // the snapshot's order
+  // serials of the snapshot that answer at more than one place on the bus: which of them
+  // is the snapshot's driver cannot be told, so none is written
+  std::vector<std::string> ambiguous;
+  // Whether anything stands in the way of the writes: an ambiguous serial, a refusal.
+  [[nodiscard]] bool Refused() const;
+};
+
+// The drivers of saved found by serial in live (module indexes as in live).
+[[nodiscard]] RestorePlan PlanRestore(const InstallationSnapshot& saved, const InstallationSnapshot& live);
 
 struct RestoreResult {
-  TransferStatus status = TransferDone;  // the store after the load, then the read-back
+  TransferStatus status = TransferDone;  // reading the serial, the writes and store, the read-back
+  // the serial found at the address when it is not the one expected: nothing was written
+  std::string otherSerial;
   // the read-back against what was written; with status TransferDone and this empty the
   // driver holds and keeps the settings
   std::vector<SettingDifference> differences;
-  [[nodiscard]] bool Ok() const { return status == TransferDone && differences.empty(); }
+  [[nodiscard]] bool Ok() const { return status == TransferDone && otherSerial.empty() && differences.empty(); }
 };
 
-// On a module set up for I2C: the store after a load of written into the driver at
-// address7, then a read-out (without the mode write-back) compared with what was written.
-[[nodiscard]] RestoreResult WriteAndVerify(ViakitHandle handle, int address7, const DeviceSettings& written,
-                                           bool hasChannelConfig);
+// On a module set up for I2C, the driver at address7: its information block read first,
+// and nothing written unless it gives serial (the bus may have changed since it was read).
+// Then the ten writes of a store after a load, and the store command only when every one
+// went through (a driver keeping half the old settings and half the new is worse than one
+// keeping the old); a probe; a read-out (without the mode write-back) compared with what
+// was written.
+[[nodiscard]] RestoreResult WriteAndVerify(ViakitHandle handle, int address7, const std::string& serial,
+                                           const DeviceSettings& written, bool hasChannelConfig);
 
 // Restores every target on its module (set up for I2C for its writes and switched off
 // after), hearing each before it is written. One result per target, in order.
@@ -71,15 +91,20 @@ struct ReplacementCandidate {
                                                    const std::function<void(int address7)>& scanStep = {});
 
 struct ReplacementResult {
+  // the bus scanned again just before the address change no longer holds the candidate
+  // alone at its address: nothing was written
+  bool busChanged = false;
   bool addressChanged = false;
-  TransferStatus status = TransferDone;  // the address change and its probe
+  TransferStatus status = TransferDone;  // the scan, the address change and its probe
   RestoreResult restore;                 // the settings, once at the new address
-  [[nodiscard]] bool Ok() const { return status == TransferDone && restore.Ok(); }
+  [[nodiscard]] bool Ok() const { return !busChanged && status == TransferDone && restore.Ok(); }
 };
 
-// The lone driver takes saved's place: when it sits elsewhere the address change to
-// saved's address (then a probe there); then WriteAndVerify of saved's settings
-// (RestoredSettings against the driver as read). Call it only for a candidate Alone().
+// The lone driver takes saved's place. The bus is scanned again first (the user may have
+// taken time to confirm): unless driver is still alone at its address with its serial,
+// nothing is written. Then, when it sits elsewhere, the address change to saved's address
+// (then a probe there); then WriteAndVerify of saved's settings (RestoredSettings against
+// the driver as read).
 [[nodiscard]] ReplacementResult InstallReplacement(ViakitHandle handle, const SnapshotDriver& driver,
                                                    const SnapshotDriver& saved);
 

@@ -7,10 +7,8 @@
 #include "protocol/register_map.h"
 
 namespace qdr {
-namespace {
-
-void WriteLoadedSettings(ViakitHandle handle, std::uint8_t address8, const DeviceSettings& settings,
-                         FirstFailure& failure) {
+TransferStatus WriteLoadedSettings(ViakitHandle handle, std::uint8_t address8, const DeviceSettings& settings) {
+  FirstFailure failure;
   char line[32];
   std::snprintf(line, sizeof line, "Channel Mode: %02X\r\n", settings.channelConfig);
   DebugOutput(line);
@@ -23,14 +21,13 @@ void WriteLoadedSettings(ViakitHandle handle, std::uint8_t address8, const Devic
   failure.Note(WriteRegister(handle, address8, reg::kControl, settings.control));
   failure.Note(WriteRegister(handle, address8, reg::kOptions, settings.options));
   failure.Note(WriteDmxStartSlot(handle, address8, settings.startSlot));
+  return failure.Status();
 }
-
-}  // namespace
 
 TransferStatus StoreSettings(ViakitHandle handle, std::uint8_t address8,
                              const std::optional<DeviceSettings>& loaded) {
   FirstFailure failure;
-  if (loaded) WriteLoadedSettings(handle, address8, *loaded, failure);
+  if (loaded) failure.Note(WriteLoadedSettings(handle, address8, *loaded));
   failure.Note(WriteCommand(handle, address8, reg::kStoreCommand));
   ConfirmUnlessFailed(handle, address8, failure);
   return failure.Status();

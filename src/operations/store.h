@@ -11,6 +11,11 @@
 
 namespace qdr {
 
+// The ten writes of a store after a load, in their order, each attempted whatever the ones
+// before gave, after "Channel Mode: XX" on the debug output. Returns the first failure, else
+// TransferDone. The store command is not sent.
+TransferStatus WriteLoadedSettings(ViakitHandle handle, std::uint8_t address8, const DeviceSettings& settings);
+
 // With loaded settings: "Channel Mode: XX" (their channel configuration) on the debug
 // output, then the ten writes in their order, each attempted whatever the ones before gave.
 // Then the store command (0x72 into register 0x0E), and a probe that the driver is still
