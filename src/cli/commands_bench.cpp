@@ -3,7 +3,6 @@
 #include "common/atomic_file.h"
 #include "kit/sim/bench_file.h"
 #include "operations/bench_dump.h"
-#include "operations/operation_status.h"
 #include "protocol/report_layout.h"
 
 namespace qdr::cli {
@@ -19,20 +18,12 @@ int BenchDump(Session& session) {
   std::vector<ViakitHandle> modules;
   if (const int status = session.ChooseModules(modules); status != kOk) return status;
   const BenchDumpResult dump = DumpBench(modules, [&](std::size_t module, int address7) {
-    session.Out().Progress("Scanning the I2C bus of module " + std::to_string(module + 1), address7,
-                           report::kLastAddress7);
+    session.Out().Progress("Scanning the I2C bus of module " + std::to_string(session.ModuleNumber(modules[module])),
+                           address7, report::kLastAddress7);
   });
   session.Out().EndProgress();
-  const std::string where = "module " + std::to_string(dump.failedModule + 1);
-  if (dump.moduleStopped) {
-    session.Out().Error(where + " stopped answering during the scan; " + file + " was not written");
-    return kFailed;
-  }
-  if (!dump.Ok()) {
-    session.Out().Error(where + ": " + FailureText(dump.status, dump.failedAddress7) + "; " + file +
-                        " was not written");
-    return kFailed;
-  }
+  if (const int status = session.CheckBusRead(dump, modules, "; " + file + " was not written"); status != kOk)
+    return status;
   for (const std::string& note : dump.notes) session.Out().Error("note: " + note);
   if (const std::string error = sim::SaveBenchFile(file, dump.bench); !error.empty()) {
     session.Out().Error(error);

@@ -47,18 +47,11 @@ std::string DriverCount(std::size_t count) { return std::to_string(count) + (cou
 int ReadInstallation(Session& session, std::vector<ViakitHandle>& modules, InstallationSnapshot& live) {
   if (const int status = session.ChooseModules(modules); status != kOk) return status;
   SnapshotResult taken = TakeSnapshot(modules, [&](std::size_t module, int address7) {
-    session.Out().Progress("Reading the bus of module " + std::to_string(module + 1), address7, report::kLastAddress7);
+    session.Out().Progress("Reading the bus of module " + std::to_string(session.ModuleNumber(modules[module])), address7,
+                           report::kLastAddress7);
   });
   session.Out().EndProgress();
-  const std::string where = "module " + std::to_string(taken.failedModule + 1);
-  if (taken.moduleStopped) {
-    session.Out().Error(where + " stopped answering during the scan");
-    return kFailed;
-  }
-  if (taken.status != TransferDone) {
-    session.Out().Error(where + ": " + FailureText(taken.status, taken.failedAddress7));
-    return kFailed;
-  }
+  if (const int status = session.CheckBusRead(taken, modules); status != kOk) return status;
   live = std::move(taken.snapshot);
   return kOk;
 }

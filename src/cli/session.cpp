@@ -115,19 +115,11 @@ int Session::StartOnSerial(int& address7) {
   std::vector<ViakitHandle> modules;
   if (const int status = ChooseModules(modules); status != kOk) return status;
   const FindDriverResult found = FindDriverBySerial(modules, serial, [&](std::size_t module, int address) {
-    console_.Progress("Looking for " + serial + " on module " + std::to_string(module + 1), address,
+    console_.Progress("Looking for " + serial + " on module " + std::to_string(ModuleNumber(modules[module])), address,
                       report::kLastAddress7);
   });
   console_.EndProgress();
-  const std::string where = "module " + std::to_string(found.failedModule + 1);
-  if (found.moduleStopped) {
-    console_.Error(where + " stopped answering during the scan");
-    return kFailed;
-  }
-  if (found.status != TransferDone) {
-    console_.Error(where + ": " + FailureText(found.status, found.failedAddress7));
-    return kFailed;
-  }
+  if (const int status = CheckBusRead(found, modules); status != kOk) return status;
   if (found.places.empty()) {
     console_.Error("no Quadrel with serial " + serial + " answers on " + std::to_string(modules.size()) +
                    (modules.size() == 1 ? " module" : " modules"));
@@ -136,7 +128,7 @@ int Session::StartOnSerial(int& address7) {
   if (found.places.size() > 1) {
     std::string list;
     for (const auto& place : found.places)
-      list += (list.empty() ? "" : ", ") + std::string("module ") + std::to_string(place.module + 1) + " at " +
+      list += (list.empty() ? "" : ", ") + std::string("module ") + std::to_string(ModuleNumber(modules[place.module])) + " at " +
               DeviceListText(place.address7);
     console_.Error("serial " + serial + " answers at " + std::to_string(found.places.size()) + " places (" + list +
                    "): two drivers give the same serial, or drivers that share an address since an address change "
@@ -185,6 +177,23 @@ int Session::ResolveDevice(int& address7) {
   for (std::size_t i = 0; i < found.size(); ++i) list += (i ? ", " : "") + DeviceListText(found[i]);
   console_.Error("several Quadrels found, choose one with --device ADDR (" + list + ")");
   return kUsage;
+}
+
+int Session::ModuleNumber(ViakitHandle handle) const {
+  const auto modules = Modules();
+  for (std::size_t i = 0; i < modules.size(); ++i)
+    if (modules[i] == handle) return static_cast<int>(i + 1);
+  return 0;
+}
+
+int Session::CheckBusRead(const BusReadResult& read, const std::vector<ViakitHandle>& modules, const std::string& after) {
+  if (read.Ok()) return kOk;
+  const std::string where = "module " + std::to_string(ModuleNumber(modules.at(read.failedModule)));
+  if (read.moduleStopped)
+    console_.Error(where + " stopped answering during the scan" + after);
+  else
+    console_.Error(where + ": " + FailureText(read.status, read.failedAddress7) + after);
+  return kFailed;
 }
 
 int Session::Check(TransferStatus status, int address7) {

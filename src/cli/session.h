@@ -9,6 +9,7 @@
 #include "cli/console.h"
 #include "cli/options.h"
 #include "kit/viakit.h"
+#include "operations/read_bus.h"
 #include "protocol/transfer_status.h"
 
 namespace qdr::sim {
@@ -58,6 +59,13 @@ class Session {
   Console& Out() { return console_; }
   const Options& Opts() const { return options_; }
   sim::SimBackend* Bench() const { return bench_; }
+
+  // The module's number as "interfaces" lists it and --interface takes it; 0 for none.
+  int ModuleNumber(ViakitHandle handle) const;
+  // kOk for a read of whole buses that went through; otherwise says where it ended ("module
+  // 2 stopped answering during the scan", "module 1: the Quadrel at 20 (8bit: 40) did not
+  // answer"), followed by after, and gives kFailed. modules are the ones the read was given.
+  int CheckBusRead(const BusReadResult& read, const std::vector<ViakitHandle>& modules, const std::string& after = "");
 
   // kOk for TransferDone; otherwise says which driver failed and how, and gives kFailed.
   int Check(TransferStatus status, int address7);
