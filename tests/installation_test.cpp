@@ -135,8 +135,8 @@ TEST_F(Installation, DiffReportsMissingNewAndMovedDrivers) {
             "new      ABCDEF01  module 00001235, 31 (8bit: 62)\n"
             "The bus differs from " + snapshot_ + ".\n");
   const CliResult json = Run({"--json", "diff", snapshot_});
-  EXPECT_NE(json.out.find(R"({"differences":[],"kind":"moved","live":{"address":37,"module":"00001234"},)"
-                          R"("saved":{"address":33,"module":"00001234"},"serial":"12345679"})"),
+  EXPECT_NE(json.out.find(R"({"differences":[],"kind":"moved","live":{"address":"0x25","module":"00001234"},)"
+                          R"("saved":{"address":"0x21","module":"00001234"},"serial":"12345679"})"),
             std::string::npos)
       << json.out;
   EXPECT_NE(json.out.find(R"("complete":false)"), std::string::npos);
@@ -307,10 +307,13 @@ TEST_F(Installation, IdentifyPutsTheDriverBackAfterCtrlC) {
       StartCli({"--sim=" + bench_, "--trace", "--interface", "1", "--device", "20", "identify", "--seconds", "60"}, folder_);
   // once the driver is at full, the user presses Ctrl+C
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (Text(folder_ + "/run.stderr").find("06 FF 0F") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline)
+  bool atFull = false;
+  while (!atFull && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    atFull = Text(folder_ + "/run.stderr").find("06 FF 0F") != std::string::npos;
+  }
   ASSERT_EQ(::kill(pid, SIGINT), 0);
+  EXPECT_TRUE(atFull);
   const CliResult stopped = WaitCli(pid, folder_);
   EXPECT_EQ(stopped.status, 0) << stopped.err;
   EXPECT_EQ(stopped.out, "Stopped; the Quadrel at 20 (8bit: 40) is back as it was.\n");

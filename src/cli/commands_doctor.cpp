@@ -20,7 +20,8 @@ int Setup(Session& session) {
   const char* const variable = std::getenv(hid::kVendorIdVariable);
   const hid::SetupInput input{hid::UserSettingsPath(), ConfigFolder() + "/" + hid::kUdevRuleName,
                               hid::kLocalRulesFolder,
-                              variable != nullptr ? std::optional<std::string>(variable) : std::nullopt,
+                              variable != nullptr && *variable != '\0' ? std::optional<std::string>(variable)
+                                                                        : std::nullopt,
                               ::geteuid() == 0};
   const hid::SetupResult result = hid::SetUpVendorId(*vendorId, input);
   for (const auto& line : result.lines) session.Out().Out(line);

@@ -19,6 +19,7 @@
 #include "operations/operation_status.h"
 #include "operations/restore.h"
 #include "protocol/device_identity.h"
+#include "protocol/register_map.h"
 #include "protocol/report_layout.h"
 
 namespace qdr::cli {
@@ -91,8 +92,11 @@ std::string ChangeLine(const DriverChange& change) {
   return "";
 }
 
+// the address written as the snapshot file writes it
 nlohmann::json PlaceJson(const DriverPlace& place) {
-  return {{"module", place.module}, {"address", place.address7}};
+  char address[8];
+  std::snprintf(address, sizeof address, "0x%02X", place.address7);
+  return {{"module", place.module}, {"address", address}};
 }
 
 int DiffSnapshot(Session& session, const std::string& file) {
@@ -156,7 +160,8 @@ int DiffConfiguration(Session& session, const std::string& file) {
 bool IsSnapshotFile(const std::string& file) {
   std::string text, error;
   if (!ReadWholeFile(file, FileKind{"file", 16u << 20}, text, error)) return false;
-  const auto first = text.find_first_not_of(" \t\r\n");
+  // a byte-order mark before the brace is still JSON, and its parser says what it makes of it
+  const auto first = text.find_first_not_of(" \t\r\n", text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0);
   return first != std::string::npos && text[first] == '{';
 }
 
@@ -164,7 +169,8 @@ std::string SettingsLine(const DeviceSettings& s, bool withChannelConfig) {
   char text[200];
   std::snprintf(text, sizeof text,
                 "control 0x%02X, currents %d %d %d %d mA, levels %d %d %d %d, options 0x%02X, start slot %d", s.control,
-                s.currents[0] * 5, s.currents[1] * 5, s.currents[2] * 5, s.currents[3] * 5, s.levels[0], s.levels[1],
+                s.currents[0] * reg::kMilliampsPerCode, s.currents[1] * reg::kMilliampsPerCode,
+                s.currents[2] * reg::kMilliampsPerCode, s.currents[3] * reg::kMilliampsPerCode, s.levels[0], s.levels[1],
                 s.levels[2], s.levels[3], s.options, s.startSlot);
   std::string line = text;
   if (withChannelConfig) {
@@ -275,9 +281,10 @@ class InterruptGuard {
   InterruptGuard& operator=(const InterruptGuard&) = delete;
 
  private:
-  // Ctrl+C, kill, and a terminal that closes
-  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
-  std::array<struct sigaction, 3> previous_{};
+  // Ctrl+C, Ctrl+\, kill, a terminal that closes; and a reader of the output that goes
+  // away, which would otherwise end the process with the driver still blinking
+  static constexpr std::array<int, 5> kSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE};
+  std::array<struct sigaction, 5> previous_{};
 };
 
 }  // namespace
@@ -432,7 +439,10 @@ int Identify(Session& session) {
                         "; its stored settings are unchanged (reset brings them back)");
     return kFailed;
   }
-  if (const int status = session.Check(result.status, address7); status != kOk) return status;
+  if (result.status != TransferDone) {
+    session.Out().Error(FailureText(result.status, address7) + " while it showed itself; it is back as it was");
+    return kFailed;
+  }
   session.Out().Out(std::string(result.stopped ? "Stopped; the" : "The") + " Quadrel at " + DeviceListText(address7) +
                     " is back as it was.");
   return kOk;

@@ -47,15 +47,17 @@ Json DriverJson(const SnapshotDriver& driver) {
           {"settings", settings}};
 }
 
-// The four currents or levels of a driver on one line, not one number per line.
+// The four currents or levels of a driver on one line, not one number per line. Only the
+// two keys' arrays: a quote inside a text value is escaped, so no value can look like them.
 std::string CompactNumberArrays(const std::string& text) {
-  static const std::regex kNumberArray(R"(\[\s*(-?\d+(?:,\s*-?\d+)*)\s*\])");
+  static const std::regex kNumberArray(R"re("(?:currents_mA|levels)": \[\s*(-?\d+(?:,\s*-?\d+)*)\s*\])re");
   static const std::regex kSpaces(R"(,\s+)");
   std::string out;
   auto last = text.cbegin();
   for (std::sregex_iterator it(text.begin(), text.end(), kNumberArray), end; it != end; ++it) {
     out.append(last, (*it)[0].first);
-    out += "[" + std::regex_replace((*it)[1].str(), kSpaces, ", ") + "]";
+    const std::string whole = (*it)[0].str();
+    out += whole.substr(0, whole.find('[')) + "[" + std::regex_replace((*it)[1].str(), kSpaces, ", ") + "]";
     last = (*it)[0].second;
   }
   out.append(last, text.cend());

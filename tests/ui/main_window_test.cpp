@@ -198,6 +198,7 @@ class MainWindowTest : public QObject {
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write("vendor_id = 1234\n") == 17);
     file.close();
     const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
+    const bool hadHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     const QByteArray savedVendor = qgetenv("VIAKIT_VENDOR_ID");
     const bool hadVendor = qEnvironmentVariableIsSet("VIAKIT_VENDOR_ID");
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
@@ -214,7 +215,10 @@ class MainWindowTest : public QObject {
       QCOMPARE(prompter.shown[0].caption, QStringLiteral("No interface found"));
     }
     qdr::kit::UseBackend(nullptr);
-    qputenv("XDG_CONFIG_HOME", savedHome);
+    if (hadHome)
+      qputenv("XDG_CONFIG_HOME", savedHome);
+    else
+      qunsetenv("XDG_CONFIG_HOME");
     if (hadVendor) qputenv("VIAKIT_VENDOR_ID", savedVendor);
   }
 

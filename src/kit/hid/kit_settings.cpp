@@ -258,8 +258,9 @@ KitSettings ReadKitSettings(std::optional<std::string> environment, const std::s
 }
 
 KitSettings ReadKitSettings() {
+  // set but empty ("VIAKIT_VENDOR_ID= quadrelctl ...") is how a shell user says unset
   const char* const variable = std::getenv(kVendorIdVariable);
-  return ReadKitSettings(variable != nullptr ? std::optional<std::string>(variable) : std::nullopt,
+  return ReadKitSettings(variable != nullptr && *variable != '\0' ? std::optional<std::string>(variable) : std::nullopt,
                          UserSettingsPath(), kSystemSettingsPath);
 }
 

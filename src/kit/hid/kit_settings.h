@@ -118,7 +118,8 @@ struct KitSettings {
 [[nodiscard]] KitSettings ReadKitSettings(std::optional<std::string> environment,
                                           const std::string& userFile, const std::string& systemFile);
 
-// Settings of this process: its VIAKIT_VENDOR_ID, UserSettingsPath() and
+// Settings of this process: its VIAKIT_VENDOR_ID (set but empty counts as unset),
+// UserSettingsPath() and
 // kSystemSettingsPath.
 [[nodiscard]] KitSettings ReadKitSettings();
 
