@@ -119,8 +119,7 @@ struct KitSettings {
                                           const std::string& userFile, const std::string& systemFile);
 
 // Settings of this process: its VIAKIT_VENDOR_ID (set but empty counts as unset),
-// UserSettingsPath() and
-// kSystemSettingsPath.
+// UserSettingsPath() and kSystemSettingsPath.
 [[nodiscard]] KitSettings ReadKitSettings();
 
 // text (a settings file's, empty for a new file) with vendor_id set to vendorId as four
