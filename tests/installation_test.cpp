@@ -241,6 +241,22 @@ TEST_F(Installation, DevicesAreFoundBySerial) {
     else
       EXPECT_EQ(result.err.substr(result.err.find("quadrelctl:")), c.expected);
   }
+  // a driver that answers the scan but not its block read does not stop the search
+  {
+    sim::BenchConfig silent = Bench();
+    silent.modules.at(0).drivers.at(0).unplugAfter = 200;  // after the scan, before its block read
+    UseBench(silent);
+    EXPECT_EQ(Run({"--device", "sn:12345679", "info"}).status, 0);
+    const CliResult absent = Run({"--device", "sn:11111111", "info"});
+    EXPECT_EQ(absent.status, 1);
+    EXPECT_NE(absent.err.find("quadrelctl: no Quadrel with serial 11111111 answers on 2 modules; these drivers did not "
+                              "give their serial: module 1 at 20 (8bit: 40)\n"),
+              std::string::npos)
+        << absent.err;
+    silent.modules.at(0).drivers.at(0).unplugAfter = 0;
+    UseBench(silent);
+  }
+
   // the driver chosen by serial keeps its own channel enables through a broadcast
   const CliResult broadcast = Run({"--device", "sn:12345678", "--yes", "broadcast", "sequence"});
   ASSERT_EQ(broadcast.status, 0) << broadcast.err;

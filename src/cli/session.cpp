@@ -121,8 +121,13 @@ int Session::StartOnSerial(int& address7) {
   console_.EndProgress();
   if (const int status = CheckBusRead(found, modules); status != kOk) return status;
   if (found.places.empty()) {
+    std::string silent;
+    for (const auto& place : found.unanswered)
+      silent += (silent.empty() ? "" : ", ") + std::string("module ") + std::to_string(ModuleNumber(modules[place.module])) +
+                " at " + DeviceListText(place.address7);
     console_.Error("no Quadrel with serial " + serial + " answers on " + std::to_string(modules.size()) +
-                   (modules.size() == 1 ? " module" : " modules"));
+                   (modules.size() == 1 ? " module" : " modules") +
+                   (silent.empty() ? "" : "; these drivers did not give their serial: " + silent));
     return kFailed;
   }
   if (found.places.size() > 1) {

@@ -13,7 +13,9 @@ FindDriverResult FindDriverBySerial(const std::vector<ViakitHandle>& modules, co
         InfoBlock block{};
         const TransferStatus status = ReadInfoBlock(handle, static_cast<std::uint8_t>(address7 * 2), block);
         if (status == TransferDone && SerialText(block) == serial) result.places.push_back({index, address7});
-        return status;
+        if (status != TransferNoAnswer) return status;
+        result.unanswered.push_back({index, address7});
+        return TransferDone;
       });
   return result;
 }

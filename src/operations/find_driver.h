@@ -16,13 +16,15 @@ struct DriverLocation {
 };
 
 struct FindDriverResult : BusReadResult {
-  std::vector<DriverLocation> places;  // every place whose driver gave the serial
+  std::vector<DriverLocation> places;      // every place whose driver gave the serial
+  std::vector<DriverLocation> unanswered;  // drivers the scan found that did not give their block
 };
 
 // Sets each module up (read time-out 1000 ms, I2C on), scans it, reads the information
 // block of each driver found and compares its serial (eight upper-case hex digits) with
-// serial; switches the module's I2C function off again. Stops at the first scan that loses
-// its module or block read that fails.
+// serial; switches the module's I2C function off again. A driver that does not answer its
+// block read is noted and the search goes on (it may not be the one looked for); it stops
+// at the first scan that loses its module or read the module itself fails.
 [[nodiscard]] FindDriverResult FindDriverBySerial(const std::vector<ViakitHandle>& modules, const std::string& serial,
                                                   const BusScanStep& step = {});
 

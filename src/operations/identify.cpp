@@ -54,6 +54,7 @@ IdentifyResult IdentifyDriver(ViakitHandle handle, std::uint8_t address8, int se
 
   FirstFailure restore;
   restore.Note(WriteLevels(handle, address8, *result.levels));
+  // register 0x0B as it was read, all its bits: put back exactly, not as the window keeps it
   restore.Note(WriteRegister(handle, address8, reg::kControl, control));
   std::uint8_t controlNow = 0;
   restore.Note(ReadRegister(handle, address8, reg::kControl, controlNow));
