@@ -401,11 +401,10 @@ TEST_F(SetupTest, AnInstalledRuleWithOtherTextIsLeftAsItIs) {
 }
 
 TEST_F(SetupTest, RootRefusesAnotherUsersFolder) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
   SetupInput input = Paths(false);
   input.root = true;
+  input.owner = ::geteuid() + 4242;  // the folder is this process's, so another user's for that one
   ASSERT_EQ(MakeFolders(f + "/cfg"), "");
-  ASSERT_EQ(::chown((f + "/cfg").c_str(), 4242, 4242), 0);
   const SetupResult result = SetUpVendorId(0x1234, input);
   ASSERT_EQ(result.errors.size(), 1u);
   EXPECT_EQ(result.errors[0], input.settingsFile +

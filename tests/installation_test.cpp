@@ -76,6 +76,9 @@ TEST_F(Installation, TheSnapshotHoldsEveryDriverAndItsSettings) {
   const CliResult clean = Run({"diff", snapshot_});
   EXPECT_EQ(clean.status, 0) << clean.err;
   EXPECT_EQ(clean.out, "The bus holds the installation of " + snapshot_ + " (3 drivers).\n");
+  // an editor may put a byte-order mark before the brace
+  ASSERT_EQ(WriteFileAtomically(snapshot_, "\xEF\xBB\xBF" + text), "");
+  EXPECT_EQ(Run({"diff", snapshot_}).status, 0);
 }
 
 TEST_F(Installation, DiffNamesTheChangedSettingAndRestorePutsItBack) {
@@ -135,8 +138,8 @@ TEST_F(Installation, DiffReportsMissingNewAndMovedDrivers) {
             "new      ABCDEF01  module 00001235, 31 (8bit: 62)\n"
             "The bus differs from " + snapshot_ + ".\n");
   const CliResult json = Run({"--json", "diff", snapshot_});
-  EXPECT_NE(json.out.find(R"({"differences":[],"kind":"moved","live":{"address":"0x25","module":"00001234"},)"
-                          R"("saved":{"address":"0x21","module":"00001234"},"serial":"12345679"})"),
+  EXPECT_NE(json.out.find(R"({"differences":[],"kind":"moved","live":{"address":37,"module":"00001234"},)"
+                          R"("saved":{"address":33,"module":"00001234"},"serial":"12345679"})"),
             std::string::npos)
       << json.out;
   EXPECT_NE(json.out.find(R"("complete":false)"), std::string::npos);

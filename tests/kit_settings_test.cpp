@@ -221,6 +221,12 @@ TEST_F(KitSettingsTest, MakeHidBackendReadsTheUserFile) {
   EXPECT_EQ(settings.vendorId, 0x4321);
   EXPECT_EQ(settings.SourceText(), folder + "/quadrel-configurator/viaport.conf, line 1");
 
+  {
+    // set but empty, as "VIAKIT_VENDOR_ID= quadrelctl ..." sets it, counts as unset
+    ScopedVariable empty(kVendorIdVariable, std::string());
+    EXPECT_EQ(ReadKitSettings().vendorId, 0x4321);
+  }
+
   // hidapi finds no module of that vendor here; the message shows the id was taken
   const auto backend = MakeHidBackend();
   EXPECT_EQ(backend->Open(), 0u);

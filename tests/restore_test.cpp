@@ -38,9 +38,12 @@ TEST_F(Restore, NothingIsWrittenToADriverWithAnotherSerial) {
 
 TEST_F(Restore, ADriverLeavingDuringTheWritesIsNotToldToStore) {
   const ViakitHandle handle = StartWith(0x1501);
-  Driver(0x20).State().unplugAfter = 8;  // gone after the block read and two writes
+  // gone after the block read (reports 2..9) and two writes: those still go through the
+  // module, but the driver no longer answers the probe before the store
+  Driver(0x20).State().unplugAfter = 14;
   const RestoreResult result = WriteAndVerify(handle, 0x20, "12345678", Settings(), true);
-  EXPECT_NE(result.status, TransferDone);
+  EXPECT_EQ(result.status, TransferNoAnswer);
+  EXPECT_EQ(DataWrites(Written()).size(), 10u);  // the ten writes, and no store command
   for (const auto& line : Written()) EXPECT_EQ(line.find("0E 72"), std::string::npos) << line;
 }
 

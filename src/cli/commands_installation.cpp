@@ -92,12 +92,8 @@ std::string ChangeLine(const DriverChange& change) {
   return "";
 }
 
-// the address written as the snapshot file writes it
-nlohmann::json PlaceJson(const DriverPlace& place) {
-  char address[8];
-  std::snprintf(address, sizeof address, "0x%02X", place.address7);
-  return {{"module", place.module}, {"address", address}};
-}
+// the 7-bit address as a number, as every --json output gives it
+nlohmann::json PlaceJson(const DriverPlace& place) { return {{"module", place.module}, {"address", place.address7}}; }
 
 int DiffSnapshot(Session& session, const std::string& file) {
   InstallationSnapshot saved;
@@ -236,6 +232,11 @@ int RestoreReplacement(Session& session, const InstallationSnapshot& saved, cons
   }
   if (const int status = Confirmed(session, kReplaceQuestion); status != kOk) return status;
   const ReplacementResult result = InstallReplacement(session.Handle(), driver, *original);
+  if (result.rescan != TransferDone) {
+    session.Out().Error("the bus could not be read again after the question: " +
+                        FailureText(result.rescan, driver.address7) + "; nothing was written");
+    return kFailed;
+  }
   if (result.busChanged) {
     session.Out().Error("the bus changed while you were asked: " + driver.serial + " is no longer alone at " +
                         DeviceListText(driver.address7) + "; nothing was written. Try again.");
@@ -248,7 +249,8 @@ int RestoreReplacement(Session& session, const InstallationSnapshot& saved, cons
   if (const int status = session.Check(result.restore.status, original->address7); status != kOk) return status;
   if (!result.restore.otherSerial.empty()) {
     session.Out().Error(result.restore.otherSerial + " answers at " + DeviceListText(original->address7) + ", not " +
-                        driver.serial + "; its settings were not written");
+                        driver.serial + (result.addressChanged ? ", after the address change went out" : "") +
+                        "; the settings were not written");
     return kFailed;
   }
   if (!result.restore.differences.empty()) {
@@ -281,10 +283,10 @@ class InterruptGuard {
   InterruptGuard& operator=(const InterruptGuard&) = delete;
 
  private:
-  // Ctrl+C, Ctrl+\, kill, a terminal that closes; and a reader of the output that goes
-  // away, which would otherwise end the process with the driver still blinking
-  static constexpr std::array<int, 5> kSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE};
-  std::array<struct sigaction, 5> previous_{};
+  // Ctrl+C, Ctrl+\, kill, a terminal that closes (a reader that goes away is ignored for
+  // the whole run, see main)
+  static constexpr std::array<int, 4> kSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+  std::array<struct sigaction, 4> previous_{};
 };
 
 }  // namespace

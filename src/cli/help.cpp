@@ -22,7 +22,9 @@ OPTIONS
                       /etc/quadrel-configurator/viaport.conf; see doctor)
     --interface N     use the Nth module (1-based); default: the only one
     --device ADDR     the driver's 7-bit address in hex (20 or 0x20); default: the only
-                      driver a scan finds
+                      driver a scan finds. Commands that work on a whole bus
+                      (interfaces, scan, set-address, power-cycle, bench-dump,
+                      snapshot, restore, doctor, apply --all) refuse it
     --device sn:SERIAL
                       the driver with that serial (sn:12345678): every module (or
                       --interface N) is scanned once and its drivers' serials read
@@ -82,12 +84,18 @@ COMMANDS
                                     keeps it
     restore FILE [--dry-run]        write each snapshot driver's settings back into the
                                     driver with its serial, store and read back (asks);
-                                    a driver at another address is reported, not moved;
+                                    the serial is read again before each driver is
+                                    written; a driver at another address is reported,
+                                    not moved; a snapshot with a current outside
+                                    80..1000 mA, a level above 4095 or a serial at two
+                                    places is refused and nothing is written;
                                     --dry-run: print what would be written, send no write
     restore FILE --replace SERIAL   prepare a new driver in place of the snapshot's
                                     driver SERIAL: it must be alone on the bus (the
-                                    address change reaches every driver); it gets
-                                    SERIAL's address and settings, stored and read back
+                                    address change reaches every driver) and not itself
+                                    a driver of the snapshot; the bus is scanned again
+                                    after the question; it gets SERIAL's address and
+                                    settings, stored and read back
     identify [--seconds N]          the driver shows itself: its outputs go full and off
                                     twice a second for N seconds (default 10, 1..3600),
                                     then it is put back as it was (also on Ctrl+C).
@@ -103,7 +111,9 @@ COMMANDS
                                     viaport.conf, keeping its other lines, and print
                                     the udev rule for it with the commands that install
                                     it; where /etc/udev/rules.d is writable (root) the
-                                    rule is installed at once
+                                    rule is installed at once, unless a rule with other
+                                    text is there (never replaced). As root it refuses
+                                    a settings folder of another user (sudo -E)
 
 SNAPSHOT FILE
     snapshot writes one JSON document; diff and restore read it (--json with snapshot
@@ -117,7 +127,8 @@ SNAPSHOT FILE
     address: 7-bit, hex; serial: the driver's eight hex digits; firmware: its four
     version digits; control, options, channel_config: registers 0x0B, 0x0C, 0x11
     (channel_config only from firmware 1100 on); currents in mA; levels and start_slot
-    as read. diff --json gives {"snapshot", "complete", "changes": [{"kind": changed |
+    as read. diff --json (addresses as numbers, as every --json output gives them)
+    gives {"snapshot", "complete", "changes": [{"kind": changed |
     moved | missing | new | replaced, "serial", "live_serial", "saved": {"module",
     "address"}, "live": {...}, "differences": [{"name", "snapshot", "live"}]}]}.
 

@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
   // past a file-size limit (ulimit -f) a save then fails with its reason instead of the
   // kernel ending the process without a word
   std::signal(SIGXFSZ, SIG_IGN);
+  // a reader that goes away (quadrelctl identify | head) makes writes fail instead of ending
+  // the process before the module is switched off, or with a driver still blinking
+  std::signal(SIGPIPE, SIG_IGN);
   using namespace qdr::cli;
   Options options;
   if (const std::string error = ParseOptions(argc, argv, options); !error.empty()) {

@@ -120,11 +120,13 @@ int Session::StartOnSerial(int& address7) {
   });
   console_.EndProgress();
   if (const int status = CheckBusRead(found, modules); status != kOk) return status;
+  std::string silent;
+  for (const auto& place : found.unanswered)
+    silent += (silent.empty() ? "" : ", ") + std::string("module ") + std::to_string(ModuleNumber(modules[place.module])) +
+              " at " + DeviceListText(place.address7);
+  // one of them might give the same serial: say so, since a serial at two places is refused
+  if (!silent.empty() && !found.places.empty()) console_.Error("note: these drivers did not give their serial: " + silent);
   if (found.places.empty()) {
-    std::string silent;
-    for (const auto& place : found.unanswered)
-      silent += (silent.empty() ? "" : ", ") + std::string("module ") + std::to_string(ModuleNumber(modules[place.module])) +
-                " at " + DeviceListText(place.address7);
     console_.Error("no Quadrel with serial " + serial + " answers on " + std::to_string(modules.size()) +
                    (modules.size() == 1 ? " module" : " modules") +
                    (silent.empty() ? "" : "; these drivers did not give their serial: " + silent));

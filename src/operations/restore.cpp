@@ -77,6 +77,9 @@ RestoreResult WriteAndVerify(ViakitHandle handle, int address7, const std::strin
   }
   FirstFailure failure;
   failure.Note(WriteLoadedSettings(handle, address8, written));
+  // a write's reply only says the module took it: the driver must still answer before it
+  // is told to keep what it holds
+  ConfirmUnlessFailed(handle, address8, failure);
   if (failure.Status() == TransferDone) failure.Note(WriteCommand(handle, address8, reg::kStoreCommand));
   ConfirmUnlessFailed(handle, address8, failure);
   result.status = failure.Status();
@@ -125,23 +128,24 @@ ReplacementCandidate FindReplacement(ViakitHandle handle, const std::function<vo
 ReplacementResult InstallReplacement(ViakitHandle handle, const SnapshotDriver& driver, const SnapshotDriver& saved) {
   ReplacementResult result;
   const ReplacementCandidate now = FindReplacement(handle);
-  if (now.moduleStopped || (now.status != TransferDone && now.Alone())) {
-    result.status = now.moduleStopped ? TransferReplyFailed : now.status;
+  if (now.moduleStopped || (now.Alone() && now.status != TransferDone)) {
+    result.rescan = now.moduleStopped ? TransferReplyFailed : now.status;
     return result;
   }
-  if (!now.Alone() || !now.driver || now.driver->serial != driver.serial || now.driver->address7 != driver.address7) {
+  if (!now.Alone() || now.driver->serial != driver.serial || now.driver->address7 != driver.address7) {
     result.busChanged = true;
     return result;
   }
-  SnapshotDriver moved = driver;
-  if (driver.address7 != saved.address7) {
+  // the driver as it is now, read after the question
+  SnapshotDriver moved = *now.driver;
+  if (moved.address7 != saved.address7) {
     result.status = ChangeAddress(handle, saved.address7);
     if (result.status != TransferDone) return result;
     result.addressChanged = true;
     moved.address7 = saved.address7;
   }
   result.restore =
-      WriteAndVerify(handle, saved.address7, driver.serial, RestoredSettings(saved, moved), moved.hasChannelConfig);
+      WriteAndVerify(handle, saved.address7, moved.serial, RestoredSettings(saved, moved), moved.hasChannelConfig);
   return result;
 }
 

@@ -61,9 +61,9 @@ struct RestoreResult {
 // On a module set up for I2C, the driver at address7: its information block read first,
 // and nothing written unless it gives serial (the bus may have changed since it was read).
 // Then the ten writes of a store after a load, and the store command only when every one
-// went through (a driver keeping half the old settings and half the new is worse than one
-// keeping the old); a probe; a read-out (without the mode write-back) compared with what
-// was written.
+// went through the module and the driver still answers a probe after them (a driver keeping
+// half the old settings and half the new is worse than one keeping the old); a probe; a
+// read-out (without the mode write-back) compared with what was written.
 [[nodiscard]] RestoreResult WriteAndVerify(ViakitHandle handle, int address7, const std::string& serial,
                                            const DeviceSettings& written, bool hasChannelConfig);
 
@@ -94,10 +94,13 @@ struct ReplacementResult {
   // the bus scanned again just before the address change no longer holds the candidate
   // alone at its address: nothing was written
   bool busChanged = false;
+  TransferStatus rescan = TransferDone;  // that scan, or its read-out, failed: nothing was written
   bool addressChanged = false;
-  TransferStatus status = TransferDone;  // the scan, the address change and its probe
+  TransferStatus status = TransferDone;  // the address change and its probe
   RestoreResult restore;                 // the settings, once at the new address
-  [[nodiscard]] bool Ok() const { return !busChanged && status == TransferDone && restore.Ok(); }
+  [[nodiscard]] bool Ok() const {
+    return !busChanged && rescan == TransferDone && status == TransferDone && restore.Ok();
+  }
 };
 
 // The lone driver takes saved's place. The bus is scanned again first (the user may have

@@ -42,13 +42,13 @@ void AddRuleLines(std::vector<std::string>& lines, const std::string& rule) {
   }
 }
 
-// The owner of path, or of the nearest folder above it that exists; -1 when none can be read.
-long OwnerOfNearest(std::string path) {
+// The owner of folder, or of the nearest folder above it that exists; -1 when none can be read.
+long OwnerOfNearest(std::string folder) {
   for (;;) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return static_cast<long>(info.st_uid);
-    if (path.empty() || path == "/" || path == ".") return -1;
-    path = FolderOf(path);
+    if (::stat(folder.c_str(), &info) == 0) return static_cast<long>(info.st_uid);
+    if (folder.empty() || folder == "/" || folder == ".") return -1;
+    folder = FolderOf(folder);
   }
 }
 
@@ -68,7 +68,7 @@ SetupResult SetUpVendorId(std::uint16_t vendorId, const SetupInput& input) {
   const std::string& path = input.settingsFile;
   // root with another user's home (sudo -E keeps HOME and XDG_CONFIG_HOME) would leave that
   // user a settings file, or folders, they cannot change
-  if (input.root && OwnerOfNearest(path) != static_cast<long>(::geteuid())) {
+  if (input.root && OwnerOfNearest(FolderOf(path)) != static_cast<long>(input.owner)) {
     result.errors.push_back(path + " lies in a folder that belongs to another user; run doctor --setup as that "
                             "user, or as root without sudo -E; nothing was written");
     return result;

@@ -1,6 +1,8 @@
 #pragma once
 // `quadrelctl doctor --setup VENDOR_ID`: the vendor id into the user's settings file, and
 // the udev rule for it installed, or printed with the commands that install it.
+#include <unistd.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +16,9 @@ struct SetupInput {
   std::string rulesFolder;   // kLocalRulesFolder
   std::optional<std::string> environment;  // VIAKIT_VENDOR_ID as set; nullopt when unset
   bool root = false;         // the process runs as root: the commands it prints need no sudo
+  // with root, whom the settings file's folder must belong to: this process's own user
+  // (sudo -E keeps another user's HOME)
+  unsigned owner = ::geteuid();
 };
 
 struct SetupResult {
