@@ -51,6 +51,7 @@ TEST_F(Restore, ValuesOutsideWhatTheConfiguratorSendsAreRefused) {
   struct Case {
     DeviceSettings settings;
     std::string refusal;
+    DeviceSettings holds = Settings();
   };
   DeviceSettings high = Settings();
   high.currents[2] = 255;
@@ -66,8 +67,10 @@ TEST_F(Restore, ValuesOutsideWhatTheConfiguratorSendsAreRefused) {
       {low, "current 1 is 0 mA; a restore sends 80 to 1000 mA only"},
       {level, "level 4 is 4096; a level is 0 to 4095"},
       {slot, "start slot 5000 does not fit the register's 12 bits"},
+      // a value the driver holds already changes nothing: a channel left at 0 mA
+      {low, "", low},
   };
-  for (const Case& c : cases) EXPECT_EQ(SettingsRefusal(c.settings), c.refusal);
+  for (const Case& c : cases) EXPECT_EQ(SettingsRefusal(c.settings, c.holds), c.refusal);
 }
 
 TEST_F(Restore, AReplacementIsNotWrittenWhenTheBusChangedMeanwhile) {

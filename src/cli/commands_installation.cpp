@@ -217,7 +217,7 @@ int RestoreReplacement(Session& session, const InstallationSnapshot& saved, cons
         return kFailed;
       }
   const DeviceSettings written = RestoredSettings(*original, driver);
-  if (const std::string refusal = SettingsRefusal(written); !refusal.empty()) {
+  if (const std::string refusal = SettingsRefusal(written, driver.settings); !refusal.empty()) {
     session.Out().Error(file + ": driver " + serial + ": " + refusal + "; nothing was written");
     return kFailed;
   }

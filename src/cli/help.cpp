@@ -86,9 +86,10 @@ COMMANDS
                                     driver with its serial, store and read back (asks);
                                     the serial is read again before each driver is
                                     written; a driver at another address is reported,
-                                    not moved; a snapshot with a current outside
-                                    80..1000 mA, a level above 4095 or a serial at two
-                                    places is refused and nothing is written;
+                                    not moved; a snapshot that would set a current
+                                    outside 80..1000 mA or a level above 4095, or a
+                                    serial at two places, is refused and nothing is
+                                    written;
                                     --dry-run: print what would be written, send no write
     restore FILE --replace SERIAL   prepare a new driver in place of the snapshot's
                                     driver SERIAL: it must be alone on the bus (the

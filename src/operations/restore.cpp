@@ -24,16 +24,18 @@ DeviceSettings RestoredSettings(const SnapshotDriver& saved, const SnapshotDrive
   return written;
 }
 
-std::string SettingsRefusal(const DeviceSettings& settings) {
+std::string SettingsRefusal(const DeviceSettings& settings, const DeviceSettings& holds) {
   for (std::size_t i = 0; i < settings.currents.size(); ++i)
-    if (settings.currents[i] < reg::kMinCurrentCode || settings.currents[i] > reg::kMaxCurrentCode)
+    if ((settings.currents[i] < reg::kMinCurrentCode || settings.currents[i] > reg::kMaxCurrentCode) &&
+        settings.currents[i] != holds.currents[i])
       return "current " + std::to_string(i + 1) + " is " + std::to_string(settings.currents[i] * reg::kMilliampsPerCode) +
              " mA; a restore sends " + std::to_string(reg::kMinMilliamps) + " to " + std::to_string(reg::kMaxMilliamps) +
              " mA only";
   for (std::size_t i = 0; i < settings.levels.size(); ++i)
-    if (settings.levels[i] < reg::kMinLevel || settings.levels[i] > reg::kMaxLevel)
+    if ((settings.levels[i] < reg::kMinLevel || settings.levels[i] > reg::kMaxLevel) &&
+        settings.levels[i] != holds.levels[i])
       return "level " + std::to_string(i + 1) + " is " + std::to_string(settings.levels[i]) + "; a level is 0 to 4095";
-  if (settings.startSlot < 0 || settings.startSlot > reg::kWordMask)
+  if ((settings.startSlot < 0 || settings.startSlot > reg::kWordMask) && settings.startSlot != holds.startSlot)
     return "start slot " + std::to_string(settings.startSlot) + " does not fit the register's 12 bits";
   return {};
 }
@@ -53,7 +55,7 @@ RestorePlan PlanRestore(const InstallationSnapshot& saved, const InstallationSna
           if (onBus.serial != driver.serial) continue;
           RestoreTarget target{m, driver, onBus, RestoredSettings(driver, onBus), {}, {}};
           target.pending = CompareSettings(target.written, onBus.settings, onBus.hasChannelConfig);
-          target.refusal = SettingsRefusal(target.written);
+          target.refusal = SettingsRefusal(target.written, onBus.settings);
           found.push_back(std::move(target));
         }
       if (found.size() > 1)

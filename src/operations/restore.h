@@ -20,10 +20,12 @@ namespace qdr {
 // firmware 1100).
 [[nodiscard]] DeviceSettings RestoredSettings(const SnapshotDriver& saved, const SnapshotDriver& live);
 
-// Why a restore does not send these settings, naming the first value outside what the
-// configurator ever sends (currents 80..1000 mA, 12-bit levels and start slot): a snapshot
-// edited by hand must not drive an LED past its current. Empty when they may be sent.
-[[nodiscard]] std::string SettingsRefusal(const DeviceSettings& settings);
+// Why a restore does not send these settings to a driver that holds holds, naming the first
+// value outside what the configurator ever sends (currents 80..1000 mA, 12-bit levels and
+// start slot): a snapshot edited by hand must not drive an LED past its current. A value
+// the driver holds already changes nothing and is not refused (a channel left at 0 mA).
+// Empty when they may be sent.
+[[nodiscard]] std::string SettingsRefusal(const DeviceSettings& settings, const DeviceSettings& holds);
 
 // One driver a restore writes: the snapshot's entry and the driver as the bus has it now.
 struct RestoreTarget {
@@ -32,7 +34,7 @@ struct RestoreTarget {
   SnapshotDriver live;
   DeviceSettings written;                  // RestoredSettings(saved, live)
   std::vector<SettingDifference> pending;  // what the write changes (empty: already as saved)
-  std::string refusal;                     // SettingsRefusal(written)
+  std::string refusal;                     // SettingsRefusal(written, live.settings)
   [[nodiscard]] bool Moved() const { return saved.address7 != live.address7; }
 };
 
