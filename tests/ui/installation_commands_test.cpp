@@ -74,6 +74,7 @@ struct CompareView {
   QList<QStringList> rows;  // setting, Quadrel, File, marker
   QList<bool> bold;         // per row, the setting's text
   bool modal = false;
+  bool opened = false;
 };
 
 // Reads the compare dialog once it is open, then closes it with its button.
@@ -95,6 +96,15 @@ void WhenCompareShown(CompareView& view, bool* opened) {
         Click(dialog.CloseButton());
       },
       opened);
+}
+
+// Functions > Compare with file... with file chosen, and what the dialog showed.
+CompareView CompareWith(WindowOnBench& window, const QString& file) {
+  CompareView view;
+  WhenCompareShown(view, &view.opened);
+  window.prompter.files = {file};
+  Trigger(window, id::kCompareWithFile);
+  return view;
 }
 
 QString Spoken(QObject* object) { return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name); }
@@ -328,12 +338,8 @@ class InstallationCommandsTest : public QObject {
     dialog.MenuAction(id::kSaveConfiguration)->trigger();
     window.Sent();
 
-    CompareView view;
-    bool opened = false;
-    WhenCompareShown(view, &opened);
-    window.prompter.files = {file};
-    Trigger(window, id::kCompareWithFile);
-    QVERIFY(opened);
+    const CompareView view = CompareWith(window, file);
+    QVERIFY(view.opened);
     QCOMPARE(view.title, QStringLiteral("Compare with hall.cfg"));
     QCOMPARE(view.summary, QStringLiteral("The Quadrel at 20 (8bit: 40) holds the settings of hall.cfg."));
     QVERIFY(view.modal);
@@ -359,12 +365,8 @@ class InstallationCommandsTest : public QObject {
     content.replace("current_ch2=70", "current_ch2=80");
     const QString file = WriteFile(files_, QStringLiteral("stage.cfg"), content);
     const QStringList controls = Controls(dialog);
-    CompareView view;
-    bool opened = false;
-    WhenCompareShown(view, &opened);
-    window.prompter.files = {file};
-    Trigger(window, id::kCompareWithFile);
-    QVERIFY(opened);
+    const CompareView view = CompareWith(window, file);
+    QVERIFY(view.opened);
     QCOMPARE(view.title, QStringLiteral("Compare with stage.cfg"));
     QCOMPARE(view.summary, QStringLiteral("1 setting differs between the Quadrel at 20 (8bit: 40) and stage.cfg."));
     QStringList marked;
@@ -384,12 +386,8 @@ class InstallationCommandsTest : public QObject {
     WindowOnBench window;
     window.Driver().registers[0x0B] = 0x17;  // DMX, channel 4 off
     window.Driver().registers[0x04] = 100;   // current 3: 500 mA
-    CompareView view;
-    bool opened = false;
-    WhenCompareShown(view, &opened);
-    window.prompter.files = {WriteFile(files_, QStringLiteral("hall.cfg"), kDefaultFile)};
-    Trigger(window, id::kCompareWithFile);
-    QVERIFY(opened);
+    const CompareView view = CompareWith(window, WriteFile(files_, QStringLiteral("hall.cfg"), kDefaultFile));
+    QVERIFY(view.opened);
     QCOMPARE(view.summary, QStringLiteral("3 settings differ between the Quadrel at 20 (8bit: 40) and hall.cfg."));
     QStringList marked;
     for (const QStringList& row : view.rows)
@@ -434,12 +432,8 @@ class InstallationCommandsTest : public QObject {
   void aFileLackingKeysIsComparedAfterTheLoadsWarning() {
     WindowOnBench window;
     const QString file = WriteFile(files_, QStringLiteral("short.cfg"), "[setup]\r\nmode_0=15\r\n");
-    CompareView view;
-    bool opened = false;
-    WhenCompareShown(view, &opened);
-    window.prompter.files = {file};
-    Trigger(window, id::kCompareWithFile);
-    QVERIFY(opened);
+    const CompareView view = CompareWith(window, file);
+    QVERIFY(view.opened);
     QCOMPARE(window.prompter.shown.size(), 1);
     QVERIFY(window.prompter.shown[0].text.startsWith(file + QStringLiteral(": [setup] lacks mode_1, ")));
     QCOMPARE(window.prompter.shown[0].icon, Icon::Warning);
