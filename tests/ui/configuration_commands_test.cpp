@@ -20,9 +20,13 @@
 #include "pages/dali_page.h"
 #include "pages/dmx_page.h"
 #include "pages/live_page.h"
+#include "configuration_file_fixture.h"
 #include "window_on_bench.h"
 
 using qdr::test::Click;
+using qdr::test::kConfigurationFilter;
+using qdr::test::kDefaultConfiguration;
+using qdr::test::WriteFile;
 using qdr::test::Reports;
 using qdr::test::WindowDriver;
 using qdr::test::WindowOnBench;
@@ -32,22 +36,8 @@ namespace id = qdr::ui::id;
 
 namespace {
 
-const QString kFilter = QStringLiteral("Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||");
 const QString kStoreQuestion = QStringLiteral("All existing data will be overwritten.\nDo you want to continue?");
 const QString kStored = QStringLiteral("Write to Quadrel successfully");
-
-// the default driver's values, as a save writes them into a new file
-const QByteArray kDefaultFile =
-    "[setup]\r\nmode_0=15\r\nmode_1=64\r\nchannels=4\r\ndimm_ch1=2048\r\ndimm_ch2=2048\r\ndimm_ch3=2048\r\n"
-    "dimm_ch4=2048\r\ncurrent_ch1=70\r\ncurrent_ch2=70\r\ncurrent_ch3=70\r\ncurrent_ch4=70\r\naddress_i2c=32\r\n"
-    "address_dmx=1\r\n";
-
-QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& content) {
-  const QString path = folder.filePath(name);
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return {};
-  return path;
-}
 
 QByteArray ReadFile(const QString& path) {
   QFile file(path);
@@ -117,7 +107,7 @@ class ConfigurationCommandsTest : public QObject {
     QVERIFY(window.prompter.shown.isEmpty());
     const qdr::ui::FileRequest& request = window.prompter.requests.constLast();
     QVERIFY(!request.save);
-    QCOMPARE(request.filter, kFilter);
+    QCOMPARE(request.filter, kConfigurationFilter);
     QCOMPARE(request.defaultSuffix, QStringLiteral("cfg"));
     QCOMPARE(request.initialName, QStringLiteral("*.cfg"));
     QCOMPARE(request.folder, QString());
@@ -233,10 +223,10 @@ class ConfigurationCommandsTest : public QObject {
     auto& dialog = *window.dialog;
     const QString first = files_.filePath(QStringLiteral("first.cfg"));
     RunWithFile(window, dialog.ToolbarAction(id::kSaveFile), first);
-    QCOMPARE(ReadFile(first), kDefaultFile);
+    QCOMPARE(ReadFile(first), kDefaultConfiguration);
     const qdr::ui::FileRequest& request = window.prompter.requests.constLast();
     QVERIFY(request.save);
-    QCOMPARE(request.filter, kFilter);
+    QCOMPARE(request.filter, kConfigurationFilter);
     QCOMPARE(request.defaultSuffix, QStringLiteral("cfg"));
     QCOMPARE(request.initialName, QStringLiteral("*.cfg"));
     QCOMPARE(request.folder, QDir::currentPath());
@@ -298,7 +288,7 @@ class ConfigurationCommandsTest : public QObject {
     Save(window, deep + QStringLiteral("/deep.cfg"));
     QDir::setCurrent(before);
     QCOMPARE(window.prompter.requests.constLast().folder, deep);
-    QCOMPARE(ReadFile(deep + QStringLiteral("/deep.cfg")), kDefaultFile);
+    QCOMPARE(ReadFile(deep + QStringLiteral("/deep.cfg")), kDefaultConfiguration);
   }
 
   void aStoreWithoutALoadSendsTheStoreCommand() {

@@ -25,9 +25,13 @@
 #include "mainwindow/command_ids.h"
 #include "mainwindow/identify_dialog.h"
 #include "pages/live_page.h"
+#include "configuration_file_fixture.h"
 #include "window_on_bench.h"
 
 using qdr::test::Click;
+using qdr::test::kConfigurationFilter;
+using qdr::test::kDefaultConfiguration;
+using qdr::test::WriteFile;
 using qdr::test::WindowDriver;
 using qdr::test::WindowOnBench;
 using qdr::ui::CCompareDlg;
@@ -37,14 +41,7 @@ namespace id = qdr::ui::id;
 
 namespace {
 
-const QString kFilter = QStringLiteral("Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||");
 const QString kDiffers = QStringLiteral("\u2260");
-
-// the default driver's values, as the window's save writes them
-const QByteArray kDefaultFile =
-    "[setup]\r\nmode_0=15\r\nmode_1=64\r\nchannels=4\r\ndimm_ch1=2048\r\ndimm_ch2=2048\r\ndimm_ch3=2048\r\n"
-    "dimm_ch4=2048\r\ncurrent_ch1=70\r\ncurrent_ch2=70\r\ncurrent_ch3=70\r\ncurrent_ch4=70\r\naddress_i2c=32\r\n"
-    "address_dmx=1\r\n";
 
 void Trigger(WindowOnBench& window, int command) { window.dialog->MenuAction(command)->trigger(); }
 
@@ -109,12 +106,6 @@ CompareView CompareWith(WindowOnBench& window, const QString& file) {
 
 QString Spoken(QObject* object) { return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name); }
 
-QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& content) {
-  const QString path = folder.filePath(name);
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return {};
-  return path;
-}
 
 // The trace lines that write to a register, and the ones among them for register reg.
 bool IsWrite(const QString& line) {
@@ -355,13 +346,13 @@ class InstallationCommandsTest : public QObject {
     QVERIFY(window.Sent().filter(QRegularExpression(QStringLiteral("^> p1 02 C[34] "))).isEmpty());
     const qdr::ui::FileRequest& request = window.prompter.requests.constLast();
     QVERIFY(!request.save);
-    QCOMPARE(request.filter, kFilter);
+    QCOMPARE(request.filter, kConfigurationFilter);
   }
 
   void compareMarksTheOneSettingThatDiffers() {
     WindowOnBench window;
     auto& dialog = *window.dialog;
-    QByteArray content = kDefaultFile;
+    QByteArray content = kDefaultConfiguration;
     content.replace("current_ch2=70", "current_ch2=80");
     const QString file = WriteFile(files_, QStringLiteral("stage.cfg"), content);
     const QStringList controls = Controls(dialog);
@@ -386,7 +377,7 @@ class InstallationCommandsTest : public QObject {
     WindowOnBench window;
     window.Driver().registers[0x0B] = 0x17;  // DMX, channel 4 off
     window.Driver().registers[0x04] = 100;   // current 3: 500 mA
-    const CompareView view = CompareWith(window, WriteFile(files_, QStringLiteral("hall.cfg"), kDefaultFile));
+    const CompareView view = CompareWith(window, WriteFile(files_, QStringLiteral("hall.cfg"), kDefaultConfiguration));
     QVERIFY(view.opened);
     QCOMPARE(view.summary, QStringLiteral("3 settings differ between the Quadrel at 20 (8bit: 40) and hall.cfg."));
     QStringList marked;
@@ -446,7 +437,7 @@ class InstallationCommandsTest : public QObject {
     window.Unplug();
     bool opened = false;
     WhenShown<CCompareDlg>([](CCompareDlg& dialog) { dialog.reject(); }, &opened);
-    window.prompter.files = {WriteFile(files_, QStringLiteral("hall.cfg"), kDefaultFile)};
+    window.prompter.files = {WriteFile(files_, QStringLiteral("hall.cfg"), kDefaultConfiguration)};
     Trigger(window, id::kCompareWithFile);
     QTest::qWait(0);
     QVERIFY(!opened);
