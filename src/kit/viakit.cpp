@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <cwchar>
 
@@ -15,6 +16,7 @@ namespace {
 struct KitState {
   std::unique_ptr<Backend> backend;
   std::function<void(std::string_view)> trace;
+  std::mutex traceMutex;  // modules used from threads of their own trace one line at a time
   std::vector<ViakitHandle> modules;  // in kit order, as listed by the last open
 };
 
@@ -35,9 +37,10 @@ int ModuleIndex(ViakitHandle handle) {
 
 void Trace(ExchangeRecord::Direction direction, int module, int pipe,
            const std::uint8_t* buffer, int size, int result) {
-  const auto& trace = State().trace;
-  if (!trace) return;
-  trace(FormatExchange(MakeExchange(direction, static_cast<unsigned>(module), pipe, buffer, size, result)));
+  auto& state = State();
+  const std::lock_guard lock(state.traceMutex);
+  if (!state.trace) return;
+  state.trace(FormatExchange(MakeExchange(direction, static_cast<unsigned>(module), pipe, buffer, size, result)));
 }
 
 }  // namespace
@@ -69,7 +72,9 @@ void Pause(unsigned milliseconds) {
 }
 
 void SetTraceSink(std::function<void(std::string_view line)> sink) {
-  State().trace = std::move(sink);
+  auto& state = State();
+  const std::lock_guard lock(state.traceMutex);
+  state.trace = std::move(sink);
 }
 
 }  // namespace qdr::kit

@@ -5,6 +5,9 @@
 //
 // Handles are opaque. Null stands for no interface. A handle the kit did not hand out
 // (or handed out before the last close) is treated as no interface.
+//
+// Threads: different modules may be used from different threads at the same time, each
+// module from one thread at a time. Open and close run while no other call is under way.
 #include <cstdint>
 
 using ViakitHandle = void*;
