@@ -53,6 +53,8 @@ int Diff(Session& session);
 int Restore(Session& session);
 int Identify(Session& session);
 int Doctor(Session& session);
+// production
+int Line(Session& session);
 
 // shared by the commands
 // One JSON document as text; text that is not UTF-8 (a file name) is shown replaced, not thrown.

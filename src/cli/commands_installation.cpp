@@ -3,13 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <csignal>
 #include <cstdio>
 #include <ctime>
 
 #include "cli/commands.h"
+#include "cli/interrupt_guard.h"
 #include "common/atomic_file.h"
 #include "common/file_read.h"
+#include "common/utc_time.h"
 #include "files/configuration_check.h"
 #include "files/snapshot_file.h"
 #include "operations/apply_settings.h"
@@ -30,15 +31,6 @@ constexpr const char* kRestoreQuestion =
 constexpr const char* kReplaceQuestion =
     "All existing data will be overwritten.\nGive the driver on the bus this address and these settings, and store "
     "them?";
-
-std::string NowIso8601() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
-}
 
 std::string PlaceText(const DriverPlace& place) { return "module " + place.module + ", " + DeviceListText(place.address7); }
 
@@ -263,32 +255,6 @@ int RestoreReplacement(Session& session, const InstallationSnapshot& saved, cons
   return kOk;
 }
 
-// --- identify: Ctrl+C ends the showing, and the driver is still put back
-volatile std::sig_atomic_t interrupted = 0;
-void OnInterrupt(int) { interrupted = 1; }
-
-class InterruptGuard {
- public:
-  InterruptGuard() {
-    interrupted = 0;
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &previous_[i]);
-  }
-  ~InterruptGuard() {
-    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
-  }
-  InterruptGuard(const InterruptGuard&) = delete;
-  InterruptGuard& operator=(const InterruptGuard&) = delete;
-
- private:
-  // Ctrl+C, Ctrl+\, kill, a terminal that closes (a reader that goes away is ignored for
-  // the whole run, see main)
-  static constexpr std::array<int, 4> kSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-  std::array<struct sigaction, 4> previous_{};
-};
-
 }  // namespace
 
 int Snapshot(Session& session) {
@@ -430,7 +396,7 @@ int Identify(Session& session) {
     int steps = 0;
     result = IdentifyDriver(session.Handle(), Address8(address7), seconds, [&] {
       session.Out().Progress("Identifying (s)", ++steps * static_cast<int>(kIdentifyStepMs) / 1000, seconds);
-      return interrupted == 0;
+      return !InterruptGuard::Interrupted();
     });
     session.Out().EndProgress();
   }

@@ -24,13 +24,13 @@ OPTIONS
     --device ADDR     the driver's 7-bit address in hex (20 or 0x20); default: the only
                       driver a scan finds. Commands that work on a whole bus
                       (interfaces, scan, set-address, power-cycle, bench-dump,
-                      snapshot, restore, doctor, apply --all) refuse it
+                      snapshot, restore, doctor, line, apply --all) refuse it
     --device sn:SERIAL
                       the driver with that serial (sn:12345678): every module (or
                       --interface N) is scanned once and its drivers' serials read
     --trace           every report written and read to stderr
     --json            one JSON document on stdout (interfaces, scan, info, test, apply,
-                      snapshot, diff)
+                      snapshot, diff; line: one object per driver and the summary)
     --yes, -y         answer yes to the confirmations; needed when stdin is no terminal
     --debug           the configurator's debug output to stderr
     --help, -h        this text
@@ -115,6 +115,49 @@ COMMANDS
                                     rule is installed at once, unless a rule with other
                                     text is there (never replaced). As root it refuses
                                     a settings folder of another user (sudo -E)
+    line RECIPE.cfg --log FILE      the production line: every module is a jig holding
+                                    one new driver at a time, all jigs at once. Per
+                                    driver: wait for it at the factory address (a probe
+                                    every 100 ms), read its serial (one already in the
+                                    log fails as a duplicate, nothing written), the
+                                    recipe's settings written and stored (not stored
+                                    unless every write went through), the channel test,
+                                    a reset and a read-back of every setting, then the
+                                    address when the line gives one (--address, or
+                                    --first-address counted up across the jigs, no gap,
+                                    no duplicate; a driver that fails gives its address
+                                    back). One log row (appended and synced) and one
+                                    line (--json: one object) per driver, PASS or FAIL
+                                    with the step and the reason; then the jig waits
+                                    until the driver is taken off. Ctrl+C or --count N
+                                    (drivers in all) ends the run once the drivers on
+                                    the jigs are done, with a summary. Exit 0 when every
+                                    driver passed
+      --factory-address ADDR        where new drivers answer (hex; default 20)
+      --address ADDR                every driver moves to ADDR (hex)
+      --first-address ADDR          drivers get ADDR, ADDR+1, ... (hex)
+      --count N                     stop after N drivers
+      --log FILE                    the CSV log; read first, so a restarted run keeps
+                                    catching duplicates
+      --station NAME, --operator NAME
+                                    for the log (default: host name, user name)
+
+LINE RECIPE AND LOG
+    The recipe is a configuration file as the window saves it ([setup]), with values a
+    driver takes (currents 16..200, levels 0..4095, start slot 1..509; anything else is
+    refused, never bounded), and optional line settings, which the options override:
+      [line]
+      factory_address=0x20
+      first_address=0x21            (or address=0x30)
+      channel_test=OK OK Off any    (OK, Open, Off or any per channel; default: OK for
+                                    each channel mode_0 enables, the others any)
+    Register 0x11 keeps each driver's own channel configuration, as the window's store
+    after a load writes it. The log's header:
+      time,station,operator,jig,serial,firmware,recipe,address,verdict,reason,duration_s
+    time in UTC (ISO 8601), jig the module's serial, recipe sixteen hex digits naming
+    the recipe's values and channel test, address where the driver was left (0x21),
+    reason "step: why" (identity, duplicate, recipe, store, channel test, verify,
+    address), duration from the driver seen to its verdict.
 
 SNAPSHOT FILE
     snapshot writes one JSON document; diff and restore read it (--json with snapshot

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 namespace qdr::cli {
 namespace {
@@ -25,6 +26,18 @@ bool TakeValue(std::string_view arg, std::string_view name, int argc, char** arg
 bool Named(std::string_view arg, std::string_view name) {
   return arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
                          arg[name.size()] == '=');
+}
+
+// Why a station or operator name cannot go into the line's log as it stands: one row per
+// driver, one line per row.
+std::string NameRefusal(std::string_view name) {
+  constexpr std::size_t kMaxName = 64;
+  if (name.empty()) return "needs a name";
+  if (name.size() > kMaxName) return "takes a name of at most " + std::to_string(kMaxName) + " bytes";
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+      return "takes a name without control characters (line breaks, tabs)";
+  return {};
 }
 
 }  // namespace
@@ -104,6 +117,29 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
       if (!TakeValue(arg, "--setup", argc, argv, i, value, error)) return error;
       if (value.empty()) return "--setup needs the modules' USB vendor id in hex";
       out.setup = value;
+    } else if (Named(arg, "--factory-address") || Named(arg, "--address") || Named(arg, "--first-address")) {
+      const std::string name(arg.substr(0, arg.find('=')));
+      if (!TakeValue(arg, name, argc, argv, i, value, error)) return error;
+      int address7 = 0;
+      if (!ParseAddress(value, address7))
+        return name + " takes a 7-bit address in hex, 1..7F, not \"" + value + "\"";
+      (name == "--factory-address" ? out.factoryAddress : name == "--address" ? out.lineAddress : out.firstAddress) =
+          address7;
+    } else if (Named(arg, "--count")) {
+      if (!TakeValue(arg, "--count", argc, argv, i, value, error)) return error;
+      int count = 0;
+      if (!ParseNumber(value, 1, 1000000, count))
+        return "--count takes a number of drivers, 1..1000000, not \"" + value + "\"";
+      out.count = count;
+    } else if (Named(arg, "--log")) {
+      if (!TakeValue(arg, "--log", argc, argv, i, value, error)) return error;
+      if (value.empty()) return "--log needs a file name";
+      out.log = value;
+    } else if (Named(arg, "--station") || Named(arg, "--operator")) {
+      const std::string name(arg.substr(0, arg.find('=')));
+      if (!TakeValue(arg, name, argc, argv, i, value, error)) return error;
+      if (const std::string refusal = NameRefusal(value); !refusal.empty()) return name + " " + refusal;
+      (name == "--station" ? out.station : out.operatorName) = value;
     } else if (arg == "--trace") {
       out.trace = true;
     } else if (arg == "--json") {
@@ -135,10 +171,17 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
     return std::string(out.dryRun ? "--dry-run" : "--replace") + " goes with restore only";
   if (secondsGiven && out.command != "identify") return "--seconds goes with identify only";
   if (!out.setup.empty() && out.command != "doctor") return "--setup goes with doctor only";
+  if ((out.factoryAddress || out.lineAddress || out.firstAddress || out.count || !out.log.empty() || out.station ||
+       out.operatorName) &&
+      out.command != "line")
+    return "--factory-address, --address, --first-address, --count, --log, --station and --operator go with line only";
+  if (out.lineAddress && out.firstAddress)
+    return "--address and --first-address exclude each other: a line either moves every driver to one address or "
+           "counts addresses up";
   // these work on every driver of a bus (or none): a --device would be ignored, and a user
   // who meant to limit a restore to one driver would find every driver written
   static constexpr std::string_view kWholeBus[] = {"interfaces", "scan", "set-address", "power-cycle",
-                                                   "bench-dump", "snapshot", "restore", "doctor"};
+                                                   "bench-dump", "snapshot", "restore", "doctor", "line"};
   if (out.device || !out.deviceSerial.empty()) {
     for (const std::string_view command : kWholeBus)
       if (out.command == command) return "--device chooses one driver; " + out.command + " does not take one";

@@ -31,6 +31,14 @@ struct Options {
   std::string replace;            // restore --replace SERIAL, eight upper-case hex digits
   int seconds = 10;               // identify
   std::string setup;              // doctor --setup VENDOR_ID, as given
+  // line
+  std::optional<int> factoryAddress;  // 7-bit
+  std::optional<int> lineAddress;     // --address, 7-bit
+  std::optional<int> firstAddress;    // 7-bit
+  std::optional<int> count;
+  std::string log;
+  std::optional<std::string> station;
+  std::optional<std::string> operatorName;
   std::string command;
   std::vector<std::string> args;
 };

@@ -1,6 +1,16 @@
 #include "files/ini_document.h"
 
 namespace qdr::files {
+
+bool IniNamesMatch(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -21,14 +31,7 @@ bool IsQuoted(std::string_view text) {
   return text.size() >= 2 && IsQuote(text.front()) && text.back() == text.front();
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return IniNamesMatch(a, b); }
 
 // Text that Set may write: ASCII without NUL or line breaks, no blanks at either end.
 bool IsWritable(std::string_view text) {
@@ -142,6 +145,17 @@ std::optional<std::string> IniDocument::Get(std::string_view section, std::strin
     return std::string(value.substr(0, cut));
   }
   return std::nullopt;
+}
+
+std::vector<std::string> IniDocument::Keys(std::string_view section) const {
+  std::vector<std::string> keys;
+  const auto header = FindSection(section);
+  if (!header || order_) return keys;
+  for (std::size_t i = *header + 1; i < SectionEnd(*header); ++i) {
+    const Parsed parsed = Parse(lines_[i].text);
+    if (parsed.kind == Kind::kKey) keys.emplace_back(parsed.name);
+  }
+  return keys;
 }
 
 bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {

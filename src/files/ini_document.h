@@ -36,6 +36,9 @@
 
 namespace qdr::files {
 
+// Whether two section or key names are the same: ASCII letters match without regard to case.
+[[nodiscard]] bool IniNamesMatch(std::string_view a, std::string_view b);
+
 class IniDocument {
  public:
   // A value read by Get holds at most this many bytes (code units in a UTF-16 text): the
@@ -59,6 +62,9 @@ class IniDocument {
   // its byte sequence). nullopt when the section or the key is missing.
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
 
+  // The names of the key lines of section, in file order, as written (a key given twice
+  // is listed twice); empty when the section is missing. UTF-16 text is not listed.
+  std::vector<std::string> Keys(std::string_view section) const;
   // Whether the document has the section.
   bool HasSection(std::string_view section) const { return FindSection(section).has_value(); }
 

@@ -4,6 +4,7 @@
 
 #include "operations/apply_settings.h"
 #include "operations/settings_rows.h"
+#include "operations/store.h"
 #include "protocol/register_map.h"
 
 namespace qdr {
@@ -18,9 +19,7 @@ ConfigurationComparison CompareWithConfiguration(ViakitHandle handle, std::uint8
   DeviceReadOut driver;
   comparison.readOut = ReadOut(handle, address8, driver, false);
   if (!comparison.readOut.Ok()) return comparison;
-  DeviceSettings expected = fileSettings;
-  for (int& level : expected.levels) level &= reg::kWordMask;
-  expected.startSlot &= reg::kWordMask;
+  DeviceSettings expected = SettingsAsKept(fileSettings);
   expected.channelConfig = ChannelConfigOfDriver(driver.firmware, driver.channelConfig);
   const bool withChannelConfig = driver.channelConfig.has_value();
   const auto have = DescribeSettings(*driver.Settings(), withChannelConfig);

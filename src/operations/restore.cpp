@@ -77,23 +77,12 @@ RestoreResult WriteAndVerify(ViakitHandle handle, int address7, const std::strin
     result.otherSerial = SerialText(block);
     return result;
   }
-  FirstFailure failure;
-  failure.Note(WriteLoadedSettings(handle, address8, written));
-  // a write's reply only says the module took it: the driver must still answer before it
-  // is told to keep what it holds
-  ConfirmUnlessFailed(handle, address8, failure);
-  if (failure.Status() == TransferDone) failure.Note(WriteCommand(handle, address8, reg::kStoreCommand));
-  ConfirmUnlessFailed(handle, address8, failure);
-  result.status = failure.Status();
+  result.status = WriteAndStore(handle, address8, written).status;
   if (result.status != TransferDone) return result;
   DeviceReadOut readBack;
   result.status = ReadOut(handle, address8, readBack, false).status;
   if (result.status != TransferDone) return result;
-  // the driver keeps 12 bits of a level and of the start slot
-  DeviceSettings expected = written;
-  for (int& level : expected.levels) level &= reg::kWordMask;
-  expected.startSlot &= reg::kWordMask;
-  result.differences = CompareSettings(expected, *readBack.Settings(), hasChannelConfig && readBack.channelConfig);
+  result.differences = CompareSettings(SettingsAsKept(written), *readBack.Settings(), hasChannelConfig && readBack.channelConfig);
   return result;
 }
 

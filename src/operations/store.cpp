@@ -33,4 +33,27 @@ TransferStatus StoreSettings(ViakitHandle handle, std::uint8_t address8,
   return failure.Status();
 }
 
+DeviceSettings SettingsAsKept(const DeviceSettings& written) {
+  DeviceSettings kept = written;
+  for (int& level : kept.levels) level &= reg::kWordMask;
+  kept.startSlot &= reg::kWordMask;
+  return kept;
+}
+
+ConfirmedStore WriteAndStore(ViakitHandle handle, std::uint8_t address8, const DeviceSettings& settings) {
+  FirstFailure failure;
+  failure.Note(WriteLoadedSettings(handle, address8, settings));
+  // a write's reply only says the module took it: the driver must still answer before it
+  // is told to keep what it holds
+  ConfirmUnlessFailed(handle, address8, failure);
+  ConfirmedStore result;
+  if (failure.Status() == TransferDone) {
+    failure.Note(WriteCommand(handle, address8, reg::kStoreCommand));
+    result.storeSent = true;
+  }
+  ConfirmUnlessFailed(handle, address8, failure);
+  result.status = failure.Status();
+  return result;
+}
+
 }  // namespace qdr

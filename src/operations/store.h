@@ -24,4 +24,19 @@ TransferStatus WriteLoadedSettings(ViakitHandle handle, std::uint8_t address8, c
 TransferStatus StoreSettings(ViakitHandle handle, std::uint8_t address8,
                              const std::optional<DeviceSettings>& loaded);
 
+// The settings as a driver holds them once written: it keeps 12 bits of a level and of the
+// start slot.
+[[nodiscard]] DeviceSettings SettingsAsKept(const DeviceSettings& written);
+
+// What a store that keeps nothing half-written did.
+struct ConfirmedStore {
+  TransferStatus status = TransferDone;  // the first failure
+  bool storeSent = false;                // the store command went out
+};
+
+// The ten writes of a store after a load, then a probe; the store command only when every
+// write went through the module and the driver still answers (a driver keeping half the
+// old settings and half the new is worse than one keeping the old); then a closing probe.
+[[nodiscard]] ConfirmedStore WriteAndStore(ViakitHandle handle, std::uint8_t address8, const DeviceSettings& settings);
+
 }  // namespace qdr

@@ -1,0 +1,213 @@
+// The production line: drivers programmed, tested and logged one after another, one jig
+// per interface module, the jigs at the same time.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/interrupt_guard.h"
+#include "common/utc_time.h"
+#include "files/line_log.h"
+#include "files/line_recipe.h"
+#include "operations/apply_settings.h"
+#include "operations/line_run.h"
+#include "protocol/device_identity.h"
+#include "protocol/interface_identity.h"
+
+namespace qdr::cli {
+namespace {
+
+constexpr int kDefaultFactoryAddress7 = 0x20;
+
+std::string HostName() {
+  char name[256] = "";
+  if (::gethostname(name, sizeof name - 1) != 0) return "station";
+  return name;
+}
+
+std::string UserName() {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_name != nullptr)
+    return found->pw_name;
+  return std::to_string(::getuid());
+}
+
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", seconds);
+  return text;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The recipe with the options over it, as the line runs it.
+struct LineSetUp {
+  LinePlan plan;
+  LineAddressing addressing;
+};
+
+int PrepareLine(Session& session, const std::string& file, LineSetUp& setUp) {
+  files::LineRecipe recipe;
+  std::string error;
+  if (!files::LoadLineRecipe(file, recipe, error)) {
+    session.Out().Error(error);
+    return kFailed;
+  }
+  if (!recipe.warning.empty()) session.Out().Error(recipe.warning);
+  const Options& options = session.Opts();
+  setUp.plan.settings = LoadedSettings(recipe.values);
+  setUp.plan.factoryAddress7 =
+      options.factoryAddress.value_or(recipe.line.factoryAddress7.value_or(kDefaultFactoryAddress7));
+  setUp.plan.expected = recipe.line.channelTest.value_or(files::DefaultExpectedTest(recipe.values.mode0));
+  setUp.plan.recipeHash = RecipeHash(setUp.plan.settings, setUp.plan.expected);
+  if (options.lineAddress || options.firstAddress)
+    setUp.addressing = {options.lineAddress, options.firstAddress};
+  else
+    setUp.addressing = {recipe.line.address7, recipe.line.firstAddress7};
+  return kOk;
+}
+
+std::string JigName(ViakitHandle handle, std::size_t index) {
+  const std::string serial = InterfaceSerial(handle);
+  return serial.empty() ? "module " + std::to_string(index + 1) : serial;
+}
+
+std::string Reason(const UnitResult& result) {
+  if (result.Passed()) return {};
+  return std::string(UnitStepName(*result.failedStep)) + ": " + result.reason;
+}
+
+void PrintUnit(Session& session, const files::LineLogRow& row, const UnitResult& result) {
+  if (session.Opts().json) {
+    nlohmann::json line = {{"time", row.time},
+                           {"station", row.station},
+                           {"operator", row.operatorName},
+                           {"jig", row.jig},
+                           {"serial", row.serial},
+                           {"firmware", row.firmware},
+                           {"recipe", row.recipe},
+                           {"address", row.address7},
+                           {"verdict", row.passed ? "PASS" : "FAIL"},
+                           {"step", result.Passed() ? nlohmann::json() : UnitStepName(*result.failedStep)},
+                           {"reason", result.reason},
+                           {"seconds", static_cast<double>(static_cast<long long>(row.seconds * 1000 + 0.5)) / 1000}};
+    session.Out().Out(JsonText(line));
+    return;
+  }
+  const std::string driver = row.serial.empty() ? "a driver" : row.serial;
+  if (row.passed)
+    session.Out().Out("jig " + row.jig + ": " + driver + " PASS at " + DeviceListText(row.address7) + " in " +
+                      Seconds(row.seconds));
+  else
+    session.Out().Out("jig " + row.jig + ": " + driver + " FAIL at " + row.reason + " (" + Seconds(row.seconds) + ")");
+}
+
+void PrintSummary(Session& session, const LineOutcome& outcome, const std::vector<std::string>& jigNames) {
+  std::size_t passed = 0;
+  std::size_t failed = 0;
+  for (const auto& jig : outcome.jigs) {
+    passed += jig.passed;
+    failed += jig.failed;
+  }
+  const std::size_t total = passed + failed;
+  const double yield = total == 0 ? 0 : 100.0 * static_cast<double>(passed) / static_cast<double>(total);
+  if (session.Opts().json) {
+    nlohmann::json jigs = nlohmann::json::array();
+    for (std::size_t i = 0; i < outcome.jigs.size(); ++i)
+      jigs.push_back({{"jig", jigNames[i]},
+                      {"drivers", outcome.jigs[i].seconds.size()},
+                      {"median_seconds", Median(outcome.jigs[i].seconds)}});
+    session.Out().Out(JsonText({{"summary", {{"passed", passed}, {"failed", failed}, {"yield_percent", yield},
+                                             {"jigs", jigs}}}}));
+    return;
+  }
+  char line[96];
+  std::snprintf(line, sizeof line, "Passed %zu, failed %zu, yield %.1f %%", passed, failed, yield);
+  session.Out().Out(line);
+  for (std::size_t i = 0; i < outcome.jigs.size(); ++i) {
+    const auto& jig = outcome.jigs[i];
+    session.Out().Out("jig " + jigNames[i] + ": " + std::to_string(jig.seconds.size()) +
+                      (jig.seconds.size() == 1 ? " driver" : " drivers") +
+                      (jig.seconds.empty() ? "" : ", median " + Seconds(Median(jig.seconds)) + " per driver"));
+  }
+}
+
+}  // namespace
+
+int Line(Session& session) {
+  if (!ArgCount(session, 1, "line RECIPE.cfg --log FILE [--address ADDR | --first-address ADDR] [--count N]"))
+    return kUsage;
+  const Options& options = session.Opts();
+  if (options.log.empty())
+    return UsageError(session, "line needs --log FILE: the record of every driver, read again at the next start so "
+                               "a driver is never programmed twice");
+  LineSetUp setUp;
+  if (const int status = PrepareLine(session, options.args[0], setUp); status != kOk) return status;
+
+  files::LineLogWriter log;
+  files::LineLogHistory history;
+  if (const std::string error = log.Open(options.log, history); !error.empty()) {
+    session.Out().Error(error);
+    return kFailed;
+  }
+  if (history.cutShort)
+    session.Out().Error(options.log + ": its last row was cut short (a run that ended without finishing it); the "
+                                      "next row starts on a line of its own");
+  std::vector<ViakitHandle> jigs;
+  if (const int status = session.ChooseModules(jigs); status != kOk) return status;
+  std::vector<std::string> jigNames;
+  for (std::size_t i = 0; i < jigs.size(); ++i) jigNames.push_back(JigName(jigs[i], i));
+
+  const std::string station = options.station.value_or(HostName());
+  const std::string operatorName = options.operatorName.value_or(UserName());
+  LineLedger ledger(setUp.addressing, history.serials, history.passedAddresses);
+  std::string names;
+  for (const auto& name : jigNames) names += (names.empty() ? "" : ", ") + name;
+  session.Out().Error("line: " + std::to_string(jigs.size()) + (jigs.size() == 1 ? " jig (" : " jigs (") + names +
+                      "), recipe " + setUp.plan.recipeHash + ", drivers expected at " +
+                      DeviceListText(setUp.plan.factoryAddress7) + ", " + std::to_string(history.serials.size()) +
+                      " serials in the log; Ctrl+C ends the run once the drivers on the jigs are done");
+
+  InterruptGuard guard;
+  const auto onUnit = [&](const LineUnit& unit) {
+    files::LineLogRow row{NowIso8601(),         station, operatorName, jigNames[unit.jig], unit.result.serial,
+                          unit.result.firmware, setUp.plan.recipeHash, unit.result.address7, unit.result.Passed(),
+                          Reason(unit.result),  unit.seconds};
+    std::string error = log.Append(row);
+    PrintUnit(session, row, unit.result);
+    if (!error.empty()) error += "; the line stopped, since a driver it cannot log must not be programmed";
+    return error;
+  };
+  std::optional<std::size_t> count;
+  if (options.count) count = static_cast<std::size_t>(*options.count);
+  const LineOutcome outcome = RunLine(jigs, setUp.plan, ledger, InterruptGuard::Interrupted(), count, onUnit);
+
+  int status = kOk;
+  if (!outcome.stopReason.empty()) {
+    session.Out().Error(outcome.stopReason);
+    status = kFailed;
+  }
+  for (std::size_t i = 0; i < outcome.jigs.size(); ++i)
+    if (!outcome.jigs[i].error.empty()) {
+      session.Out().Error("jig " + jigNames[i] + " stopped: " + outcome.jigs[i].error);
+      status = kFailed;
+    }
+  PrintSummary(session, outcome, jigNames);
+  for (const auto& jig : outcome.jigs)
+    if (jig.failed > 0) status = kFailed;
+  return status;
+}
+
+}  // namespace qdr::cli

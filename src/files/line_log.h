@@ -1,0 +1,78 @@
+#pragma once
+// A production line's log: one CSV row per driver, with a header, appended and synced row
+// by row so that a power cut loses at most the row being written. A run started again with
+// the same log reads it first: every serial in it counts as seen, every address a passed
+// driver took counts as given.
+//
+//   time,station,operator,jig,serial,firmware,recipe,address,verdict,reason,duration_s
+//   2026-12-15T11:40:00Z,Line 1,Ann,00001234,12345678,1.1.0.0,5D0C1A2B3C4D5E6F,0x21,PASS,,1.234
+//
+// Fields holding a comma, a double quote or a line break are quoted, with quotes doubled.
+#include <cstddef>
+#include <set>
+#include <string>
+
+namespace qdr::files {
+
+inline constexpr const char* kLineLogHeader =
+    "time,station,operator,jig,serial,firmware,recipe,address,verdict,reason,duration_s";
+
+struct LineLogRow {
+  std::string time;      // ISO 8601, UTC
+  std::string station;
+  std::string operatorName;
+  std::string jig;       // the interface module's serial
+  std::string serial;    // the driver's eight hex digits; "" when it was not read
+  std::string firmware;  // "1.1.0.0"; "" when not read
+  std::string recipe;    // RecipeHash
+  int address7 = 0;      // where the driver was left; 0: unknown
+  bool passed = false;
+  std::string reason;    // "" for a pass: "channel test: channel 2 is Open, expected OK"
+  double seconds = 0;    // from the driver seen on the jig to its verdict
+};
+
+// What a log already holds.
+struct LineLogHistory {
+  std::set<std::string> serials;  // every driver serial, whatever its verdict
+  std::set<int> passedAddresses;  // where passed drivers were left
+  std::size_t rows = 0;
+  // the last row has no line end (the run that wrote it was cut off): the next row is
+  // started on a line of its own, and what the cut row gave of its serial counts as seen
+  bool cutShort = false;
+};
+
+// Reads a log's text (name only names it in messages). An empty text is an empty history.
+// Returns false with error naming the file and line when the first line is not
+// kLineLogHeader or a row (other than a cut-short last one) does not hold the eleven
+// fields; out is then unchanged.
+[[nodiscard]] bool ParseLineLog(const std::string& text, const std::string& name, LineLogHistory& out,
+                                std::string& error);
+
+// The row as the log writes it, with its line end.
+[[nodiscard]] std::string LineLogText(const LineLogRow& row);
+
+// A log open for appending. One process at a time: a second run on the same log is refused
+// while the first holds it.
+class LineLogWriter {
+ public:
+  LineLogWriter() = default;
+  ~LineLogWriter();
+  LineLogWriter(const LineLogWriter&) = delete;
+  LineLogWriter& operator=(const LineLogWriter&) = delete;
+
+  // Opens (or creates) the log at path for appending, takes it for this process, and reads
+  // what it holds into history. A new or empty log gets the header; a cut-short one a line
+  // end. Returns "" or the reason, naming the path; nothing is written to a log refused.
+  [[nodiscard]] std::string Open(const std::string& path, LineLogHistory& history);
+
+  // Appends the row and waits until it is on the disk. Returns "" or the reason.
+  [[nodiscard]] std::string Append(const LineLogRow& row);
+
+ private:
+  [[nodiscard]] std::string WriteAndSync(const std::string& text);
+
+  int fd_ = -1;
+  std::string path_;
+};
+
+}  // namespace qdr::files

@@ -1,0 +1,159 @@
+#include "files/line_recipe.h"
+
+#include <algorithm>
+
+#include "common/file_read.h"
+#include "files/configuration_check.h"
+#include "files/ini_document.h"
+#include "files/profile.h"
+#include "protocol/register_map.h"
+
+namespace qdr::files {
+namespace {
+
+constexpr std::array<std::string_view, 4> kLineKeys = {"factory_address", "address", "first_address",
+                                                       "channel_test"};
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+struct ChannelWord {
+  std::string_view text;
+  ExpectedChannel expected;
+};
+constexpr std::array<ChannelWord, 4> kChannelWords = {
+    {{"any", ExpectedChannel::Any}, {"OK", ExpectedChannel::Ok}, {"Open", ExpectedChannel::Open},
+     {"Off", ExpectedChannel::Off}}};
+
+// A value of the setup section and what a line sends of it: the window bounds a current
+// and cuts a level to 12 bits without a word, but a line must not program a driver with
+// something other than its recipe says.
+struct SetupRange {
+  std::string_view key;
+  int min;
+  int max;
+  const char* what;
+};
+constexpr std::array<SetupRange, 12> kSetupRanges = {{
+    {"mode_0", 0, 255, "a register value, 0..255"},
+    {"mode_1", 0, 255, "a register value, 0..255"},
+    {"dimm_ch1", reg::kMinLevel, reg::kMaxLevel, "a level, 0..4095"},
+    {"dimm_ch2", reg::kMinLevel, reg::kMaxLevel, "a level, 0..4095"},
+    {"dimm_ch3", reg::kMinLevel, reg::kMaxLevel, "a level, 0..4095"},
+    {"dimm_ch4", reg::kMinLevel, reg::kMaxLevel, "a level, 0..4095"},
+    {"current_ch1", reg::kMinCurrentCode, reg::kMaxCurrentCode, "a current code, 16..200 (80..1000 mA)"},
+    {"current_ch2", reg::kMinCurrentCode, reg::kMaxCurrentCode, "a current code, 16..200 (80..1000 mA)"},
+    {"current_ch3", reg::kMinCurrentCode, reg::kMaxCurrentCode, "a current code, 16..200 (80..1000 mA)"},
+    {"current_ch4", reg::kMinCurrentCode, reg::kMaxCurrentCode, "a current code, 16..200 (80..1000 mA)"},
+    {"address_dmx", reg::kFirstStartSlot, reg::kLastStartSlot, "a DMX start slot, 1..509"},
+    {"channels", 0, 255, "a register value, 0..255"},
+}};
+
+}  // namespace
+
+bool ParseHexAddress(std::string_view text, int& address7) {
+  if (text.size() < 3 || text.size() > 4 || text[0] != '0' || Lower(text[1]) != 'x') return false;
+  int value = 0;
+  for (const char c : text.substr(2)) {
+    const char l = Lower(c);
+    if (l >= '0' && l <= '9') value = value * 16 + (l - '0');
+    else if (l >= 'a' && l <= 'f') value = value * 16 + (l - 'a' + 10);
+    else return false;
+  }
+  if (value < 1 || value > 0x7F) return false;
+  address7 = value;
+  return true;
+}
+
+bool ParseExpectedTest(std::string_view text, ExpectedTest& out) {
+  ExpectedTest expected{};
+  std::size_t count = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
+    while (at < text.size() && separator(text[at])) ++at;
+    const std::size_t start = at;
+    while (at < text.size() && !separator(text[at])) ++at;
+    if (start == at) break;
+    const std::string_view word = text.substr(start, at - start);
+    const auto it = std::find_if(kChannelWords.begin(), kChannelWords.end(),
+                                 [&](const ChannelWord& known) { return IniNamesMatch(known.text, word); });
+    if (it == kChannelWords.end() || count == expected.size()) return false;
+    expected[count++] = it->expected;
+  }
+  if (count != expected.size()) return false;
+  out = expected;
+  return true;
+}
+
+std::string ExpectedTestText(const ExpectedTest& expected) {
+  std::string text;
+  for (const ExpectedChannel channel : expected) {
+    const auto it = std::find_if(kChannelWords.begin(), kChannelWords.end(),
+                                 [&](const ChannelWord& known) { return known.expected == channel; });
+    text += (text.empty() ? "" : " ") + std::string(it->text);
+  }
+  return text;
+}
+
+ExpectedTest DefaultExpectedTest(std::uint8_t mode0) {
+  ExpectedTest expected{};
+  for (std::size_t channel = 0; channel < expected.size(); ++channel)
+    expected[channel] = (mode0 >> channel) & 1 ? ExpectedChannel::Ok : ExpectedChannel::Any;
+  return expected;
+}
+
+bool LoadLineRecipe(const std::string& path, LineRecipe& out, std::string& error) {
+  LineRecipe recipe;
+  if (!LoadConfigurationForDriver(path, recipe.values, error, recipe.warning)) return false;
+  std::string content;
+  if (!ReadWholeFile(path, kProfileFile, content, error)) return false;
+  const IniDocument document(content);
+  for (const auto& range : kSetupRanges) {
+    const auto text = document.Get(kConfigurationSection, range.key);
+    const std::int32_t value = ProfileTextToInt(text.value_or("0"));
+    if (value < range.min || value > range.max) {
+      const std::string found = text ? "is " + std::to_string(value) : "is missing";
+      error = path + ": [setup] " + std::string(range.key) + " " + found + "; a recipe takes " + range.what;
+      return false;
+    }
+  }
+  const std::string where = path + ": [line] ";
+  for (const std::string& key : document.Keys(kLineSection)) {
+    if (std::none_of(kLineKeys.begin(), kLineKeys.end(), [&](std::string_view known) { return IniNamesMatch(known, key); })) {
+      error = where + "has an unknown key \"" + key + "\"; it takes factory_address, address, first_address and "
+              "channel_test";
+      return false;
+    }
+  }
+  const auto address = [&](std::string_view key, std::optional<int>& into) {
+    const auto text = document.Get(kLineSection, key);
+    if (!text) return true;
+    int address7 = 0;
+    if (!ParseHexAddress(*text, address7)) {
+      error = where + std::string(key) + ": expected an address in hex, 0x01..0x7F, got \"" + *text + "\"";
+      return false;
+    }
+    into = address7;
+    return true;
+  };
+  if (!address("factory_address", recipe.line.factoryAddress7) || !address("address", recipe.line.address7) ||
+      !address("first_address", recipe.line.firstAddress7))
+    return false;
+  if (recipe.line.address7 && recipe.line.firstAddress7) {
+    error = where + "gives both address and first_address; a line either moves every driver to one address or "
+            "counts addresses up";
+    return false;
+  }
+  if (const auto text = document.Get(kLineSection, "channel_test")) {
+    ExpectedTest expected{};
+    if (!ParseExpectedTest(*text, expected)) {
+      error = where + "channel_test: expected four results of OK, Open, Off or any, got \"" + *text + "\"";
+      return false;
+    }
+    recipe.line.channelTest = expected;
+  }
+  out = std::move(recipe);
+  return true;
+}
+
+}  // namespace qdr::files

@@ -1,0 +1,227 @@
+#include "operations/line_unit.h"
+
+#include <cstdio>
+
+#include "kit/kit_backend.h"
+#include "operations/address_change.h"
+#include "operations/apply_settings.h"
+#include "operations/maintenance.h"
+#include "operations/operation_status.h"
+#include "operations/read_out.h"
+#include "operations/settings_rows.h"
+#include "operations/store.h"
+#include "protocol/channel_test.h"
+#include "protocol/device_identity.h"
+#include "protocol/register_commands.h"
+#include "protocol/register_map.h"
+#include "protocol/report_layout.h"
+#include "protocol/transfer.h"
+
+namespace qdr {
+namespace {
+
+constexpr unsigned kProbePauseMs = 100;  // between probes of a jig waiting for a driver
+
+std::uint8_t Address8(int address7) { return static_cast<std::uint8_t>(address7 * 2); }
+
+const char* ExpectedText(files::ExpectedChannel expected) {
+  switch (expected) {
+    case files::ExpectedChannel::Ok: return "OK";
+    case files::ExpectedChannel::Open: return "Open";
+    case files::ExpectedChannel::Off: return "Off";
+    case files::ExpectedChannel::Any: break;
+  }
+  return "any";
+}
+
+// "channel 2 is Open, expected OK; ..." for the channels that differ from expected; "" when none
+std::string TestMismatch(std::uint8_t result, const files::ExpectedTest& expected) {
+  std::string text;
+  for (int channel = 1; channel <= reg::kChannelCount; ++channel) {
+    const files::ExpectedChannel want = expected[static_cast<std::size_t>(channel - 1)];
+    const std::string got = ChannelTestState(result, channel);
+    if (want == files::ExpectedChannel::Any || got == ExpectedText(want)) continue;
+    text += (text.empty() ? "" : "; ") + ("channel " + std::to_string(channel) + " is " + got + ", expected " +
+                                          ExpectedText(want));
+  }
+  return text;
+}
+
+std::string DifferenceText(const std::vector<SettingDifference>& differences) {
+  std::string text;
+  for (const auto& difference : differences)
+    text += (text.empty() ? "" : "; ") + difference.name + " is " + difference.actual + ", expected " +
+            difference.expected;
+  return text;
+}
+
+UnitResult& Fail(UnitResult& result, UnitStep step, std::string reason) {
+  result.failedStep = step;
+  result.reason = std::move(reason);
+  return result;
+}
+
+// The information block at address7; the status, and with TransferDone a block that holds
+// serial and firmware (else reason says what it lacks).
+TransferStatus ReadIdentity(ViakitHandle handle, int address7, InfoBlock& block, std::string& reason) {
+  std::size_t length = 0;
+  const TransferStatus status = ReadInfoBlock(handle, Address8(address7), block, &length);
+  if (status != TransferDone) {
+    reason = FailureText(status, address7);
+    return status;
+  }
+  if (length < kIdentityBlockLength) {
+    reason = "the information block holds " + std::to_string(length) + " bytes; a serial and firmware need " +
+             std::to_string(kIdentityBlockLength);
+    return TransferNoAnswer;
+  }
+  return TransferDone;
+}
+
+// The address step of a driver that passed everything else.
+UnitResult& MoveToAddress(ViakitHandle handle, LineLedger& ledger, int factory7, UnitResult& result) {
+  const std::optional<int> target = ledger.TakeAddress();
+  if (!target) return Fail(result, UnitStep::Address, "every address up to 7F is given");
+  if (*target == factory7) return result;
+  const auto fail = [&](std::string reason) -> UnitResult& {
+    ledger.GiveBack(*target);
+    return Fail(result, UnitStep::Address, std::move(reason));
+  };
+  // the address change goes to every driver on the bus: someone already answering at the
+  // target means the jig holds more than this driver
+  switch (Probe(handle, static_cast<std::uint8_t>(Address8(*target) | report::kReadBit))) {
+    case ProbeOutcome::Answered:
+      return fail("a driver already answers at " + DeviceListText(*target) + "; a jig holds one driver at a time");
+    case ProbeOutcome::ModuleFailed: return fail(FailureText(TransferReplyFailed, *target));
+    case ProbeOutcome::NobodyThere: break;
+  }
+  result.whereAbouts.push_back(*target);
+  const TransferStatus moved = ChangeAddress(handle, *target);
+  if (moved != TransferDone) return fail("it did not take " + DeviceListText(*target) + ": " + FailureText(moved, *target));
+  result.address7 = *target;
+  result.whereAbouts = {*target};
+  InfoBlock block{};
+  std::string reason;
+  if (ReadIdentity(handle, *target, block, reason) != TransferDone) return fail(reason);
+  if (SerialText(block) != result.serial)
+    return fail("the driver at " + DeviceListText(*target) + " gives serial " + SerialText(block));
+  return result;
+}
+
+}  // namespace
+
+std::string RecipeHash(const DeviceSettings& settings, const files::ExpectedTest& expected) {
+  std::string text = "control=" + std::to_string(settings.control);
+  for (const auto current : settings.currents) text += ";current=" + std::to_string(current);
+  for (const int level : settings.levels) text += ";level=" + std::to_string(level);
+  text += ";options=" + std::to_string(settings.options) + ";start_slot=" + std::to_string(settings.startSlot) +
+          ";channel_test=" + files::ExpectedTestText(expected);
+  std::uint64_t hash = 0xCBF29CE484222325ull;  // FNV-1a, 64 bits
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001B3ull;
+  }
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llX", static_cast<unsigned long long>(hash));
+  return digits;
+}
+
+const char* UnitStepName(UnitStep step) {
+  switch (step) {
+    case UnitStep::Identity: return "identity";
+    case UnitStep::Duplicate: return "duplicate";
+    case UnitStep::Recipe: return "recipe";
+    case UnitStep::Store: return "store";
+    case UnitStep::ChannelTest: return "channel test";
+    case UnitStep::Verify: return "verify";
+    case UnitStep::Address: return "address";
+  }
+  return "";
+}
+
+UnitResult ProgramUnit(ViakitHandle handle, const LinePlan& plan, LineLedger& ledger) {
+  UnitResult result;
+  const int factory7 = plan.factoryAddress7;
+  const std::uint8_t factory8 = Address8(factory7);
+  result.address7 = factory7;
+  result.whereAbouts = {factory7};
+
+  InfoBlock block{};
+  std::string reason;
+  if (ReadIdentity(handle, factory7, block, reason) != TransferDone) return Fail(result, UnitStep::Identity, reason);
+  result.serial = SerialText(block);
+  result.firmware = RevisionText(block);
+  if (!ledger.ClaimSerial(result.serial))
+    return Fail(result, UnitStep::Duplicate, "serial " + result.serial + " was seen before; nothing was written");
+
+  DeviceSettings settings = plan.settings;
+  const int firmware = FirmwareNumber(block);
+  std::optional<std::uint8_t> channelConfig;
+  if (firmware >= kChannelConfigFirmware) {
+    std::uint8_t config = 0;
+    const TransferStatus status = ReadChannelConfig(handle, factory8, config);
+    if (status != TransferDone) return Fail(result, UnitStep::Identity, FailureText(status, factory7));
+    channelConfig = config;
+  }
+  settings.channelConfig = ChannelConfigOfDriver(firmware, channelConfig);
+
+  const ConfirmedStore stored = WriteAndStore(handle, factory8, settings);
+  if (stored.status != TransferDone)
+    return Fail(result, stored.storeSent ? UnitStep::Store : UnitStep::Recipe, FailureText(stored.status, factory7));
+
+  std::uint8_t test = 0;
+  const TransferStatus tested = RunChannelTest(handle, factory8, test);
+  if (tested != TransferDone) return Fail(result, UnitStep::ChannelTest, FailureText(tested, factory7));
+  if (std::string mismatch = TestMismatch(test, plan.expected); !mismatch.empty())
+    return Fail(result, UnitStep::ChannelTest, mismatch);
+
+  // the reset puts the driver back on what it stored (and undoes the test's write into
+  // register 0x0C): the read-out then shows what it keeps
+  DeviceReadOut readBack;
+  TransferStatus verified = WriteCommand(handle, factory8, reg::kResetCommand);
+  if (verified == TransferDone) verified = ReadOut(handle, factory8, readBack, false).status;
+  if (verified != TransferDone) return Fail(result, UnitStep::Verify, FailureText(verified, factory7));
+  if (SerialText(*readBack.block) != result.serial)
+    return Fail(result, UnitStep::Verify, "the driver now gives serial " + SerialText(*readBack.block));
+  const auto differences =
+      CompareSettings(SettingsAsKept(settings), *readBack.Settings(), readBack.channelConfig.has_value());
+  if (!differences.empty()) return Fail(result, UnitStep::Verify, "after a reset " + DifferenceText(differences));
+
+  if (!ledger.Addresses()) return result;
+  return MoveToAddress(handle, ledger, factory7, result);
+}
+
+bool WaitForDriver(ViakitHandle handle, int address7, const std::atomic<bool>& stop, bool& moduleFailed) {
+  moduleFailed = false;
+  while (!stop) {
+    switch (Probe(handle, static_cast<std::uint8_t>(Address8(address7) | report::kReadBit))) {
+      case ProbeOutcome::Answered: return true;
+      case ProbeOutcome::ModuleFailed: moduleFailed = true; return false;
+      case ProbeOutcome::NobodyThere: break;
+    }
+    kit::Pause(kProbePauseMs);
+  }
+  return false;
+}
+
+bool WaitForRemoval(ViakitHandle handle, const std::vector<int>& addresses, const std::atomic<bool>& stop,
+                    bool& moduleFailed) {
+  moduleFailed = false;
+  int silentRounds = 0;
+  while (!stop) {
+    bool answered = false;
+    for (const int address7 : addresses) {
+      switch (Probe(handle, static_cast<std::uint8_t>(Address8(address7) | report::kReadBit))) {
+        case ProbeOutcome::Answered: answered = true; break;
+        case ProbeOutcome::ModuleFailed: moduleFailed = true; return false;
+        case ProbeOutcome::NobodyThere: break;
+      }
+    }
+    silentRounds = answered ? 0 : silentRounds + 1;
+    if (silentRounds == 2) return true;
+    kit::Pause(kProbePauseMs);
+  }
+  return false;
+}
+
+}  // namespace qdr
