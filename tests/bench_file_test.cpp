@@ -203,7 +203,7 @@ TEST(BenchFile, WrittenForm) {
   EXPECT_EQ(SerializeBench(DefaultBench()), expected);
 
   BenchConfig small;
-  small.modules.push_back({0x158A, "S", 0, 0, {}, 0, {}});
+  small.modules.push_back({0x158A, "S", 0, 0, {}, 0, {}, {}, false});
   small.modules[0].drivers.push_back({});
   DriverState& driver = small.modules[0].drivers[0];
   driver.address = 0x05;
@@ -440,7 +440,8 @@ TEST(BenchFile, MalformedInputsGiveClearErrors) {
       // keys
       {WithDevice(R"("adress": "0x20")"),
        at + ": unknown key \"adress\" (known keys: address, serial, firmware, info_block, "
-            "registers, stored, test_result, transfer_error, unplug_after, sequence)"},
+            "registers, stored, test_result, transfer_error, unplug_after, sequence, "
+            "mute_on_store, forgets_store)"},
       {R"({"interfaces": [], "timeout": "real"})",
        "bench.json: unknown key \"timeout\" (known keys: timeouts, report_latency_us, "
        "interfaces)"},

@@ -3,6 +3,7 @@
 // back when the kit closes (the drivers stay powered between runs).
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,12 +31,31 @@ struct DriverState {
   std::uint8_t testResult = 0;     // what register 0x0A holds after a channel test
   std::uint8_t transferError = 0;  // error code in every transfer-status reply; 0 none
   unsigned unplugAfter = 0;        // from its module's report N on the driver is off the bus; 0 never
+  // A driver that goes silent at the store command, which it then does not carry out,
+  // and one that takes the command but leaves its stored copy as it was. Unset: false,
+  // and not written back; set (also to false): written back.
+  std::optional<bool> muteOnStore;
+  std::optional<bool> forgetsStore;
   // The information block as the driver answers it, its length byte first, bytes past its
   // end read as 0xFF; empty: the 7-byte block of serial and firmware.
   std::vector<std::uint8_t> infoBlock;
   OmittedKeys omitted;
 
   bool operator==(const DriverState&) const = default;
+};
+
+// A driver of a production line: it comes onto its module's bus (the jig) when the
+// previous one has left and arriveAfter more reports have passed, and is taken off once
+// the host has probed it leaveAfterProbes times in a row (0: it stays till the close).
+struct LineDriver {
+  static constexpr unsigned kDefaultArriveAfter = 20;
+  static constexpr unsigned kDefaultLeaveAfterProbes = 2;
+
+  DriverState state;
+  unsigned arriveAfter = kDefaultArriveAfter;
+  unsigned leaveAfterProbes = kDefaultLeaveAfterProbes;
+
+  bool operator==(const LineDriver&) const = default;
 };
 
 // An interface module with the drivers on its bus.
@@ -49,6 +69,9 @@ struct ModuleConfig {
   // play a module that sends 6-byte pieces; 0: the whole data room of its report.
   unsigned blockReplyBytes = 0;
   OmittedKeys omitted;
+  // The drivers still to come onto the bus one after another, the one on it first.
+  std::vector<LineDriver> line;
+  bool lineGiven = false;  // the file had "line": written back even once it is empty
 
   bool operator==(const ModuleConfig&) const = default;
 };

@@ -38,10 +38,13 @@ constexpr std::uint64_t kMaxLatencyUs = 1000000;
 constexpr const char* kSettableList = "0x02..0x09, 0x0B, 0x0C, 0x0D and 0x11";
 constexpr const char* kBenchKeys = "timeouts, report_latency_us, interfaces";
 constexpr const char* kInterfaceKeys =
-    "product, serial, unplug_after, mute_after, block_reply_bytes, devices";
+    "product, serial, unplug_after, mute_after, block_reply_bytes, devices, line";
 constexpr const char* kDeviceKeys =
     "address, serial, firmware, info_block, registers, stored, test_result, transfer_error, "
-    "unplug_after, sequence";
+    "unplug_after, sequence, mute_on_store, forgets_store";
+constexpr const char* kLineDriverKeys =
+    "address, serial, firmware, info_block, registers, stored, test_result, transfer_error, "
+    "unplug_after, sequence, mute_on_store, forgets_store, arrive_after, leave_after_probes";
 constexpr std::size_t kMaxInfoBlock = 255;  // the length byte counts at most 255 bytes
 constexpr std::size_t kFirstBlockReplyBytes = 6;
 
@@ -52,6 +55,7 @@ const std::vector<std::string> kOptionalInterfaceKeys = {"serial", "unplug_after
                                                          "devices"};
 const std::vector<std::string> kOptionalDeviceKeys = {
     "serial", "firmware", "registers", "stored", "test_result", "transfer_error", "sequence"};
+const std::vector<std::string> kOptionalLineKeys = {"arrive_after", "leave_after_probes"};
 
 // The keys of `all` that `seen` lacks.
 OmittedKeys Missing(const std::vector<std::string>& all, const std::set<std::string>& seen) {
@@ -145,7 +149,7 @@ class BenchReader {
         for (std::size_t i = 0; i < value.size(); ++i) {
           ModuleConfig module;
           if (!ReadModule(value[i], ElementPath(at, i), i, driverIndex, module)) return false;
-          driverIndex += module.drivers.size();
+          driverIndex += module.drivers.size() + module.line.size();
           bench.modules.push_back(std::move(module));
         }
       } else {
@@ -204,7 +208,8 @@ class BenchReader {
     return Number(value, path, min, max, what, out, true);
   }
 
-  // The module at index; its drivers are the bench's from firstDriver on.
+  // The module at index; its drivers are the bench's from firstDriver on, its devices
+  // first, then its line.
   bool ReadModule(const Json& object, const std::string& path, std::size_t index,
                   std::size_t firstDriver, ModuleConfig& module) {
     if (!object.is_object()) return Expected(path, "an object", object);
@@ -238,6 +243,16 @@ class BenchReader {
       } else if (key == "devices") {
         if (!value.is_array()) return Expected(at, "an array", value);
         if (!ReadDevices(value, at, firstDriver, module.drivers)) return false;
+      } else if (key == "line") {
+        // keys come sorted: the devices, which come first in the count, are read already
+        if (!value.is_array()) return Expected(at, "an array", value);
+        module.lineGiven = true;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+          LineDriver entry;
+          const std::size_t driverIndex = firstDriver + module.drivers.size() + i;
+          if (!ReadDevice(value[i], ElementPath(at, i), driverIndex, entry.state, &entry)) return false;
+          module.line.push_back(std::move(entry));
+        }
       } else {
         return Unknown(path, key, kInterfaceKeys);
       }
@@ -277,8 +292,9 @@ class BenchReader {
     return true;
   }
 
+  // A device, or with line an entry of a module's line, which takes two keys more.
   bool ReadDevice(const Json& object, const std::string& path, std::size_t index,
-                  DriverState& driver) {
+                  DriverState& driver, LineDriver* line = nullptr) {
     if (!object.is_object()) return Expected(path, "an object", object);
     const DriverState fallback = DefaultDriver(index);
     driver.serial = fallback.serial;
@@ -314,8 +330,17 @@ class BenchReader {
       } else if (key == "unplug_after") {
         good = Number(value, at, 0, std::numeric_limits<unsigned>::max(),
                       "a report number 0..4294967295 (0: never)", driver.unplugAfter);
+      } else if (key == "mute_on_store" || key == "forgets_store") {
+        if (!value.is_boolean()) return Expected(at, "true or false", value);
+        (key == "mute_on_store" ? driver.muteOnStore : driver.forgetsStore) = value.get<bool>();
+      } else if (line && key == "arrive_after") {
+        good = Number(value, at, 0, std::numeric_limits<unsigned>::max(), "a report count 0..4294967295",
+                      line->arriveAfter);
+      } else if (line && key == "leave_after_probes") {
+        good = Number(value, at, 0, std::numeric_limits<unsigned>::max(),
+                      "a probe count 0..4294967295 (0: never)", line->leaveAfterProbes);
       } else {
-        return Unknown(path, key, kDeviceKeys);
+        return Unknown(path, key, line ? kLineDriverKeys : kDeviceKeys);
       }
       if (!good) return false;
     }
@@ -332,6 +357,7 @@ class BenchReader {
     if (!seen.count("registers")) driver.registers = seen.count("stored") ? driver.stored : fallback.registers;
     if (!seen.count("stored")) driver.stored = driver.registers;
     driver.omitted = Missing(kOptionalDeviceKeys, seen);
+    if (line) driver.omitted.merge(Missing(kOptionalLineKeys, seen));
     return true;
   }
 
@@ -454,7 +480,19 @@ OrderedJson DeviceObject(const DriverState& driver, std::size_t index) {
   if (driver.unplugAfter != 0) device["unplug_after"] = driver.unplugAfter;
   if (Written(omitted, "sequence", driver.sequence == decltype(driver.sequence){}))
     device["sequence"] = HexText(driver.sequence);
+  if (driver.muteOnStore) device["mute_on_store"] = *driver.muteOnStore;
+  if (driver.forgetsStore) device["forgets_store"] = *driver.forgetsStore;
   return device;
+}
+
+OrderedJson LineObject(const LineDriver& entry, std::size_t index) {
+  OrderedJson object = DeviceObject(entry.state, index);
+  const OmittedKeys& omitted = entry.state.omitted;
+  if (Written(omitted, "arrive_after", entry.arriveAfter == LineDriver::kDefaultArriveAfter))
+    object["arrive_after"] = entry.arriveAfter;
+  if (Written(omitted, "leave_after_probes", entry.leaveAfterProbes == LineDriver::kDefaultLeaveAfterProbes))
+    object["leave_after_probes"] = entry.leaveAfterProbes;
+  return object;
 }
 
 // The text read gives the bench; running out of memory is reported like any fault.
@@ -509,6 +547,9 @@ std::string SerializeBench(const BenchConfig& config) {
     OrderedJson devices = OrderedJson::array();
     for (const DriverState& driver : module.drivers) devices.push_back(DeviceObject(driver, driverIndex++));
     if (Written(module.omitted, "devices", module.drivers.empty())) object["devices"] = std::move(devices);
+    OrderedJson line = OrderedJson::array();
+    for (const LineDriver& entry : module.line) line.push_back(LineObject(entry, driverIndex++));
+    if (module.lineGiven || !module.line.empty()) object["line"] = std::move(line);
     interfaces.push_back(std::move(object));
   }
   root["interfaces"] = std::move(interfaces);

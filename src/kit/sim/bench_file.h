@@ -31,8 +31,25 @@
 //             "test_result": "0x00",  byte, default 0
 //             "transfer_error": 0,    0 (default) .. 255
 //             "unplug_after": 0,      report number of its module, 0 (default) never
-//             "sequence": "00..00"    the 255 stored sequence bytes as 510 hex digits, any
-//           }                                   case; default all 0
+//             "sequence": "00..00",   the 255 stored sequence bytes as 510 hex digits, any
+//                                               case; default all 0
+//             "mute_on_store": false, true: silent from the store command on, which it
+//                                               does not carry out, till the kit closes
+//             "forgets_store": false  true: takes the store command, keeps its stored copy
+//           }
+//         ],
+//         "line": [                   default none: the drivers put on this module's bus one
+//           {                                   after another, one at a time
+//             ...                     every key of a device, same defaults (the bench's
+//                                               count of drivers goes on: for each module its
+//                                               devices, then its line), and:
+//             "arrive_after": 20,     reports of the module after the previous one left
+//                                               (the first: since the open) before it is on
+//                                               the bus; on from the report after those
+//             "leave_after_probes": 2 taken off after that many probes in a row (reads
+//                                               that do not follow a pointer write; a write
+//                                               to it or a general call starts over); 0 never
+//           }
 //         ] } ] }
 //
 // Numbers are written either as a non-negative JSON integer (32, decimal) or as a string of
@@ -55,7 +72,9 @@
 // "stored" list every settable register in ascending order. A key a file left out (see
 // OmittedKeys) is written only once its value is no longer its default; a config made in
 // code is written in full. unplug_after of a device, block_reply_bytes and info_block are
-// written only when set.
+// written only when set; mute_on_store and forgets_store when set, true or false (a file
+// that gave them keeps them). "line" holds the line drivers that have not left, the one on
+// the bus first with arrive_after 0; it is written when it holds any or the file had it.
 #include <string>
 #include <string_view>
 

@@ -81,6 +81,7 @@ int SimBackend::Write(ViakitHandle handle, int pipe, const std::uint8_t* buffer,
   SimModule* module = ModuleOf(handle);
   if (!module) return -1;
   const int result = module->Write(pipe, buffer, size);
+  const std::lock_guard lock(logMutex_);
   log_.Add(kit::MakeExchange(kit::ExchangeRecord::Direction::Written, IndexOf(module), pipe,
                              buffer, size, result));
   return result;
@@ -90,6 +91,7 @@ int SimBackend::Read(ViakitHandle handle, int pipe, std::uint8_t* buffer, int si
   SimModule* module = ModuleOf(handle);
   if (!module) return -1;
   const int result = module->Read(pipe, buffer, size);
+  const std::lock_guard lock(logMutex_);
   log_.Add(kit::MakeExchange(kit::ExchangeRecord::Direction::Read, IndexOf(module), pipe, buffer,
                              size, result));
   return result;
@@ -99,7 +101,13 @@ SimDriver* SimBackend::Driver(std::size_t module, std::uint8_t address7) {
   if (module >= modules_.size()) return nullptr;
   for (auto& driver : modules_[module]->Drivers())
     if (driver.State().address == address7) return &driver;
-  return nullptr;
+  SimDriver* jig = modules_[module]->Jig();
+  return jig && jig->State().address == address7 ? jig : nullptr;
+}
+
+std::vector<DepartedDriver> SimBackend::Departed(std::size_t module) const {
+  if (!modules_.empty()) return module < modules_.size() ? modules_[module]->Departed() : std::vector<DepartedDriver>{};
+  return module < departed_.size() ? departed_[module] : std::vector<DepartedDriver>{};
 }
 
 BenchConfig SimBackend::Snapshot() const {
@@ -112,18 +120,21 @@ BenchConfig SimBackend::Snapshot() const {
 
 void SimBackend::PowerCycle() {
   if (modules_.empty()) {
-    for (auto& module : config_.modules)
+    for (auto& module : config_.modules) {
       for (auto& driver : module.drivers) driver.registers = driver.stored;
+      for (auto& entry : module.line) entry.state.registers = entry.state.stored;
+    }
     return;
   }
-  for (auto& module : modules_)
-    for (auto& driver : module->Drivers()) driver.PowerCycle();
+  for (auto& module : modules_) module->PowerCycle();
 }
 
 void SimBackend::Close() {
   saveError_.clear();
   if (!modules_.empty()) {
     config_ = Snapshot();
+    departed_.clear();
+    for (const auto& module : modules_) departed_.push_back(module->Departed());
     modules_.clear();
     if (!path_.empty() && SerializeBench(config_) != opened_) {
       saveError_ = SaveBenchFile(path_, config_);

@@ -4,7 +4,12 @@
 // when the kit closes (they stay powered between runs). From open to close the process
 // owns the bench file (see module_lock.h): it is read at the open, under the lock, and
 // written back at the close when anything changed.
+//
+// Write and Read may be called from several threads at once for different modules (one
+// module from one thread at a time); everything else, Log() included, from one thread
+// while no report is moving.
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,8 +48,13 @@ class SimBackend : public kit::Backend {
 
   // The modules while the kit is open, in kit order; empty while closed.
   std::vector<std::unique_ptr<SimModule>>& Modules() { return modules_; }
-  // The driver at 7-bit address on module index (0-based), or null.
+  // The driver at 7-bit address on module index (0-based), or null: a device, else the
+  // line driver on the module's bus.
   SimDriver* Driver(std::size_t module, std::uint8_t address7);
+
+  // The line drivers taken off module index so far, in the order they left; after a close
+  // those of the run that ended.
+  std::vector<DepartedDriver> Departed(std::size_t module) const;
 
   // The bench as it stands: the modules' present state while open, else the last state.
   BenchConfig Snapshot() const;
@@ -62,6 +72,8 @@ class SimBackend : public kit::Backend {
   std::string path_;
   std::vector<std::unique_ptr<SimModule>> modules_;
   kit::ExchangeLog log_;
+  std::mutex logMutex_;  // modules moving reports from threads of their own share the log
+  std::vector<std::vector<DepartedDriver>> departed_;  // of the last run, per module
   std::string lastError_;
   std::string saveError_;
   bool inUse_ = false;

@@ -43,6 +43,7 @@ void SimDriver::Write(std::span<const std::uint8_t> bytes) {
     }
     WriteByteRegister(reg, value);
     ++reg;
+    if (silent_) return;  // what follows the store command is not taken either
   }
   pointer_ = reg;
 }
@@ -79,7 +80,11 @@ void SimDriver::WriteByteRegister(std::size_t reg, std::uint8_t value) {
       }
       return;
     case reg::kCommand:
-      if (value == reg::kStoreCommand) state_.stored = registers;
+      if (value == reg::kStoreCommand) {
+        ++stores_;
+        if (state_.muteOnStore.value_or(false)) silent_ = true;
+        else if (!state_.forgetsStore.value_or(false)) state_.stored = registers;
+      }
       if (value == reg::kResetCommand) registers = state_.stored;
       return;
     default:

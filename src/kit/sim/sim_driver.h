@@ -33,6 +33,12 @@ class SimDriver {
   // Power lost and back: the driver runs with its stored copy again.
   void PowerCycle();
 
+  // A driver that went silent at the store command (muteOnStore) takes no write and
+  // answers no read till the kit closes: its module leaves it out of the bus.
+  bool Silent() const { return silent_; }
+  // Store commands it received since the kit opened, carried out or not.
+  unsigned Stores() const { return stores_; }
+
  private:
   void WriteByteRegister(std::size_t reg, std::uint8_t value);
   std::uint8_t InfoBlockByte(std::size_t offset) const;
@@ -43,6 +49,8 @@ class SimDriver {
   std::size_t infoOffset_ = 0;
   bool uploadOpen_ = false;
   std::vector<std::uint8_t> upload_;
+  bool silent_ = false;
+  unsigned stores_ = 0;
 };
 
 }  // namespace qdr::sim

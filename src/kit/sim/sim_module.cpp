@@ -9,7 +9,7 @@
 namespace qdr::sim {
 
 SimModule::SimModule(const ModuleConfig& config, Timing timing)
-    : config_(config), product_(FindProduct(config.product)), timing_(timing) {
+    : config_(config), product_(FindProduct(config.product)), timing_(timing), line_(config.line) {
   for (const auto& state : config.drivers) drivers_.emplace_back(state);
   // a module that takes no switch report has its I2C function on from the start
   i2cOn_ = product_ && !product_->sendsSwitchReport;
@@ -19,7 +19,13 @@ ModuleConfig SimModule::Snapshot() const {
   ModuleConfig config = config_;
   config.drivers.clear();
   for (const auto& driver : drivers_) config.drivers.push_back(driver.State());
+  config.line = line_.Snapshot();
   return config;
+}
+
+void SimModule::PowerCycle() {
+  for (auto& driver : drivers_) driver.PowerCycle();
+  if (SimDriver* jig = line_.Jig()) jig->PowerCycle();
 }
 
 bool SimModule::Valid(int pipe, int size) const {
@@ -40,7 +46,7 @@ void SimModule::Pause() {
 }
 
 int SimModule::Write(int pipe, const std::uint8_t* buffer, int size) {
-  ++reports_;
+  CountReport();
   Pause();
   if (Unplugged() || !Valid(pipe, size)) return -1;
   if (!Mute()) Run(buffer);
@@ -48,7 +54,7 @@ int SimModule::Write(int pipe, const std::uint8_t* buffer, int size) {
 }
 
 int SimModule::Read(int pipe, std::uint8_t* buffer, int size) {
-  ++reports_;
+  CountReport();
   Pause();
   if (Unplugged() || !Valid(pipe, size)) return -1;
   if (Mute() || replies_.empty()) {
@@ -93,16 +99,18 @@ void SimModule::RunWrite(const std::uint8_t* report) {
   if (i2cOn_ && count >= 1 && count <= ReportSize() - 2) {
     const std::span<const std::uint8_t> bytes(report + report::kRegister,
                                               static_cast<std::size_t>(count - 1));
-    for (auto& driver : drivers_) {
-      if (!OnBus(driver)) continue;
+    // the line counts probes on what goes over the bus, whether the jig's driver takes it or not
+    if (address7 == report::kGeneralCall) line_.GeneralCall();
+    else line_.Written(address7, bytes.size());
+    ForEachOnBus([&](SimDriver& driver) {
       if (address7 == report::kGeneralCall) {
         driver.GeneralCall(bytes);
         acknowledged = true;
       } else if (driver.State().address == address7) {
         driver.Write(bytes);
-        acknowledged = true;
+        if (!driver.Silent()) acknowledged = true;  // one that falls silent at a store lets it go unanswered
       }
-    }
+    });
   }
   const std::uint8_t written = acknowledged ? static_cast<std::uint8_t>(count) : 0;
   QueueReply(report::kWriteId, {});
@@ -118,12 +126,13 @@ void SimModule::RunRead(const std::uint8_t* report) {
   bool answered = false;
   if (i2cOn_ && address7 != report::kGeneralCall) {
     data.assign(count, 0xFF);
-    for (auto& driver : drivers_) {
-      if (driver.State().address != address7 || !OnBus(driver)) continue;
+    ForEachOnBus([&](SimDriver& driver) {
+      if (driver.State().address != address7) return;
       const auto bytes = driver.Read(count);
       for (std::size_t i = 0; i < count; ++i) data[i] &= bytes[i];
       answered = true;
-    }
+    });
+    line_.Read(address7, reports_);  // after its answer: a driver leaves after the last probe
   }
   if (!answered) {
     QueueReply(report::kReadId, {});

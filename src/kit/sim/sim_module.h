@@ -8,6 +8,7 @@
 
 #include "kit/sim/bench_config.h"
 #include "kit/sim/sim_driver.h"
+#include "kit/sim/sim_line.h"
 #include "protocol/product_table.h"
 
 namespace qdr::sim {
@@ -35,11 +36,19 @@ class SimModule {
   // with instant time-outs) and always on a mute module; -1 when unplugged or not valid.
   int Read(int pipe, std::uint8_t* buffer, int size);
 
+  // The module's devices; the line driver on the jig is apart.
   std::vector<SimDriver>& Drivers() { return drivers_; }
   const std::vector<SimDriver>& Drivers() const { return drivers_; }
+  // The line driver on the bus now, or null.
+  SimDriver* Jig() { return line_.Jig(); }
+  // The line drivers taken off so far, in the order they left.
+  const std::vector<DepartedDriver>& Departed() const { return line_.Departed(); }
 
   // The module's configuration with its drivers' present state.
   ModuleConfig Snapshot() const;
+
+  // Every driver on the bus loses what it did not store.
+  void PowerCycle();
 
   // Reports written or read since the kit opened; a fault set for a later report strikes
   // the module in the middle of what the host is doing (0: never).
@@ -54,7 +63,18 @@ class SimModule {
   bool Unplugged() const { return config_.unplugAfter != 0 && reports_ >= config_.unplugAfter; }
   bool Mute() const { return config_.muteAfter != 0 && reports_ >= config_.muteAfter; }
   bool OnBus(const SimDriver& driver) const {
-    return driver.State().unplugAfter == 0 || reports_ < driver.State().unplugAfter;
+    return !driver.Silent() && (driver.State().unplugAfter == 0 || reports_ < driver.State().unplugAfter);
+  }
+  // Calls visit for the devices on the bus, then the line driver when it is on.
+  template <typename Visit>
+  void ForEachOnBus(Visit visit) {
+    for (auto& driver : drivers_)
+      if (OnBus(driver)) visit(driver);
+    if (SimDriver* jig = line_.Jig(); jig && OnBus(*jig)) visit(*jig);
+  }
+  void CountReport() {
+    ++reports_;
+    line_.Step(reports_);
   }
   void Run(const std::uint8_t* report);
   void RunWrite(const std::uint8_t* report);
@@ -66,6 +86,7 @@ class SimModule {
   std::optional<ProductInfo> product_;
   Timing timing_;
   std::vector<SimDriver> drivers_;
+  SimLine line_;
   std::deque<std::vector<std::uint8_t>> replies_;
   unsigned reports_ = 0;  // reports written or read since the kit opened
   // The module's frame clock: a report is done at the next tick after the previous one's,
