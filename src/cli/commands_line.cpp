@@ -45,6 +45,9 @@ std::string Seconds(double seconds) {
   return text;
 }
 
+// seconds to the millisecond, as the log writes them
+double Rounded(double seconds) { return static_cast<double>(static_cast<long long>(seconds * 1000 + 0.5)) / 1000; }
+
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -102,7 +105,7 @@ void PrintUnit(Session& session, const files::LineLogRow& row, const UnitResult&
                            {"verdict", row.passed ? "PASS" : "FAIL"},
                            {"step", result.Passed() ? nlohmann::json() : UnitStepName(*result.failedStep)},
                            {"reason", result.reason},
-                           {"seconds", static_cast<double>(static_cast<long long>(row.seconds * 1000 + 0.5)) / 1000}};
+                           {"seconds", Rounded(row.seconds)}};
     session.Out().Out(JsonText(line));
     return;
   }
@@ -128,7 +131,7 @@ void PrintSummary(Session& session, const LineOutcome& outcome, const std::vecto
     for (std::size_t i = 0; i < outcome.jigs.size(); ++i)
       jigs.push_back({{"jig", jigNames[i]},
                       {"drivers", outcome.jigs[i].seconds.size()},
-                      {"median_seconds", Median(outcome.jigs[i].seconds)}});
+                      {"median_seconds", Rounded(Median(outcome.jigs[i].seconds))}});
     session.Out().Out(JsonText({{"summary", {{"passed", passed}, {"failed", failed}, {"yield_percent", yield},
                                              {"jigs", jigs}}}}));
     return;

@@ -1,0 +1,378 @@
+// quadrelctl line on a bench that plays a production line: two jigs, fifty drivers, the
+// faults a line meets, the log, a run stopped and started again, and what is refused.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli_fixture.h"
+#include "common/atomic_file.h"
+#include "read_text.h"
+
+namespace qdr::test {
+namespace {
+
+constexpr const char* kRecipe =
+    "[setup]\r\nmode_0=15\r\nmode_1=64\r\nchannels=4\r\ndimm_ch1=4095\r\ndimm_ch2=2048\r\ndimm_ch3=0\r\n"
+    "dimm_ch4=1\r\ncurrent_ch1=100\r\ncurrent_ch2=70\r\ncurrent_ch3=70\r\ncurrent_ch4=70\r\naddress_i2c=32\r\n"
+    "address_dmx=300\r\n";
+
+constexpr const char* kHeader = "time,station,operator,jig,serial,firmware,recipe,address,verdict,reason,duration_s";
+
+// A log row's fields, quotes undone.
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') fields.back() += line[++i];
+    else if (c == '"') quoted = !quoted;
+    else if (c == ',' && !quoted) fields.emplace_back();
+    else fields.back() += c;
+  }
+  return fields;
+}
+
+struct Row {
+  std::string jig, serial, address, verdict, reason;
+  bool operator==(const Row&) const = default;
+};
+
+sim::LineDriver LineDriverWith(std::uint32_t serial) {
+  sim::LineDriver driver;
+  driver.state.address = 0x20;
+  driver.state.serial = serial;
+  driver.state.firmware = 0x1100;
+  driver.state.registers[0x11] = 0x04;
+  driver.state.stored = driver.state.registers;
+  return driver;
+}
+
+// Two jigs with 25 drivers each; five of them faulty.
+sim::BenchConfig FiftyDrivers() {
+  sim::BenchConfig config;
+  config.instantTimeouts = true;
+  for (std::uint32_t jig = 0; jig < 2; ++jig) {
+    sim::ModuleConfig module;
+    module.product = 0x1501;
+    module.serial = jig == 0 ? "00001234" : "00001235";
+    for (std::uint32_t i = 0; i < 25; ++i) module.line.push_back(LineDriverWith((jig == 0 ? 0xA1000000 : 0xB1000000) + i));
+    config.modules.push_back(module);
+  }
+  config.modules[0].line[4].state.testResult = 0x04;       // channel 2 open
+  config.modules[0].line[11].state.muteOnStore = true;     // mute during the store
+  config.modules[1].line[7].state.serial = 0xB1000002;     // a serial seen before
+  config.modules[1].line[15].state.forgetsStore = true;    // does not keep what it stored
+  config.modules[1].line[20].state.testResult = 0xC0;      // channel 4 off
+  return config;
+}
+
+// the faulty drivers' rows: the reason, or how it starts
+const std::map<std::string, std::string> kFailures = {
+    {"A1000004", "channel test: channel 2 is Open, expected OK"},
+    {"A100000B", "store: the Quadrel at 20 (8bit: 40) did not answer"},
+    {"B100000F", "verify: after a reset channel 1 is off, expected on; "},
+    {"B1000014", "channel test: channel 4 is Off, expected OK"},
+};
+
+class Line : public Cli {
+ protected:
+  void SetUp() override {
+    Cli::SetUp();
+    recipe_ = folder_ + "/recipe.cfg";
+    log_ = folder_ + "/log.csv";
+    ASSERT_EQ(WriteFileAtomically(recipe_, kRecipe), "");
+  }
+  std::string Text(const std::string& path) {
+    std::string text, error;
+    EXPECT_TRUE(ReadWholeFile(path, kAnyFile, text, error)) << error;
+    return text;
+  }
+  // The log's rows, after checking its header.
+  std::vector<Row> Rows() {
+    const std::vector<std::string> lines = SplitLines(Text(log_));
+    EXPECT_FALSE(lines.empty());
+    if (lines.empty()) return {};
+    EXPECT_EQ(lines[0], kHeader);
+    std::vector<Row> rows;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      if (lines[i].empty()) continue;
+      const auto f = Fields(lines[i]);
+      EXPECT_EQ(f.size(), 11u) << lines[i];
+      if (f.size() != 11) continue;
+      EXPECT_EQ(f[1], "L1");
+      EXPECT_EQ(f[2], "ann");
+      EXPECT_EQ(f[5], "1.1.0.0");
+      EXPECT_EQ(f[6].size(), 16u);
+      rows.push_back({f[3], f[4], f[7], f[8], f[9]});
+    }
+    return rows;
+  }
+  CliResult RunLine(std::vector<std::string> more) {
+    std::vector<std::string> args = {"line", recipe_, "--log", log_, "--station", "L1", "--operator", "ann"};
+    args.insert(args.end(), more.begin(), more.end());
+    return Run(args);
+  }
+  // Checks the rows of every run so far against the fifty drivers: each worked once (the
+  // repeats of duplicates serials refused with nothing written), the faulty ones failed at
+  // their step, the others passed at addresses counted up from 21 without a gap or a
+  // duplicate.
+  void ExpectFiftyDriversLogged(const std::vector<Row>& rows, const std::multiset<std::string>& duplicates) {
+    std::set<std::string> worked;
+    std::multiset<std::string> refused;
+    std::vector<int> addresses;
+    std::size_t failed = 0;
+    for (const Row& row : rows) {
+      if (row.reason == "duplicate: serial " + row.serial + " was seen before; nothing was written") {
+        EXPECT_EQ(row.verdict, "FAIL");
+        EXPECT_EQ(row.address, "0x20");
+        refused.insert(row.serial);
+        continue;
+      }
+      EXPECT_TRUE(worked.insert(row.serial).second) << row.serial << " worked twice";
+      const auto fault = kFailures.find(row.serial);
+      if (row.verdict == "PASS") {
+        EXPECT_EQ(fault, kFailures.end()) << row.serial;
+        EXPECT_EQ(row.reason, "");
+        addresses.push_back(std::stoi(row.address, nullptr, 16));
+        continue;
+      }
+      ++failed;
+      ASSERT_EQ(row.verdict, "FAIL");
+      ASSERT_NE(fault, kFailures.end()) << row.serial << ": " << row.reason;
+      EXPECT_EQ(row.reason.substr(0, fault->second.size()), fault->second);
+      EXPECT_EQ(row.address, "0x20");  // a failed driver keeps the factory address
+    }
+    EXPECT_EQ(refused, duplicates);
+    EXPECT_EQ(worked.size(), 49u);
+    EXPECT_EQ(failed, kFailures.size());
+    std::sort(addresses.begin(), addresses.end());
+    std::vector<int> counted(45);
+    for (int i = 0; i < 45; ++i) counted[static_cast<std::size_t>(i)] = 0x21 + i;
+    EXPECT_EQ(addresses, counted);
+  }
+  // Store commands to the factory address, as the trace shows them.
+  static std::size_t Stores(const CliResult& result) {
+    const auto written = result.Written();
+    return static_cast<std::size_t>(
+        std::count(written.begin(), written.end(), std::string("> p1 02 C3 40 0E 72 00 00 00")));
+  }
+  std::string recipe_;
+  std::string log_;
+};
+
+TEST_F(Line, FiftyDriversOnTwoJigsGetExactlyTheirVerdicts) {
+  UseBench(FiftyDrivers());
+  const CliResult result = RunLine({"--first-address", "21", "--count", "50"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  const auto out = SplitLines(result.out);
+  ASSERT_EQ(out.size(), 53u) << result.out;
+  EXPECT_EQ(out[50], "Passed 45, failed 5, yield 90.0 %");
+  EXPECT_EQ(out[51].substr(0, 27), "jig 00001234: 25 drivers, m");
+  EXPECT_EQ(out[52].substr(0, 27), "jig 00001235: 25 drivers, m");
+  EXPECT_NE(result.out.find("jig 00001234: A1000004 FAIL at channel test: channel 2 is Open, expected OK ("),
+            std::string::npos);
+  const std::vector<Row> rows = Rows();
+  ASSERT_EQ(rows.size(), 50u);
+  ExpectFiftyDriversLogged(rows, {"B1000002"});
+  for (const Row& row : rows)
+    EXPECT_EQ(row.jig, row.serial[0] == 'A' ? "00001234" : "00001235") << row.serial;
+  // the duplicate never got a store; every other driver exactly one
+  EXPECT_EQ(Stores(result), 49u);
+}
+
+TEST_F(Line, ARunStoppedPartWayAndStartedAgainKeepsCatchingDuplicates) {
+  UseBench(FiftyDrivers());
+  const CliResult first = RunLine({"--first-address", "21", "--count", "20"});
+  const std::vector<Row> before = Rows();
+  ASSERT_EQ(before.size(), 20u) << first.err;
+  // the operator takes the finished drivers off the jigs and, by mistake, puts one that
+  // passed back on
+  sim::BenchConfig bench = Bench();
+  std::set<std::string> logged;
+  for (const Row& row : before) logged.insert(row.serial);
+  std::size_t left = 0;
+  for (auto& module : bench.modules) {
+    char serial[9];
+    std::snprintf(serial, sizeof serial, "%08X", module.line.front().state.serial);
+    if (logged.count(serial)) module.line.erase(module.line.begin());
+    left += module.line.size();
+  }
+  std::string again;
+  for (const Row& row : before)
+    if (row.verdict == "PASS") again = row.serial;
+  bench.modules[0].line.insert(bench.modules[0].line.begin(), LineDriverWith(std::stoul(again, nullptr, 16)));
+  UseBench(bench);
+
+  const CliResult second = RunLine({"--first-address", "21", "--count", std::to_string(left + 1)});
+  EXPECT_NE(second.err.find(", " + std::to_string(logged.size()) + " serials in the log;"), std::string::npos)
+      << second.err;
+  EXPECT_NE(second.out.find("jig 00001234: " + again + " FAIL at duplicate: serial " + again +
+                            " was seen before; nothing was written"),
+            std::string::npos)
+      << second.out;
+  const std::vector<Row> all = Rows();
+  EXPECT_EQ(all.size(), 51u);
+  EXPECT_EQ(SplitLines(Text(log_))[0], kHeader);
+  EXPECT_EQ(std::count(all.begin(), all.end(), Row{}), 0);
+  ExpectFiftyDriversLogged(all, {"B1000002", again});
+}
+
+TEST_F(Line, JsonGivesOneObjectPerDriverAndTheSummary) {
+  sim::BenchConfig bench = FiftyDrivers();
+  bench.modules.pop_back();
+  bench.modules[0].line.resize(2);
+  bench.modules[0].line[1].state.testResult = 0x01;
+  UseBench(bench);
+  const CliResult result = RunLine({"--json", "--address", "30", "--count", "2"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  const auto out = SplitLines(result.out);
+  ASSERT_EQ(out.size(), 3u) << result.out;
+  const auto object = [](std::string line) {
+    for (const char* key : {"\"time\":\"", "\"seconds\":"}) {
+      const std::size_t at = line.find(key);
+      const std::size_t end = line.find_first_of(",}", at + std::string(key).size());
+      line.erase(at, end - at + 1);
+    }
+    return line;
+  };
+  EXPECT_EQ(object(out[0]),
+            R"({"address":48,"firmware":"1.1.0.0","jig":"00001234","operator":"ann","reason":"",)"
+            R"("recipe":")" + Fields(SplitLines(Text(log_))[1])[6] +
+                R"(","serial":"A1000000","station":"L1","step":null,"verdict":"PASS"})");
+  EXPECT_EQ(object(out[1]),
+            R"({"address":32,"firmware":"1.1.0.0","jig":"00001234","operator":"ann",)"
+            R"("reason":"channel 1 is Open, expected OK","recipe":")" +
+                Fields(SplitLines(Text(log_))[1])[6] +
+                R"(","serial":"A1000001","station":"L1","step":"channel test","verdict":"FAIL"})");
+  // an instant bench takes no time
+  EXPECT_EQ(out[2], R"({"summary":{"failed":1,"jigs":[{"drivers":2,"jig":"00001234","median_seconds":0.0}],)"
+                    R"("passed":1,"yield_percent":50.0}})");
+}
+
+TEST_F(Line, ACutShortLastRowKeepsItsSerialAndTheNextRowStartsOnItsOwnLine) {
+  sim::BenchConfig bench = FiftyDrivers();
+  bench.modules.pop_back();
+  bench.modules[0].line.resize(1);
+  UseBench(bench);
+  const std::string kept = std::string(kHeader) + "\n2026-12-15T10:00:00Z,L1,ann,00001234,A1000000,1.1";
+  ASSERT_EQ(WriteFileAtomically(log_, kept), "");
+  const CliResult result = RunLine({"--count", "1"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("quadrelctl: " + log_ + ": its last row was cut short"), std::string::npos) << result.err;
+  const std::string text = Text(log_);
+  ASSERT_EQ(text.substr(0, kept.size() + 1), kept + "\n");
+  const auto fields = Fields(SplitLines(text.substr(kept.size() + 1))[0]);
+  ASSERT_EQ(fields.size(), 11u);
+  EXPECT_EQ(fields[4], "A1000000");
+  EXPECT_EQ(fields[9], "duplicate: serial A1000000 was seen before; nothing was written");
+}
+
+TEST_F(Line, CtrlCEndsTheRunOnceTheDriverOnTheJigIsDone) {
+  sim::BenchConfig bench = FiftyDrivers();
+  bench.instantTimeouts = false;
+  bench.modules.pop_back();
+  bench.modules[0].line.resize(3);
+  UseBench(bench);
+  const pid_t pid = StartCli({"--sim=" + bench_, "line", recipe_, "--log", log_, "--station", "L1", "--operator",
+                              "ann"},
+                             folder_);
+  // the first row is in: the jig is waiting for the driver to go, or on the next one
+  for (int i = 0; i < 500 && !(std::filesystem::exists(log_) && SplitLines(Text(log_)).size() >= 2); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(::kill(pid, SIGINT), 0);
+  const CliResult result = WaitCli(pid, folder_);
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::vector<Row> rows = Rows();
+  ASSERT_GE(rows.size(), 1u);
+  EXPECT_LE(rows.size(), 2u);
+  for (const Row& row : rows) EXPECT_EQ(row.verdict, "PASS");
+  EXPECT_NE(result.out.find("Passed " + std::to_string(rows.size()) + ", failed 0, yield 100.0 %\n"),
+            std::string::npos)
+      << result.out;
+}
+
+struct Refusal {
+  const char* name;
+  const char* recipe;  // null: kRecipe
+  std::vector<std::string> args;
+  int status;
+  std::string error;  // {R} stands for the recipe's path, {L} for the log's
+};
+
+TEST_F(Line, BadInputIsRefusedBeforeAnythingIsSentOrLogged) {
+  const std::string setup = kRecipe;
+  const std::vector<Refusal> cases = {
+      {"a current out of range", "[setup]\nmode_0=15\ncurrent_ch1=10\n", {}, 1,
+       "{R}: [setup] current_ch1 is 10; a recipe takes a current code, 16..200 (80..1000 mA)"},
+      {"a level out of range", nullptr, {}, 1, ""},
+      {"a misspelt line key", "", {}, 1,
+       "{R}: [line] has an unknown key \"frist_address\"; it takes factory_address, address, first_address and "
+       "channel_test"},
+      {"an address without 0x", "", {}, 1,
+       "{R}: [line] first_address: expected an address in hex, 0x01..0x7F, got \"33\""},
+      {"both addressings", "", {}, 1,
+       "{R}: [line] gives both address and first_address; a line either moves every driver to one address or counts "
+       "addresses up"},
+      {"a short channel test", "", {}, 1,
+       "{R}: [line] channel_test: expected four results of OK, Open, Off or any, got \"OK OK\""},
+      {"both addressings as options", nullptr, {"--address", "30", "--first-address", "31"}, 2,
+       "--address and --first-address exclude each other: a line either moves every driver to one address or counts "
+       "addresses up (see quadrelctl --help)"},
+      {"a station name with a tab", nullptr, {"--station", "L\t1"}, 2,
+       "--station takes a name without control characters (line breaks, tabs) (see quadrelctl --help)"},
+  };
+  const std::vector<std::string> lineSections = {"", "", "[line]\nfrist_address=0x21\n", "[line]\nfirst_address=33\n",
+                                                 "[line]\naddress=0x30\nfirst_address=0x21\n",
+                                                 "[line]\nchannel_test=OK OK\n", "", ""};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Refusal& c = cases[i];
+    SCOPED_TRACE(c.name);
+    std::string recipe = c.recipe && *c.recipe ? c.recipe : setup + lineSections[i];
+    if (i == 1) recipe.replace(recipe.find("dimm_ch1=4095"), 13, "dimm_ch1=4096");
+    ASSERT_EQ(WriteFileAtomically(recipe_, recipe), "");
+    std::vector<std::string> args = {"line", recipe_, "--log", log_};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliResult result = Run(args);
+    EXPECT_EQ(result.status, c.status);
+    std::string error = i == 1 ? "{R}: [setup] dimm_ch1 is 4096; a recipe takes a level, 0..4095" : c.error;
+    for (std::size_t at; (at = error.find("{R}")) != std::string::npos;) error.replace(at, 3, recipe_);
+    EXPECT_EQ(result.err, "quadrelctl: " + error + "\n");
+    EXPECT_FALSE(std::filesystem::exists(log_));
+  }
+}
+
+TEST_F(Line, ALogThatIsNotALineLogOrIsInUseIsLeftAlone) {
+  ASSERT_EQ(WriteFileAtomically(log_, "name,value\nx,1\n"), "");
+  CliResult result = RunLine({});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quadrelctl: " + log_ + ": not a line log: its first line is not \"" + kHeader + "\"\n");
+  EXPECT_EQ(Text(log_), "name,value\nx,1\n");
+  EXPECT_TRUE(result.Written().empty());
+
+  ASSERT_EQ(WriteFileAtomically(log_, std::string(kHeader) + "\n"), "");
+  const int held = ::open(log_.c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  result = RunLine({});
+  ::close(held);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quadrelctl: " + log_ + ": another line run is writing this log\n");
+  EXPECT_TRUE(result.Written().empty());
+
+  result = Run({"line", recipe_});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err.substr(0, 34), "quadrelctl: line needs --log FILE:");
+}
+
+}  // namespace
+}  // namespace qdr::test
