@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# quadrelctl line on a bench of 1000 us per report with real time-outs: the time a driver
+# takes on its jig against its wire time, and the throughput of two jigs against one.
+#   - wire time: the reports of one driver (from --trace) x 1 ms, plus the channel test's
+#     100 ms pause, the one pause the sequence prescribes;
+#   - throughput: DRIVERS drivers on one jig, then the same number shared by two jigs, each
+#     driver put on 20 reports after the previous one left (the bench's default), median
+#     of RUNS whole runs.
+# Usage: bench/line_throughput.sh [BUILD_DIR] [RUNS] [DRIVERS]
+set -euo pipefail
+
+build=$(cd "${1:-build}" && pwd)
+runs=${2:-3}
+drivers=${3:-20}
+ctl="$build/src/quadrelctl"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cat >"$work/recipe.cfg" <<'RECIPE'
+[setup]
+mode_0=15
+mode_1=64
+channels=4
+dimm_ch1=4095
+dimm_ch2=2048
+dimm_ch3=0
+dimm_ch4=1
+current_ch1=100
+current_ch2=70
+current_ch3=70
+current_ch4=70
+address_i2c=32
+address_dmx=300
+
+[line]
+first_address=0x21
+RECIPE
+
+# bench JIGS COUNT [EXTRA]: JIGS modules sharing COUNT line drivers, EXTRA keys for each
+bench() {
+  local jigs=$1 per=$(($2 / $1)) extra=${3:-} text='{"timeouts": "real", "report_latency_us": 1000, "interfaces": ['
+  for ((j = 0; j < jigs; j++)); do
+    ((j > 0)) && text+=', '
+    text+="{\"product\": \"0x1501\", \"serial\": \"0000$((1234 + j))\", \"line\": ["
+    for ((d = 0; d < per; d++)); do
+      ((d > 0)) && text+=', '
+      text+=$(printf '{"address": "0x20", "serial": "0x%X%07X"%s}' $((j + 10)) "$d" "$extra")
+    done
+    text+=']}'
+  done
+  echo "$text]}"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# run_line JIGS: the median wall time in ms of a whole line run of $drivers drivers
+run_line() {
+  local times=()
+  for ((r = 0; r < runs; r++)); do
+    bench "$1" "$drivers" >"$work/bench.json"
+    rm -f "$work/log.csv"
+    local start=${EPOCHREALTIME/[.,]/}
+    "$ctl" --sim="$work/bench.json" line "$work/recipe.cfg" --log "$work/log.csv" --count "$drivers" >/dev/null 2>&1 || true
+    local end=${EPOCHREALTIME/[.,]/}
+    times+=($(((10#$end - 10#$start) / 1000)))
+    tail -n +2 "$work/log.csv" | awk -F, '{ print $NF * 1000 }' >>"$work/durations.$1"
+  done
+  printf '%s\n' "${times[@]}" | median
+}
+
+# one driver, there from the start: its reports, less the module's two switch reports and
+# the probe that found it
+bench 1 1 ', "arrive_after": 0' >"$work/bench.json"
+"$ctl" --sim="$work/bench.json" --trace line "$work/recipe.cfg" --log "$work/one.csv" --count 1 >/dev/null 2>"$work/trace"
+reports=$(($(grep -c '^[<>] p' "$work/trace") - 4))
+wire=$((reports + 100))
+
+one=$(run_line 1)
+two=$(run_line 2)
+per_driver=$(median <"$work/durations.1")
+echo "one driver: $reports reports; wire time $wire ms (reports x 1 ms + 100 ms channel test)"
+echo "time per driver on its jig (median, log's duration): $per_driver ms, $(awk -v a="$per_driver" -v b="$wire" 'BEGIN { printf "%.3f", a / b }') x wire"
+echo "$drivers drivers: one jig $one ms, two jigs $two ms; throughput two/one $(awk -v a="$one" -v b="$two" 'BEGIN { printf "%.2f", a / b }')"
