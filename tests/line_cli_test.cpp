@@ -239,7 +239,8 @@ TEST_F(Line, JsonGivesOneObjectPerDriverAndTheSummary) {
   const auto out = SplitLines(result.out);
   ASSERT_EQ(out.size(), 3u) << result.out;
   const auto object = [](std::string line) {
-    for (const char* key : {"\"time\":\"", "\"seconds\":"}) {
+    for (const char* key : {"\"time\":\"", "\"seconds\":", "\"median_seconds\":"}) {
+      if (line.find(key) == std::string::npos) continue;
       const std::size_t at = line.find(key);
       const std::size_t end = line.find_first_of(",}", at + std::string(key).size());
       line.erase(at, end - at + 1);
@@ -247,35 +248,108 @@ TEST_F(Line, JsonGivesOneObjectPerDriverAndTheSummary) {
     return line;
   };
   EXPECT_EQ(object(out[0]),
-            R"({"address":48,"firmware":"1.1.0.0","jig":"00001234","operator":"ann","reason":"",)"
+            R"({"address":48,"firmware":"1.1.0.0","jig":"00001234","logged":true,"operator":"ann","reason":"",)"
             R"("recipe":")" + Fields(SplitLines(Text(log_))[1])[6] +
                 R"(","serial":"A1000000","station":"L1","step":null,"verdict":"PASS"})");
   EXPECT_EQ(object(out[1]),
-            R"({"address":32,"firmware":"1.1.0.0","jig":"00001234","operator":"ann",)"
+            R"({"address":32,"firmware":"1.1.0.0","jig":"00001234","logged":true,"operator":"ann",)"
             R"("reason":"channel 1 is Open, expected OK","recipe":")" +
                 Fields(SplitLines(Text(log_))[1])[6] +
                 R"(","serial":"A1000001","station":"L1","step":"channel test","verdict":"FAIL"})");
-  // an instant bench takes no time
-  EXPECT_EQ(out[2], R"({"summary":{"failed":1,"jigs":[{"drivers":2,"jig":"00001234","median_seconds":0.0}],)"
-                    R"("passed":1,"yield_percent":50.0}})");
+  EXPECT_EQ(object(out[2]), R"({"summary":{"failed":1,"jigs":[{"drivers":2,"jig":"00001234","stopped":null}],)"
+                            R"("not_logged":0,"passed":1,"yield_percent":50.0}})");
 }
 
-TEST_F(Line, ACutShortLastRowKeepsItsSerialAndTheNextRowStartsOnItsOwnLine) {
+TEST_F(Line, ACutShortRowKeepsWhatItGivesAndTheLogStaysUsable) {
+  struct Case {
+    const char* name;
+    std::string cut;       // the row as the power cut left it
+    std::string verdict;   // what A1000000 then gets
+    std::string warning;   // the second warning, "" for none
+  };
+  const std::vector<Case> cases = {
+      {"cut after the serial", "2026-12-15T10:00:00Z,L1,ann,00001234,A1000000,1.1",
+       "duplicate: serial A1000000 was seen before; nothing was written", ""},
+      {"cut in the serial", "2026-12-15T10:00:00Z,L1,ann,00001234,A10", "",
+       "the cut row ends in the serial \"A10\", perhaps not whole; check that driver by hand before it goes on a jig"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::BenchConfig bench = FiftyDrivers();
+    bench.modules.pop_back();
+    bench.modules[0].line.resize(2);
+    UseBench(bench);
+    const std::string kept = std::string(kHeader) + "\n" + c.cut;
+    ASSERT_EQ(WriteFileAtomically(log_, kept), "");
+    CliResult result = RunLine({"--count", "1"});
+    std::string warnings = "quadrelctl: " + log_ +
+                           ": line 2 was cut short while it was written (a power cut, a full disk); what it gives "
+                           "counts, and the next row starts on a line of its own\n";
+    if (!c.warning.empty()) warnings += "quadrelctl: " + log_ + ": " + c.warning + "\n";
+    EXPECT_EQ(result.err.substr(0, warnings.size()), warnings);
+    std::string text = Text(log_);
+    ASSERT_EQ(text.substr(0, kept.size() + 1), kept + "\n");
+    auto fields = Fields(SplitLines(text.substr(kept.size() + 1))[0]);
+    ASSERT_EQ(fields.size(), 11u);
+    EXPECT_EQ(fields[4], "A1000000");
+    EXPECT_EQ(fields[9], c.verdict);
+    // the operator takes the driver off; the next start reads the cut row as it now
+    // stands, and says nothing more of it
+    bench = Bench();
+    bench.modules[0].line.erase(bench.modules[0].line.begin());
+    UseBench(bench);
+    result = RunLine({"--count", "1"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("cut short"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("jig 00001234: A1000001 PASS"), std::string::npos) << result.out;
+    ASSERT_EQ(SplitLines(Text(log_)).size(), 4u);
+  }
+}
+
+TEST_F(Line, ALogThatCannotBeWrittenStopsTheLineAndSaysWhichDriverIsNotInIt) {
   sim::BenchConfig bench = FiftyDrivers();
   bench.modules.pop_back();
-  bench.modules[0].line.resize(1);
   UseBench(bench);
-  const std::string kept = std::string(kHeader) + "\n2026-12-15T10:00:00Z,L1,ann,00001234,A1000000,1.1";
-  ASSERT_EQ(WriteFileAtomically(log_, kept), "");
-  const CliResult result = RunLine({"--count", "1"});
+  // the log fills up after some twenty rows (a full disk)
+  const CliResult result = RunCli({"--sim=" + bench_, "line", recipe_, "--log", log_, "--station", "L1", "--operator",
+                                   "ann", "--first-address", "21"},
+                                  folder_, {.tag = "full", .fileSizeLimit = 2000});
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("quadrelctl: " + log_ + ": its last row was cut short"), std::string::npos) << result.err;
-  const std::string text = Text(log_);
-  ASSERT_EQ(text.substr(0, kept.size() + 1), kept + "\n");
-  const auto fields = Fields(SplitLines(text.substr(kept.size() + 1))[0]);
-  ASSERT_EQ(fields.size(), 11u);
-  EXPECT_EQ(fields[4], "A1000000");
-  EXPECT_EQ(fields[9], "duplicate: serial A1000000 was seen before; nothing was written");
+  const auto out = SplitLines(result.out);
+  ASSERT_GE(out.size(), 3u) << result.out;
+  const std::string unlogged = out[out.size() - 3];
+  EXPECT_EQ(unlogged.substr(unlogged.size() - 13), " - NOT LOGGED") << result.out;
+  const std::string serial = unlogged.substr(14, 8);
+  EXPECT_NE(result.err.find("quadrelctl: " + log_ + ": File too large: " + serial +
+                            " on jig 00001234 was worked on but is not in the log; the line stopped\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(out[out.size() - 2].find(", 1 not logged"), std::string::npos) << result.out;
+  // (the bench, too big for the limit, could not be written back either); a new driver
+  // on the jig: what was written is read again and the line goes on
+  bench.modules[0].line = {LineDriverWith(0xA2000000)};
+  UseBench(bench);
+  const CliResult again = RunLine({"--count", "1", "--first-address", "21"});
+  EXPECT_NE(again.err.find("was cut short while it was written"), std::string::npos) << again.err;
+  EXPECT_EQ(again.status, 0) << again.err;
+}
+
+TEST_F(Line, AJigWhoseModuleStopsIsReportedAtOnceAndTheOthersGoOn) {
+  sim::BenchConfig bench = FiftyDrivers();
+  bench.modules[0].line.resize(3);
+  bench.modules[1].unplugAfter = 5;  // before its first driver comes
+  UseBench(bench);
+  const CliResult result = RunLine({"--count", "3"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("quadrelctl: jig 00001235 stopped: the interface module stopped answering; put no more "
+                            "drivers on it\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.out.find("Passed 3, failed 0, yield 100.0 %\njig 00001234: 3 drivers, median "), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("jig 00001235: 0 drivers; stopped: the interface module stopped answering\n"),
+            std::string::npos)
+      << result.out;
 }
 
 TEST_F(Line, CtrlCEndsTheRunOnceTheDriverOnTheJigIsDone) {
@@ -304,48 +378,63 @@ TEST_F(Line, CtrlCEndsTheRunOnceTheDriverOnTheJigIsDone) {
 
 struct Refusal {
   const char* name;
-  const char* recipe;  // null: kRecipe
+  std::string recipe;
   std::vector<std::string> args;
   int status;
-  std::string error;  // {R} stands for the recipe's path, {L} for the log's
+  std::string error;  // {R} stands for the recipe's path
 };
 
 TEST_F(Line, BadInputIsRefusedBeforeAnythingIsSentOrLogged) {
-  const std::string setup = kRecipe;
+  const auto with = [](const std::string& from, const std::string& to) {
+    std::string recipe = kRecipe;
+    recipe.replace(recipe.find(from), from.size(), to);
+    return recipe;
+  };
+  const std::string utf16 = [] {
+    std::string text = "\xFF\xFE";
+    for (const char c : std::string(kRecipe) + "[line]\r\nfrist_address=0x21\r\n") text += std::string{c, '\0'};
+    return text;
+  }();
   const std::vector<Refusal> cases = {
-      {"a current out of range", "[setup]\nmode_0=15\ncurrent_ch1=10\n", {}, 1,
+      {"a current out of range", with("current_ch1=100", "current_ch1=10"), {}, 1,
        "{R}: [setup] current_ch1 is 10; a recipe takes a current code, 16..200 (80..1000 mA)"},
-      {"a level out of range", nullptr, {}, 1, ""},
-      {"a misspelt line key", "", {}, 1,
+      {"a level out of range", with("dimm_ch1=4095", "dimm_ch1=4096"), {}, 1,
+       "{R}: [setup] dimm_ch1 is 4096; a recipe takes a level, 0..4095"},
+      {"a value in hex", with("mode_0=15", "mode_0=0x0F"), {}, 1,
+       "{R}: [setup] mode_0 is \"0x0F\"; a recipe takes a register value, 0..255, in decimal"},
+      {"a value with more after it", with("dimm_ch2=2048", "dimm_ch2=2048.9 lux"), {}, 1,
+       "{R}: [setup] dimm_ch2 is \"2048.9 lux\"; a recipe takes a level, 0..4095, in decimal"},
+      {"a value missing", with("address_dmx=300\r\n", ""), {}, 1,
+       "{R}: [setup] address_dmx is missing; a recipe takes a DMX start slot, 1..509"},
+      {"a misspelt line key", std::string(kRecipe) + "[line]\nfrist_address=0x21\n", {}, 1,
        "{R}: [line] has an unknown key \"frist_address\"; it takes factory_address, address, first_address and "
        "channel_test"},
-      {"an address without 0x", "", {}, 1,
+      {"a misspelt line key in UTF-16", utf16, {}, 1,
+       "{R}: [line] has an unknown key \"frist_address\"; it takes factory_address, address, first_address and "
+       "channel_test"},
+      {"a line key twice", std::string(kRecipe) + "[line]\naddress=0x30\nAddress=0x31\n", {}, 1,
+       "{R}: [line] gives Address twice"},
+      {"an address without 0x", std::string(kRecipe) + "[line]\nfirst_address=33\n", {}, 1,
        "{R}: [line] first_address: expected an address in hex, 0x01..0x7F, got \"33\""},
-      {"both addressings", "", {}, 1,
+      {"both addressings", std::string(kRecipe) + "[line]\naddress=0x30\nfirst_address=0x21\n", {}, 1,
        "{R}: [line] gives both address and first_address; a line either moves every driver to one address or counts "
        "addresses up"},
-      {"a short channel test", "", {}, 1,
+      {"a short channel test", std::string(kRecipe) + "[line]\nchannel_test=OK OK\n", {}, 1,
        "{R}: [line] channel_test: expected four results of OK, Open, Off or any, got \"OK OK\""},
-      {"both addressings as options", nullptr, {"--address", "30", "--first-address", "31"}, 2,
+      {"both addressings as options", kRecipe, {"--address", "30", "--first-address", "31"}, 2,
        "--address and --first-address exclude each other: a line either moves every driver to one address or counts "
        "addresses up (see quadrelctl --help)"},
-      {"a station name with a tab", nullptr, {"--station", "L\t1"}, 2,
+      {"a station name with a tab", kRecipe, {"--station", "L\t1"}, 2,
        "--station takes a name without control characters (line breaks, tabs) (see quadrelctl --help)"},
   };
-  const std::vector<std::string> lineSections = {"", "", "[line]\nfrist_address=0x21\n", "[line]\nfirst_address=33\n",
-                                                 "[line]\naddress=0x30\nfirst_address=0x21\n",
-                                                 "[line]\nchannel_test=OK OK\n", "", ""};
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const Refusal& c = cases[i];
+  for (const Refusal& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string recipe = c.recipe && *c.recipe ? c.recipe : setup + lineSections[i];
-    if (i == 1) recipe.replace(recipe.find("dimm_ch1=4095"), 13, "dimm_ch1=4096");
-    ASSERT_EQ(WriteFileAtomically(recipe_, recipe), "");
+    ASSERT_EQ(WriteFileAtomically(recipe_, c.recipe), "");
     std::vector<std::string> args = {"line", recipe_, "--log", log_};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const CliResult result = Run(args);
     EXPECT_EQ(result.status, c.status);
-    std::string error = i == 1 ? "{R}: [setup] dimm_ch1 is 4096; a recipe takes a level, 0..4095" : c.error;
+    std::string error = c.error;
     for (std::size_t at; (at = error.find("{R}")) != std::string::npos;) error.replace(at, 3, recipe_);
     EXPECT_EQ(result.err, "quadrelctl: " + error + "\n");
     EXPECT_FALSE(std::filesystem::exists(log_));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "kit/sim/sim_module.h"
 #include "operations/line_run.h"
 #include "operations/line_unit.h"
+#include "files/line_log.h"
 
 namespace qdr::test {
 namespace {
@@ -154,6 +156,46 @@ TEST_F(LineUnitTest, AnAddressAlreadyAnsweringIsNotSentTheAddressChange) {
   EXPECT_EQ(result.reason, "a driver already answers at 21 (8bit: 42); a jig holds one driver at a time");
   for (const auto& line : Written()) EXPECT_NE(line.substr(0, 17), "> p1 02 C3 00 04 ") << line;
   EXPECT_EQ(bench_->Modules()[0]->Jig()->State().address, 0x20);
+}
+
+TEST_F(LineUnitTest, ADriverThatFailsBeforeTheStoreKeepsNothingAndMayComeAgain) {
+  sim::LineDriver driver = OnLine(0x88888888);
+  driver.state.unplugAfter = 16;  // off the bus part-way through the recipe's writes
+  const ViakitHandle handle = OneDriver(driver);
+  LineLedger ledger({std::nullopt, 0x21}, {}, {});
+  const UnitResult result = ProgramUnit(handle, Plan(), ledger);
+  ASSERT_TRUE(result.failedStep);
+  EXPECT_EQ(*result.failedStep, UnitStep::Recipe);
+  EXPECT_EQ(result.reason, "the Quadrel at 20 (8bit: 40) did not answer");
+  for (const auto& line : Written()) EXPECT_NE(line.substr(0, 20), "> p1 02 C3 40 0E 72 ") << line;
+  EXPECT_TRUE(ledger.ClaimSerial("88888888"));
+}
+
+TEST(LineLogTest, WhatALogGivesToTheNextRun) {
+  const std::string header = std::string(files::kLineLogHeader) + "\n";
+  const std::string rows =
+      "t,L1,ann,00001234,11111111,1.1.0.0,H,0x21,PASS,,0.2\n"
+      "t,L1,ann,00001234,22222222,1.1.0.0,H,0x20,FAIL,\"identity: the Quadrel at 20 (8bit: 40) did not answer\",0.1\n"
+      "t,L1,ann,00001234,33333333,1.1.0.0,H,0x20,FAIL,recipe: x,0.1\n"
+      "t,L1,ann,00001234,44444444,1.1.0.0,H,0x20,FAIL,store: x,0.1\n"
+      "t,L1,ann,00001234,55555555,1.1.0.0,H,0x23,PA\n"  // cut, then a line end from the next run
+      "t,L1,ann,00001234,666";
+  files::LineLogHistory history;
+  std::string error;
+  ASSERT_TRUE(files::ParseLineLog(header + rows, "log.csv", history, error)) << error;
+  EXPECT_EQ(history.serials, (std::set<std::string>{"11111111", "44444444", "55555555"}));
+  EXPECT_EQ(history.givenAddresses, (std::set<int>{0x21, 0x23}));
+  EXPECT_EQ(history.cutRows, (std::vector<std::size_t>{6, 7}));
+  EXPECT_EQ(history.partialSerials, std::vector<std::string>{"666"});
+  EXPECT_TRUE(history.cutShort);
+  // a row written whole reads back as written, quotes and all
+  files::LineLogRow row{"t", "Line, \"1\"", "ann", "00001234", "77777777", "1.1.0.0", "H", 0x30, true, "", 1.5};
+  ASSERT_TRUE(files::ParseLineLog(header + files::LineLogText(row), "log.csv", history, error)) << error;
+  EXPECT_EQ(history.serials, std::set<std::string>{"77777777"});
+  EXPECT_EQ(history.givenAddresses, std::set<int>{0x30});
+  EXPECT_FALSE(history.cutShort);
+  EXPECT_FALSE(files::ParseLineLog(header + "a,b,c,d,e,f,g,h,i,j,k,l\n", "log.csv", history, error));
+  EXPECT_EQ(error, "log.csv: line 2 holds 12 fields; a line log row holds 11");
 }
 
 TEST(LineLedgerTest, AddressesCountUpPastThoseGivenAndComeBackWhenADriverFails) {

@@ -92,7 +92,8 @@ std::string Reason(const UnitResult& result) {
   return std::string(UnitStepName(*result.failedStep)) + ": " + result.reason;
 }
 
-void PrintUnit(Session& session, const files::LineLogRow& row, const UnitResult& result) {
+// One driver's verdict; logged false marks one whose log row could not be written.
+void PrintUnit(Session& session, const files::LineLogRow& row, const UnitResult& result, bool logged) {
   if (session.Opts().json) {
     nlohmann::json line = {{"time", row.time},
                            {"station", row.station},
@@ -105,19 +106,23 @@ void PrintUnit(Session& session, const files::LineLogRow& row, const UnitResult&
                            {"verdict", row.passed ? "PASS" : "FAIL"},
                            {"step", result.Passed() ? nlohmann::json() : UnitStepName(*result.failedStep)},
                            {"reason", result.reason},
-                           {"seconds", Rounded(row.seconds)}};
+                           {"seconds", Rounded(row.seconds)},
+                           {"logged", logged}};
     session.Out().Out(JsonText(line));
     return;
   }
   const std::string driver = row.serial.empty() ? "a driver" : row.serial;
+  const std::string unlogged = logged ? "" : " - NOT LOGGED";
   if (row.passed)
     session.Out().Out("jig " + row.jig + ": " + driver + " PASS at " + DeviceListText(row.address7) + " in " +
-                      Seconds(row.seconds));
+                      Seconds(row.seconds) + unlogged);
   else
-    session.Out().Out("jig " + row.jig + ": " + driver + " FAIL at " + row.reason + " (" + Seconds(row.seconds) + ")");
+    session.Out().Out("jig " + row.jig + ": " + driver + " FAIL at " + row.reason + " (" + Seconds(row.seconds) + ")" +
+                      unlogged);
 }
 
-void PrintSummary(Session& session, const LineOutcome& outcome, const std::vector<std::string>& jigNames) {
+void PrintSummary(Session& session, const LineOutcome& outcome, const std::vector<std::string>& jigNames,
+                  std::size_t notLogged) {
   std::size_t passed = 0;
   std::size_t failed = 0;
   for (const auto& jig : outcome.jigs) {
@@ -131,19 +136,21 @@ void PrintSummary(Session& session, const LineOutcome& outcome, const std::vecto
     for (std::size_t i = 0; i < outcome.jigs.size(); ++i)
       jigs.push_back({{"jig", jigNames[i]},
                       {"drivers", outcome.jigs[i].seconds.size()},
-                      {"median_seconds", Rounded(Median(outcome.jigs[i].seconds))}});
+                      {"median_seconds", Rounded(Median(outcome.jigs[i].seconds))},
+                      {"stopped", outcome.jigs[i].error.empty() ? nlohmann::json() : nlohmann::json(outcome.jigs[i].error)}});
     session.Out().Out(JsonText({{"summary", {{"passed", passed}, {"failed", failed}, {"yield_percent", yield},
-                                             {"jigs", jigs}}}}));
+                                             {"not_logged", notLogged}, {"jigs", jigs}}}}));
     return;
   }
   char line[96];
   std::snprintf(line, sizeof line, "Passed %zu, failed %zu, yield %.1f %%", passed, failed, yield);
-  session.Out().Out(line);
+  session.Out().Out(line + (notLogged ? ", " + std::to_string(notLogged) + " not logged" : std::string()));
   for (std::size_t i = 0; i < outcome.jigs.size(); ++i) {
     const auto& jig = outcome.jigs[i];
     session.Out().Out("jig " + jigNames[i] + ": " + std::to_string(jig.seconds.size()) +
                       (jig.seconds.size() == 1 ? " driver" : " drivers") +
-                      (jig.seconds.empty() ? "" : ", median " + Seconds(Median(jig.seconds)) + " per driver"));
+                      (jig.seconds.empty() ? "" : ", median " + Seconds(Median(jig.seconds)) + " per driver") +
+                      (jig.error.empty() ? "" : "; stopped: " + jig.error));
   }
 }
 
@@ -165,9 +172,15 @@ int Line(Session& session) {
     session.Out().Error(error);
     return kFailed;
   }
-  if (history.cutShort)
-    session.Out().Error(options.log + ": its last row was cut short (a run that ended without finishing it); the "
-                                      "next row starts on a line of its own");
+  // said once, when the run that cut it is the last one; the row keeps counting afterwards
+  if (history.cutShort && !history.cutRows.empty()) {
+    session.Out().Error(options.log + ": line " + std::to_string(history.cutRows.back()) +
+                        " was cut short while it was written (a power cut, a full disk); what it gives counts, and "
+                        "the next row starts on a line of its own");
+    for (const std::string& serial : history.partialSerials)
+      session.Out().Error(options.log + ": the cut row ends in the serial \"" + serial +
+                          "\", perhaps not whole; check that driver by hand before it goes on a jig");
+  }
   std::vector<ViakitHandle> jigs;
   if (const int status = session.ChooseModules(jigs); status != kOk) return status;
   std::vector<std::string> jigNames;
@@ -175,7 +188,7 @@ int Line(Session& session) {
 
   const std::string station = options.station.value_or(HostName());
   const std::string operatorName = options.operatorName.value_or(UserName());
-  LineLedger ledger(setUp.addressing, history.serials, history.passedAddresses);
+  LineLedger ledger(setUp.addressing, history.serials, history.givenAddresses);
   std::string names;
   for (const auto& name : jigNames) names += (names.empty() ? "" : ", ") + name;
   session.Out().Error("line: " + std::to_string(jigs.size()) + (jigs.size() == 1 ? " jig (" : " jigs (") + names +
@@ -184,30 +197,34 @@ int Line(Session& session) {
                       " serials in the log; Ctrl+C ends the run once the drivers on the jigs are done");
 
   InterruptGuard guard;
+  std::size_t notLogged = 0;
   const auto onUnit = [&](const LineUnit& unit) {
     files::LineLogRow row{NowIso8601(),         station, operatorName, jigNames[unit.jig], unit.result.serial,
                           unit.result.firmware, setUp.plan.recipeHash, unit.result.address7, unit.result.Passed(),
                           Reason(unit.result),  unit.seconds};
     std::string error = log.Append(row);
-    PrintUnit(session, row, unit.result);
-    if (!error.empty()) error += "; the line stopped, since a driver it cannot log must not be programmed";
-    return error;
+    PrintUnit(session, row, unit.result, error.empty());
+    if (error.empty()) return error;
+    ++notLogged;
+    const std::string driver = row.serial.empty() ? "a driver" : row.serial;
+    return error + ": " + driver + " on jig " + row.jig + " was worked on but is not in the log; the line stopped";
+  };
+  const auto onJigStopped = [&](std::size_t jig, const std::string& why) {
+    session.Out().Error("jig " + jigNames[jig] + " stopped: " + why + "; put no more drivers on it");
   };
   std::optional<std::size_t> count;
   if (options.count) count = static_cast<std::size_t>(*options.count);
-  const LineOutcome outcome = RunLine(jigs, setUp.plan, ledger, InterruptGuard::Interrupted(), count, onUnit);
+  const LineOutcome outcome =
+      RunLine(jigs, setUp.plan, ledger, InterruptGuard::Interrupted(), count, onUnit, onJigStopped);
 
   int status = kOk;
   if (!outcome.stopReason.empty()) {
     session.Out().Error(outcome.stopReason);
     status = kFailed;
   }
-  for (std::size_t i = 0; i < outcome.jigs.size(); ++i)
-    if (!outcome.jigs[i].error.empty()) {
-      session.Out().Error("jig " + jigNames[i] + " stopped: " + outcome.jigs[i].error);
-      status = kFailed;
-    }
-  PrintSummary(session, outcome, jigNames);
+  for (const auto& jig : outcome.jigs)
+    if (!jig.error.empty()) status = kFailed;
+  PrintSummary(session, outcome, jigNames, notLogged);
   for (const auto& jig : outcome.jigs)
     if (jig.failed > 0) status = kFailed;
   return status;

@@ -143,9 +143,10 @@ COMMANDS
                                     for the log (default: host name, user name)
 
 LINE RECIPE AND LOG
-    The recipe is a configuration file as the window saves it ([setup]), with values a
-    driver takes (currents 16..200, levels 0..4095, start slot 1..509; anything else is
-    refused, never bounded), and optional line settings, which the options override:
+    The recipe is a configuration file as the window saves it ([setup]); every value the
+    line writes must be there, in decimal, and one a driver takes (currents 16..200,
+    levels 0..4095, start slot 1..509; anything else is refused, never bounded), with
+    optional line settings, which the options override:
       [line]
       factory_address=0x20
       first_address=0x21            (or address=0x30)

@@ -150,7 +150,7 @@ std::optional<std::string> IniDocument::Get(std::string_view section, std::strin
 std::vector<std::string> IniDocument::Keys(std::string_view section) const {
   std::vector<std::string> keys;
   const auto header = FindSection(section);
-  if (!header || order_) return keys;
+  if (!header) return keys;
   for (std::size_t i = *header + 1; i < SectionEnd(*header); ++i) {
     const Parsed parsed = Parse(lines_[i].text);
     if (parsed.kind == Kind::kKey) keys.emplace_back(parsed.name);

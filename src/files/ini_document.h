@@ -63,7 +63,8 @@ class IniDocument {
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
 
   // The names of the key lines of section, in file order, as written (a key given twice
-  // is listed twice); empty when the section is missing. UTF-16 text is not listed.
+  // is listed twice); empty when the section is missing. In a UTF-16 text each code unit
+  // is its byte sequence, so an ASCII name reads as itself.
   std::vector<std::string> Keys(std::string_view section) const;
   // Whether the document has the section.
   bool HasSection(std::string_view section) const { return FindSection(section).has_value(); }

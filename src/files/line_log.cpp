@@ -22,6 +22,7 @@ constexpr std::size_t kFields = 11;
 constexpr std::size_t kSerialField = 4;
 constexpr std::size_t kAddressField = 7;
 constexpr std::size_t kVerdictField = 8;
+constexpr std::size_t kReasonField = 9;
 
 std::string Field(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -60,6 +61,14 @@ std::vector<std::string> Record(const std::string& text, std::size_t& at, bool& 
   return fields;
 }
 
+// A driver that failed before it was told to store (its identity, the recipe's writes)
+// keeps nothing of the line: it may come again, after its contacts were seen to.
+bool KeptNothing(const std::vector<std::string>& fields) {
+  if (fields[kVerdictField] != "FAIL") return false;
+  const std::string& reason = fields[kReasonField];
+  return reason.rfind("identity: ", 0) == 0 || reason.rfind("recipe: ", 0) == 0;
+}
+
 std::string SystemError(const std::string& path) { return path + ": " + std::strerror(errno); }
 
 }  // namespace
@@ -83,24 +92,28 @@ bool ParseLineLog(const std::string& text, const std::string& name, LineLogHisto
   while (at < text.size()) {
     ++line;
     const std::vector<std::string> fields = Record(text, at, complete);
-    if (!complete) {
-      // cut off while it was written: keep what it gives of the serial, so that driver is
-      // not programmed again unseen
-      history.cutShort = true;
-      if (fields.size() > kSerialField && !fields[kSerialField].empty()) history.serials.insert(fields[kSerialField]);
-      break;
-    }
-    if (fields.size() == 1 && fields[0].empty()) continue;  // a blank line
-    if (fields.size() != kFields) {
+    if (complete && fields.size() == 1 && fields[0].empty()) continue;  // a blank line
+    if (fields.size() > kFields) {
       error = name + ": line " + std::to_string(line) + " holds " + std::to_string(fields.size()) +
               " fields; a line log row holds " + std::to_string(kFields);
       return false;
     }
     ++history.rows;
-    if (!fields[kSerialField].empty()) history.serials.insert(fields[kSerialField]);
+    // a row of fewer fields was cut off while it was written (a power cut, a full disk):
+    // whatever it gives whole still counts, so that driver is not programmed again unseen
+    // and its address not given twice
+    const bool cut = fields.size() < kFields;
+    const auto whole = [&](std::size_t field) { return fields.size() > field + (cut ? 1 : 0); };
+    if (cut) history.cutRows.push_back(line);
+    if (whole(kSerialField) && !fields[kSerialField].empty()) {
+      if (cut || !KeptNothing(fields)) history.serials.insert(fields[kSerialField]);
+    } else if (fields.size() == kSerialField + 1) {
+      history.partialSerials.push_back(fields[kSerialField]);
+    }
     int address7 = 0;
-    if (fields[kVerdictField] == "PASS" && ParseHexAddress(fields[kAddressField], address7))
-      history.passedAddresses.insert(address7);
+    if (whole(kAddressField) && (cut || fields[kVerdictField] == "PASS") &&
+        ParseHexAddress(fields[kAddressField], address7))
+      history.givenAddresses.insert(address7);
   }
   if (text.back() != '\n' && text.back() != '\r') history.cutShort = true;
   out = std::move(history);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace qdr::files {
 
@@ -33,18 +34,23 @@ struct LineLogRow {
 
 // What a log already holds.
 struct LineLogHistory {
-  std::set<std::string> serials;  // every driver serial, whatever its verdict
-  std::set<int> passedAddresses;  // where passed drivers were left
+  // every driver serial, whatever its verdict, but for drivers that failed before they were
+  // told to store (at "identity" or "recipe"): they keep nothing and may come again
+  std::set<std::string> serials;
+  std::set<int> givenAddresses;  // where passed drivers were left, and any address a cut row gives
   std::size_t rows = 0;
-  // the last row has no line end (the run that wrote it was cut off): the next row is
-  // started on a line of its own, and what the cut row gave of its serial counts as seen
+  // rows that hold fewer than eleven fields, cut off while they were written (a power cut, a
+  // full disk): what they give whole counts as above; their line numbers
+  std::vector<std::size_t> cutRows;
+  // the serial fields such rows end in, perhaps not whole: nothing can be concluded from them
+  std::vector<std::string> partialSerials;
+  // the text ends without a line end: the next row is started on a line of its own
   bool cutShort = false;
 };
 
 // Reads a log's text (name only names it in messages). An empty text is an empty history.
 // Returns false with error naming the file and line when the first line is not
-// kLineLogHeader or a row (other than a cut-short last one) does not hold the eleven
-// fields; out is then unchanged.
+// kLineLogHeader or a row holds more than eleven fields; out is then unchanged.
 [[nodiscard]] bool ParseLineLog(const std::string& text, const std::string& name, LineLogHistory& out,
                                 std::string& error);
 

@@ -1,6 +1,8 @@
 #include "files/line_recipe.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "common/file_read.h"
 #include "files/configuration_check.h"
@@ -33,7 +35,7 @@ struct SetupRange {
   int max;
   const char* what;
 };
-constexpr std::array<SetupRange, 12> kSetupRanges = {{
+constexpr std::array<SetupRange, 11> kSetupRanges = {{
     {"mode_0", 0, 255, "a register value, 0..255"},
     {"mode_1", 0, 255, "a register value, 0..255"},
     {"dimm_ch1", reg::kMinLevel, reg::kMaxLevel, "a level, 0..4095"},
@@ -45,8 +47,22 @@ constexpr std::array<SetupRange, 12> kSetupRanges = {{
     {"current_ch3", reg::kMinCurrentCode, reg::kMaxCurrentCode, "a current code, 16..200 (80..1000 mA)"},
     {"current_ch4", reg::kMinCurrentCode, reg::kMaxCurrentCode, "a current code, 16..200 (80..1000 mA)"},
     {"address_dmx", reg::kFirstStartSlot, reg::kLastStartSlot, "a DMX start slot, 1..509"},
-    {"channels", 0, 255, "a register value, 0..255"},
 }};
+
+// A whole decimal number as the window writes it ("%d"): an optional minus sign and digits,
+// nothing else. The window's reading takes "0x0F" for 0 and "2048.9 lux" for 2048; a line
+// does not guess.
+std::optional<long> StrictDecimal(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  long value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return negative ? -value : value;
+}
 
 }  // namespace
 
@@ -108,20 +124,36 @@ bool LoadLineRecipe(const std::string& path, LineRecipe& out, std::string& error
   std::string content;
   if (!ReadWholeFile(path, kProfileFile, content, error)) return false;
   const IniDocument document(content);
+  // every value the line writes must be there, in decimal and in its range: a recipe is
+  // refused, never bounded
   for (const auto& range : kSetupRanges) {
+    const std::string where = path + ": [setup] " + std::string(range.key);
     const auto text = document.Get(kConfigurationSection, range.key);
-    const std::int32_t value = ProfileTextToInt(text.value_or("0"));
-    if (value < range.min || value > range.max) {
-      const std::string found = text ? "is " + std::to_string(value) : "is missing";
-      error = path + ": [setup] " + std::string(range.key) + " " + found + "; a recipe takes " + range.what;
+    if (!text) {
+      error = where + " is missing; a recipe takes " + range.what;
+      return false;
+    }
+    const std::optional<long> value = StrictDecimal(*text);
+    if (!value) {
+      error = where + " is \"" + *text + "\"; a recipe takes " + range.what + ", in decimal";
+      return false;
+    }
+    if (*value < range.min || *value > range.max) {
+      error = where + " is " + std::to_string(*value) + "; a recipe takes " + range.what;
       return false;
     }
   }
   const std::string where = path + ": [line] ";
-  for (const std::string& key : document.Keys(kLineSection)) {
-    if (std::none_of(kLineKeys.begin(), kLineKeys.end(), [&](std::string_view known) { return IniNamesMatch(known, key); })) {
-      error = where + "has an unknown key \"" + key + "\"; it takes factory_address, address, first_address and "
+  const std::vector<std::string> keys = document.Keys(kLineSection);
+  for (auto key = keys.begin(); key != keys.end(); ++key) {
+    if (std::none_of(kLineKeys.begin(), kLineKeys.end(), [&](std::string_view known) { return IniNamesMatch(known, *key); })) {
+      error = where + "has an unknown key \"" + *key + "\"; it takes factory_address, address, first_address and "
               "channel_test";
+      return false;
+    }
+    // the first one would count, and the second look as if it did
+    if (std::any_of(keys.begin(), key, [&](const std::string& earlier) { return IniNamesMatch(earlier, *key); })) {
+      error = where + "gives " + *key + " twice";
       return false;
     }
   }

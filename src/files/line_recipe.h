@@ -41,10 +41,12 @@ struct LineRecipe {
 };
 
 // Reads the recipe at path: the setup section as LoadConfigurationForDriver reads it (a
-// file without any configuration is refused), then the line section. Returns false with
+// file without any configuration is refused), where every key the line writes must be
+// there in plain decimal and in the range a driver takes; then the line section. Returns false with
 // error naming the path, the key and what it takes ("r.cfg: [line] first_address: expected
 // an address in hex, 0x01..0x7F, got \"33\"") when a value is not valid, when a key is
-// unknown, or when both address and first_address are given; out is then unchanged.
+// unknown or given twice, or when both address and first_address are given; out is then
+// unchanged.
 [[nodiscard]] bool LoadLineRecipe(const std::string& path, LineRecipe& out, std::string& error);
 
 // "0x21" or "0X7f" to 0x21 / 0x7F; false for anything else, 0x00 and above 0x7F included.

@@ -12,6 +12,11 @@ bool LineLedger::ClaimSerial(const std::string& serial) {
   return serials_.insert(serial).second;
 }
 
+void LineLedger::ReleaseSerial(const std::string& serial) {
+  const std::lock_guard lock(mutex_);
+  serials_.erase(serial);
+}
+
 std::optional<int> LineLedger::TakeAddress() {
   if (addressing_.fixed7) return addressing_.fixed7;
   if (!addressing_.first7) return std::nullopt;

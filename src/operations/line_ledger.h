@@ -20,8 +20,11 @@ class LineLedger {
   LineLedger(LineAddressing addressing, std::set<std::string> serials, std::set<int> passed);
 
   // Takes serial for the driver a jig is working on: false when it was seen before (in the
-  // log, or on a jig of this run). A serial once taken stays taken.
+  // log, or on a jig of this run). A serial once taken stays taken unless released.
   [[nodiscard]] bool ClaimSerial(const std::string& serial);
+  // The driver kept nothing of the line (it failed before the store command): it may come
+  // again.
+  void ReleaseSerial(const std::string& serial);
 
   // Whether the line moves its drivers at all.
   [[nodiscard]] bool Addresses() const { return addressing_.fixed7 || addressing_.first7; }

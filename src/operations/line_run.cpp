@@ -17,6 +17,7 @@ struct LineShared {
   std::atomic<bool>& stop;
   std::optional<std::size_t> count;
   const LineUnitDone& onUnit;
+  const LineJigStopped& onJigStopped;
   std::atomic<std::size_t> started{0};
   std::mutex reportMutex;  // onUnit hears one driver at a time
   std::string stopReason;  // under reportMutex
@@ -52,15 +53,20 @@ void ServeJig(ViakitHandle handle, std::size_t jig, LineShared& shared, JigOutco
     }
     if (!WaitForRemoval(handle, unit.result.whereAbouts, shared.stop, moduleFailed)) break;
   }
-  if (moduleFailed) outcome.error = kModuleFailed;
+  if (moduleFailed) {
+    outcome.error = kModuleFailed;
+    const std::lock_guard lock(shared.reportMutex);
+    if (shared.onJigStopped) shared.onJigStopped(jig, outcome.error);
+  }
   SetI2cMode(handle, 0);
 }
 
 }  // namespace
 
 LineOutcome RunLine(const std::vector<ViakitHandle>& jigs, const LinePlan& plan, LineLedger& ledger,
-                    std::atomic<bool>& stop, std::optional<std::size_t> count, const LineUnitDone& onUnit) {
-  LineShared shared{plan, ledger, stop, count, onUnit, {0}, {}, {}};
+                    std::atomic<bool>& stop, std::optional<std::size_t> count, const LineUnitDone& onUnit,
+                    const LineJigStopped& onJigStopped) {
+  LineShared shared{plan, ledger, stop, count, onUnit, onJigStopped, {0}, {}, {}};
   LineOutcome outcome;
   outcome.jigs.resize(jigs.size());
   if (count && *count == 0) return outcome;

@@ -27,6 +27,10 @@ struct LineUnit {
 // be written) stops every jig once it has finished its driver, and is kept as the reason.
 using LineUnitDone = std::function<std::string(const LineUnit& unit)>;
 
+// Hears a jig that stops before the line does (its module stopped answering), at once, so
+// nobody goes on putting drivers on it; under the same lock as LineUnitDone.
+using LineJigStopped = std::function<void(std::size_t jig, const std::string& why)>;
+
 struct JigOutcome {
   std::vector<double> seconds;  // per driver worked, in order
   std::size_t passed = 0;
@@ -46,6 +50,6 @@ struct LineOutcome {
 // ended.
 [[nodiscard]] LineOutcome RunLine(const std::vector<ViakitHandle>& jigs, const LinePlan& plan, LineLedger& ledger,
                                   std::atomic<bool>& stop, std::optional<std::size_t> count,
-                                  const LineUnitDone& onUnit);
+                                  const LineUnitDone& onUnit, const LineJigStopped& onJigStopped = {});
 
 }  // namespace qdr

@@ -21,6 +21,9 @@ namespace qdr {
 namespace {
 
 constexpr unsigned kProbePauseMs = 100;  // between probes of a jig waiting for a driver
+// probes in a row the module does not carry through before the jig counts it as gone: one
+// lost reply is not yet a module unplugged
+constexpr int kModuleFailures = 3;
 
 std::uint8_t Address8(int address7) { return static_cast<std::uint8_t>(address7 * 2); }
 
@@ -95,16 +98,17 @@ UnitResult& MoveToAddress(ViakitHandle handle, LineLedger& ledger, int factory7,
     case ProbeOutcome::ModuleFailed: return fail(FailureText(TransferReplyFailed, *target));
     case ProbeOutcome::NobodyThere: break;
   }
+  // until the driver is heard at the target it may be at either address
   result.whereAbouts.push_back(*target);
   const TransferStatus moved = ChangeAddress(handle, *target);
   if (moved != TransferDone) return fail("it did not take " + DeviceListText(*target) + ": " + FailureText(moved, *target));
-  result.address7 = *target;
-  result.whereAbouts = {*target};
   InfoBlock block{};
   std::string reason;
   if (ReadIdentity(handle, *target, block, reason) != TransferDone) return fail(reason);
   if (SerialText(block) != result.serial)
     return fail("the driver at " + DeviceListText(*target) + " gives serial " + SerialText(block));
+  result.address7 = *target;
+  result.whereAbouts = {*target};
   return result;
 }
 
@@ -160,14 +164,20 @@ UnitResult ProgramUnit(ViakitHandle handle, const LinePlan& plan, LineLedger& le
   if (firmware >= kChannelConfigFirmware) {
     std::uint8_t config = 0;
     const TransferStatus status = ReadChannelConfig(handle, factory8, config);
-    if (status != TransferDone) return Fail(result, UnitStep::Identity, FailureText(status, factory7));
+    if (status != TransferDone) {
+      ledger.ReleaseSerial(result.serial);  // nothing was written: it may come again
+      return Fail(result, UnitStep::Identity, FailureText(status, factory7));
+    }
     channelConfig = config;
   }
   settings.channelConfig = ChannelConfigOfDriver(firmware, channelConfig);
 
   const ConfirmedStore stored = WriteAndStore(handle, factory8, settings);
-  if (stored.status != TransferDone)
+  if (stored.status != TransferDone) {
+    // without the store command the driver keeps nothing of the recipe: it may come again
+    if (!stored.storeSent) ledger.ReleaseSerial(result.serial);
     return Fail(result, stored.storeSent ? UnitStep::Store : UnitStep::Recipe, FailureText(stored.status, factory7));
+  }
 
   std::uint8_t test = 0;
   const TransferStatus tested = RunChannelTest(handle, factory8, test);
@@ -193,11 +203,17 @@ UnitResult ProgramUnit(ViakitHandle handle, const LinePlan& plan, LineLedger& le
 
 bool WaitForDriver(ViakitHandle handle, int address7, const std::atomic<bool>& stop, bool& moduleFailed) {
   moduleFailed = false;
+  int failures = 0;
   while (!stop) {
     switch (Probe(handle, static_cast<std::uint8_t>(Address8(address7) | report::kReadBit))) {
       case ProbeOutcome::Answered: return true;
-      case ProbeOutcome::ModuleFailed: moduleFailed = true; return false;
-      case ProbeOutcome::NobodyThere: break;
+      case ProbeOutcome::ModuleFailed:
+        if (++failures == kModuleFailures) {
+          moduleFailed = true;
+          return false;
+        }
+        break;
+      case ProbeOutcome::NobodyThere: failures = 0; break;
     }
     kit::Pause(kProbePauseMs);
   }
@@ -208,15 +224,24 @@ bool WaitForRemoval(ViakitHandle handle, const std::vector<int>& addresses, cons
                     bool& moduleFailed) {
   moduleFailed = false;
   int silentRounds = 0;
+  int failures = 0;
   while (!stop) {
     bool answered = false;
+    bool failed = false;
     for (const int address7 : addresses) {
       switch (Probe(handle, static_cast<std::uint8_t>(Address8(address7) | report::kReadBit))) {
         case ProbeOutcome::Answered: answered = true; break;
-        case ProbeOutcome::ModuleFailed: moduleFailed = true; return false;
+        case ProbeOutcome::ModuleFailed: failed = true; break;
         case ProbeOutcome::NobodyThere: break;
       }
     }
+    failures = failed ? failures + 1 : 0;
+    if (failures == kModuleFailures) {
+      moduleFailed = true;
+      return false;
+    }
+    // a round the module did not carry through tells nothing of the driver
+    if (failed) answered = true;
     silentRounds = answered ? 0 : silentRounds + 1;
     if (silentRounds == 2) return true;
     kit::Pause(kProbePauseMs);

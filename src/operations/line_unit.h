@@ -47,7 +47,7 @@ struct UnitResult {
 // Works the driver that answers at the plan's factory address on handle (a module set up
 // for I2C): reads its information block (and from firmware 1100 on its channel
 // configuration); claims its serial in ledger, or fails as a duplicate with nothing
-// written; the ten writes of a store after a load, the store command only when they all
+// written (a driver that fails before the store command gives its serial back); the ten writes of a store after a load, the store command only when they all
 // went through and the driver still answers; the channel test against the expected result;
 // the reset command, after which the driver runs with what it stored, and a read-out
 // compared with the recipe; then, when the line gives addresses, an address from ledger
@@ -56,11 +56,11 @@ struct UnitResult {
 [[nodiscard]] UnitResult ProgramUnit(ViakitHandle handle, const LinePlan& plan, LineLedger& ledger);
 
 // Probes address7 about every 100 ms, writing nothing, until a driver answers (true) or
-// stop is set or the module fails (false; moduleFailed tells which).
+// stop is set or the module fails three probes in a row (false; moduleFailed tells which).
 [[nodiscard]] bool WaitForDriver(ViakitHandle handle, int address7, const std::atomic<bool>& stop, bool& moduleFailed);
 
 // Probes the addresses about every 100 ms until none of them has answered two rounds in a
-// row (true), or stop is set or the module fails (false).
+// row (true), or stop is set or the module fails three rounds in a row (false).
 [[nodiscard]] bool WaitForRemoval(ViakitHandle handle, const std::vector<int>& addresses, const std::atomic<bool>& stop,
                                   bool& moduleFailed);
 
