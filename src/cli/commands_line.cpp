@@ -1,6 +1,5 @@
 // The production line: drivers programmed, tested and logged one after another, one jig
 // per interface module, the jigs at the same time.
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/interrupt_guard.h"
+#include "common/user_folders.h"
 #include "common/utc_time.h"
 #include "files/line_log.h"
 #include "files/line_recipe.h"
@@ -27,16 +27,6 @@ std::string HostName() {
   char name[256] = "";
   if (::gethostname(name, sizeof name - 1) != 0) return "station";
   return name;
-}
-
-std::string UserName() {
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-      found->pw_name != nullptr)
-    return found->pw_name;
-  return std::to_string(::getuid());
 }
 
 std::string Seconds(double seconds) {
@@ -187,7 +177,7 @@ int Line(Session& session) {
   for (std::size_t i = 0; i < jigs.size(); ++i) jigNames.push_back(JigName(jigs[i], i));
 
   const std::string station = options.station.value_or(HostName());
-  const std::string operatorName = options.operatorName.value_or(UserName());
+  const std::string operatorName = options.operatorName.value_or(UserName(::getuid()));
   LineLedger ledger(setUp.addressing, history.serials, history.givenAddresses);
   std::string names;
   for (const auto& name : jigNames) names += (names.empty() ? "" : ", ") + name;

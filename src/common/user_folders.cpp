@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace qdr {
@@ -60,6 +61,16 @@ std::string RuntimeFolder() {
   std::string base;
   if (AbsoluteVariable("XDG_RUNTIME_DIR", base)) return base + kOwnFolder;
   return StateFolder() + "/run";
+}
+
+std::string UserName(unsigned uid) {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_name != nullptr)
+    return found->pw_name;
+  return std::to_string(uid);
 }
 
 std::string FolderOf(const std::string& path) {

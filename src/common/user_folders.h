@@ -18,6 +18,9 @@ std::string ConfigFolder();
 // when XDG_RUNTIME_DIR is an absolute path, else StateFolder() + "/run". Not created here.
 std::string RuntimeFolder();
 
+// The name of the user with that id, else the id as a number.
+std::string UserName(unsigned uid);
+
 // The folder part of path: "." for a bare name, "/" for a file in the root.
 std::string FolderOf(const std::string& path);
 

@@ -101,13 +101,15 @@ bool ParseExpectedTest(std::string_view text, ExpectedTest& out) {
   return true;
 }
 
+const char* ExpectedChannelText(ExpectedChannel expected) {
+  const auto it = std::find_if(kChannelWords.begin(), kChannelWords.end(),
+                               [&](const ChannelWord& known) { return known.expected == expected; });
+  return it->text.data();
+}
+
 std::string ExpectedTestText(const ExpectedTest& expected) {
   std::string text;
-  for (const ExpectedChannel channel : expected) {
-    const auto it = std::find_if(kChannelWords.begin(), kChannelWords.end(),
-                                 [&](const ChannelWord& known) { return known.expected == channel; });
-    text += (text.empty() ? "" : " ") + std::string(it->text);
-  }
+  for (const ExpectedChannel channel : expected) text += (text.empty() ? "" : " ") + std::string(ExpectedChannelText(channel));
   return text;
 }
 

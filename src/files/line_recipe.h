@@ -55,6 +55,9 @@ struct LineRecipe {
 // "OK OK Off any" (blanks or commas between, any case) to the four expected results.
 [[nodiscard]] bool ParseExpectedTest(std::string_view text, ExpectedTest& out);
 
+// "OK", "Open", "Off" or "any": the word the recipe and the channel test's result use.
+[[nodiscard]] const char* ExpectedChannelText(ExpectedChannel expected);
+
 // The expected test as the recipe writes it: "OK OK Off any".
 [[nodiscard]] std::string ExpectedTestText(const ExpectedTest& expected);
 

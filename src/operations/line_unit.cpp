@@ -27,25 +27,15 @@ constexpr int kModuleFailures = 3;
 
 std::uint8_t Address8(int address7) { return static_cast<std::uint8_t>(address7 * 2); }
 
-const char* ExpectedText(files::ExpectedChannel expected) {
-  switch (expected) {
-    case files::ExpectedChannel::Ok: return "OK";
-    case files::ExpectedChannel::Open: return "Open";
-    case files::ExpectedChannel::Off: return "Off";
-    case files::ExpectedChannel::Any: break;
-  }
-  return "any";
-}
-
 // "channel 2 is Open, expected OK; ..." for the channels that differ from expected; "" when none
 std::string TestMismatch(std::uint8_t result, const files::ExpectedTest& expected) {
   std::string text;
   for (int channel = 1; channel <= reg::kChannelCount; ++channel) {
     const files::ExpectedChannel want = expected[static_cast<std::size_t>(channel - 1)];
     const std::string got = ChannelTestState(result, channel);
-    if (want == files::ExpectedChannel::Any || got == ExpectedText(want)) continue;
+    if (want == files::ExpectedChannel::Any || got == files::ExpectedChannelText(want)) continue;
     text += (text.empty() ? "" : "; ") + ("channel " + std::to_string(channel) + " is " + got + ", expected " +
-                                          ExpectedText(want));
+                                          files::ExpectedChannelText(want));
   }
   return text;
 }
@@ -201,27 +191,13 @@ UnitResult ProgramUnit(ViakitHandle handle, const LinePlan& plan, LineLedger& le
   return MoveToAddress(handle, ledger, factory7, result);
 }
 
-bool WaitForDriver(ViakitHandle handle, int address7, const std::atomic<bool>& stop, bool& moduleFailed) {
-  moduleFailed = false;
-  int failures = 0;
-  while (!stop) {
-    switch (Probe(handle, static_cast<std::uint8_t>(Address8(address7) | report::kReadBit))) {
-      case ProbeOutcome::Answered: return true;
-      case ProbeOutcome::ModuleFailed:
-        if (++failures == kModuleFailures) {
-          moduleFailed = true;
-          return false;
-        }
-        break;
-      case ProbeOutcome::NobodyThere: failures = 0; break;
-    }
-    kit::Pause(kProbePauseMs);
-  }
-  return false;
-}
+namespace {
 
-bool WaitForRemoval(ViakitHandle handle, const std::vector<int>& addresses, const std::atomic<bool>& stop,
-                    bool& moduleFailed) {
+// Probes the addresses about every 100 ms, writing nothing, until a round is answered
+// (present) or two rounds in a row are not (!present). False when stop is set or the
+// module did not carry three rounds in a row through (moduleFailed).
+bool WaitOnJig(ViakitHandle handle, const std::vector<int>& addresses, bool present, const std::atomic<bool>& stop,
+               bool& moduleFailed) {
   moduleFailed = false;
   int silentRounds = 0;
   int failures = 0;
@@ -235,18 +211,29 @@ bool WaitForRemoval(ViakitHandle handle, const std::vector<int>& addresses, cons
         case ProbeOutcome::NobodyThere: break;
       }
     }
+    if (present && answered) return true;
     failures = failed ? failures + 1 : 0;
     if (failures == kModuleFailures) {
       moduleFailed = true;
       return false;
     }
     // a round the module did not carry through tells nothing of the driver
-    if (failed) answered = true;
-    silentRounds = answered ? 0 : silentRounds + 1;
-    if (silentRounds == 2) return true;
+    silentRounds = answered || failed ? 0 : silentRounds + 1;
+    if (!present && silentRounds == 2) return true;
     kit::Pause(kProbePauseMs);
   }
   return false;
+}
+
+}  // namespace
+
+bool WaitForDriver(ViakitHandle handle, int address7, const std::atomic<bool>& stop, bool& moduleFailed) {
+  return WaitOnJig(handle, {address7}, true, stop, moduleFailed);
+}
+
+bool WaitForRemoval(ViakitHandle handle, const std::vector<int>& addresses, const std::atomic<bool>& stop,
+                    bool& moduleFailed) {
+  return WaitOnJig(handle, addresses, false, stop, moduleFailed);
 }
 
 }  // namespace qdr

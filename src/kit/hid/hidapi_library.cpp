@@ -1,7 +1,6 @@
 // HidLibrary over hidapi's libusb flavour: each call hands straight through.
 #include <grp.h>
 #include <hidapi/hidapi.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,21 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "common/user_folders.h"
 #include "kit/hid/hid_library.h"
 
 namespace qdr::hid {
 namespace {
 
 hid_device* Native(DeviceRef device) { return static_cast<hid_device*>(device); }
-
-std::string UserName(uid_t uid) {
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-    return found->pw_name;
-  return std::to_string(uid);
-}
 
 std::string GroupName(gid_t gid) {
   std::vector<char> buffer(16384);
