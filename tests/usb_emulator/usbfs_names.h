@@ -1,0 +1,45 @@
+#pragma once
+// The names of the usbfs requests, for the message about one the emulator does not answer.
+#include <linux/usbdevice_fs.h>
+#include <sys/ioctl.h>
+
+namespace qdr::usbemu {
+
+inline const char* UsbfsRequestName(unsigned long request) {
+  switch (request) {
+    case USBDEVFS_CONTROL: return "USBDEVFS_CONTROL";
+    case USBDEVFS_BULK: return "USBDEVFS_BULK";
+    case USBDEVFS_RESETEP: return "USBDEVFS_RESETEP";
+    case USBDEVFS_SETINTERFACE: return "USBDEVFS_SETINTERFACE";
+    case USBDEVFS_SETCONFIGURATION: return "USBDEVFS_SETCONFIGURATION";
+    case USBDEVFS_GETDRIVER: return "USBDEVFS_GETDRIVER";
+    case USBDEVFS_SUBMITURB: return "USBDEVFS_SUBMITURB";
+    case USBDEVFS_DISCARDURB: return "USBDEVFS_DISCARDURB";
+    case USBDEVFS_REAPURB: return "USBDEVFS_REAPURB";
+    case USBDEVFS_REAPURBNDELAY: return "USBDEVFS_REAPURBNDELAY";
+    case USBDEVFS_DISCSIGNAL: return "USBDEVFS_DISCSIGNAL";
+    case USBDEVFS_CLAIMINTERFACE: return "USBDEVFS_CLAIMINTERFACE";
+    case USBDEVFS_RELEASEINTERFACE: return "USBDEVFS_RELEASEINTERFACE";
+    case USBDEVFS_CONNECTINFO: return "USBDEVFS_CONNECTINFO";
+    case USBDEVFS_IOCTL: return "USBDEVFS_IOCTL";
+    case USBDEVFS_HUB_PORTINFO: return "USBDEVFS_HUB_PORTINFO";
+    case USBDEVFS_RESET: return "USBDEVFS_RESET";
+    case USBDEVFS_CLEAR_HALT: return "USBDEVFS_CLEAR_HALT";
+    case USBDEVFS_DISCONNECT: return "USBDEVFS_DISCONNECT";
+    case USBDEVFS_CONNECT: return "USBDEVFS_CONNECT";
+    case USBDEVFS_CLAIM_PORT: return "USBDEVFS_CLAIM_PORT";
+    case USBDEVFS_RELEASE_PORT: return "USBDEVFS_RELEASE_PORT";
+    case USBDEVFS_GET_CAPABILITIES: return "USBDEVFS_GET_CAPABILITIES";
+    case USBDEVFS_DISCONNECT_CLAIM: return "USBDEVFS_DISCONNECT_CLAIM";
+    case USBDEVFS_ALLOC_STREAMS: return "USBDEVFS_ALLOC_STREAMS";
+    case USBDEVFS_FREE_STREAMS: return "USBDEVFS_FREE_STREAMS";
+    case USBDEVFS_DROP_PRIVILEGES: return "USBDEVFS_DROP_PRIVILEGES";
+    case USBDEVFS_GET_SPEED: return "USBDEVFS_GET_SPEED";
+    case USBDEVFS_FORBID_SUSPEND: return "USBDEVFS_FORBID_SUSPEND";
+    case USBDEVFS_ALLOW_SUSPEND: return "USBDEVFS_ALLOW_SUSPEND";
+    case USBDEVFS_WAIT_FOR_RESUME: return "USBDEVFS_WAIT_FOR_RESUME";
+    default: return "not a usbfs request";
+  }
+}
+
+}  // namespace qdr::usbemu
