@@ -1,0 +1,202 @@
+// quadrelctl on its real hidapi/libusb path against emulated modules that fail as real ones
+// do: pulled out in the middle of a save, mute, a node the user may not open, an interface
+// another driver holds; and modules of every shape: two at once, 8- and 64-byte reports,
+// product 1504 with interfaces numbered from 0 and from 1, a module without a serial.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "usb_runner.h"
+
+namespace qdr::test {
+namespace {
+
+std::string OneModule(const std::string& product, const std::string& extra = "", const std::string& timeouts = "instant") {
+  return R"({ "timeouts": ")" + timeouts + R"(", "interfaces": [ { "product": ")" + product + "\"" + extra +
+         R"(, "devices": [ { "address": "0x20" } ] } ] })";
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class UsbFaults : public UsbTest {
+ protected:
+  // Runs quadrelctl args on the emulated modules of bench text, with emulator options.
+  Timed Run(const std::string& bench, std::vector<std::string> args, std::vector<std::string> options = {}) {
+    const std::string file = folder_ + "/bench.json";
+    WriteText(file, bench + "\n");
+    UsbRun how{folder_};
+    how.emulator = {"--bench", file};
+    how.emulator.insert(how.emulator.end(), options.begin(), options.end());
+    return RunIn(how, args);
+  }
+};
+
+// The module is pulled out at report N of a save, for N across the whole exchange: the
+// save never claims what did not happen, the file it would replace stays byte for byte,
+// and nothing hangs.
+TEST_F(UsbFaults, UnpluggedDuringSave) {
+  const std::string old = "[setup]\r\nmode_0=1\r\n; kept as it was\r\n";
+  // a save keeps the lines of the file it replaces that are not its keys
+  WriteText(folder_ + "/clean.cfg", old);
+  const Timed clean = Run(OneModule("0x1501"), {"--trace", "save", "clean.cfg"});
+  ASSERT_EQ(clean.result.status, 0) << clean.result.err;
+  const std::string saved = ReadOrEmpty(folder_ + "/clean.cfg");
+  const std::size_t total = Reports(clean.result.err).size();
+  ASSERT_GT(total, 20u);
+
+  std::set<std::size_t> positions = {1, 2, 3, 4, total - 2, total - 1, total};
+  for (std::size_t step = 1; step < 10; ++step) positions.insert(total * step / 10);
+  for (const std::size_t at : positions) {
+    SCOPED_TRACE("unplugged at report " + std::to_string(at) + " of " + std::to_string(total));
+    WriteText(folder_ + "/out.cfg", old);
+    const Timed run =
+        Run(OneModule("0x1501", R"(, "unplug_after": )" + std::to_string(at)), {"--trace", "save", "out.cfg"});
+    const std::string now = ReadOrEmpty(folder_ + "/out.cfg");
+    EXPECT_LT(run.seconds, 20.0);
+    if (run.result.status == 0) {
+      EXPECT_EQ(now, saved) << "exit 0, so the file must be the driver's configuration\n" << run.result.out;
+    } else {
+      EXPECT_EQ(now, old) << "the save failed, so the file must be left as it was\n" << Messages(run.result.err);
+      EXPECT_NE(Messages(run.result.err), "") << "a failure says why";
+    }
+  }
+}
+
+// A mute module: the reads wait the module's real time-out, once, and the command fails.
+TEST_F(UsbFaults, MuteModule) {
+  const Timed run = Run(OneModule("0x1501", R"(, "mute_after": 6)", "real"), {"save", "out.cfg"});
+  std::printf("[ output ] exit %d after %.2f s\n%s%s", run.result.status, run.seconds, run.result.out.c_str(),
+              run.result.err.c_str());
+  EXPECT_EQ(run.result.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/out.cfg"));
+  EXPECT_GE(run.seconds, 1.0);
+  EXPECT_LT(run.seconds, 20.0);
+  EXPECT_NE(run.result.err, "");
+}
+
+// Another user, whom the node's mode keeps out: the doctor names the node, its owner and
+// mode and the fix; interfaces fails with the udev rule's message.
+TEST_F(UsbFaults, NodeTheUserMayNotOpen) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the client as another user";
+  if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv";
+  ASSERT_EQ(::chmod(folder_.c_str(), 0777), 0);
+  const std::string file = folder_ + "/bench.json";
+  WriteText(file, OneModule("0x1501") + "\n");
+  UsbRun how{folder_};
+  how.emulator = {"--bench", file, "--node-mode", "0600"};
+  how.prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+
+  const Timed doctor = RunIn(how, {"doctor"});
+  std::printf("[ output ] doctor, exit %d\n%s%s", doctor.result.status, doctor.result.out.c_str(),
+              doctor.result.err.c_str());
+  EXPECT_EQ(doctor.result.status, 1);
+  EXPECT_TRUE(Contains(doctor.result.out, "/dev/bus/usb/001/002"));
+  EXPECT_TRUE(Contains(doctor.result.out, "owner root"));
+  EXPECT_TRUE(Contains(doctor.result.out, "mode 0600"));
+  EXPECT_TRUE(Contains(doctor.result.out, "quadrelctl doctor --setup F055"));
+
+  how.tag = "interfaces";
+  const Timed interfaces = RunIn(how, {"interfaces"});
+  std::printf("[ output ] interfaces, exit %d\n%s%s", interfaces.result.status, interfaces.result.out.c_str(),
+              interfaces.result.err.c_str());
+  EXPECT_EQ(interfaces.result.status, 1);
+  EXPECT_TRUE(Contains(interfaces.result.err, "permission denied: the udev rule for vendor id F055"))
+      << interfaces.result.err;
+}
+
+// An interface another program has claimed, and one a kernel driver holds and will not
+// let go: a clear message, a failure, no hang.
+TEST_F(UsbFaults, ClaimRefused) {
+  const Timed run = Run(OneModule("0x1501"), {"scan"}, {"--claim-busy"});
+  std::printf("[ output ] exit %d after %.2f s\n%s%s", run.result.status, run.seconds, run.result.out.c_str(),
+              run.result.err.c_str());
+  EXPECT_NE(run.result.status, 0);
+  EXPECT_LT(run.seconds, 20.0);
+  EXPECT_TRUE(Contains(run.result.err, "00001234")) << "names the module";
+  // hidapi's libusb flavour has no error text: the backend must say why itself
+  EXPECT_FALSE(Contains(run.result.err, "not implemented")) << "says why the interface did not open";
+}
+
+TEST_F(UsbFaults, KernelDriverBound) {
+  const Timed run = Run(OneModule("0x1501"), {"scan"}, {"--kernel-driver", "usbhid"});
+  std::printf("[ output ] exit %d after %.2f s\n%s%s", run.result.status, run.seconds, run.result.out.c_str(),
+              run.result.err.c_str());
+  EXPECT_NE(run.result.status, 0);
+  EXPECT_LT(run.result.status, 128) << "ended by itself";
+  EXPECT_LT(run.seconds, 20.0);
+  EXPECT_TRUE(Contains(run.result.err, "00001234")) << "names the module";
+  // hidapi's libusb flavour has no error text: the backend must say why itself
+  EXPECT_FALSE(Contains(run.result.err, "not implemented")) << "says why the interface did not open";
+}
+
+TEST_F(UsbFaults, TwoModulesAtOnce) {
+  const std::string bench = R"({ "timeouts": "instant", "interfaces": [
+      { "product": "0x1501", "serial": "00000007", "devices": [ { "address": "0x20" } ] },
+      { "product": "0x1503", "serial": "00000009", "devices": [ { "address": "0x31" } ] } ] })";
+  const Timed list = Run(bench, {"interfaces"});
+  EXPECT_EQ(list.result.status, 0) << list.result.err;
+  EXPECT_EQ(list.result.out, "1: Viaport-A SN: 00000007\n2: Viaport-C SN: 00000009\n");
+  const Timed first = Run(bench, {"--interface", "1", "scan"});
+  EXPECT_EQ(first.result.out, "20 (8bit: 40)\n") << first.result.err;
+  const Timed second = Run(bench, {"--interface", "2", "scan"});
+  EXPECT_EQ(second.result.out, "31 (8bit: 62)\n") << second.result.err;
+  const Timed doctor = Run(bench, {"doctor"});
+  EXPECT_TRUE(Contains(doctor.result.out, "2 modules usable")) << doctor.result.out;
+}
+
+// An 8-byte product: one interface, its I2C reports on pipe 1.
+TEST_F(UsbFaults, EightByteProduct) {
+  const Timed doctor = Run(OneModule("0x1500"), {"doctor"});
+  EXPECT_TRUE(Contains(doctor.result.out, "interface 0 (1-1:1.0): 8-byte reports, opens")) << doctor.result.out;
+  EXPECT_TRUE(Contains(doctor.result.out, "pipe 1 -> interface 0")) << doctor.result.out;
+  const Timed scan = Run(OneModule("0x1500"), {"--trace", "scan"});
+  EXPECT_EQ(scan.result.status, 0) << scan.result.err;
+  EXPECT_EQ(scan.result.out, "20 (8bit: 40)\n");
+  EXPECT_TRUE(Contains(scan.result.err, "> p1 03 02 41 00 00 00 00 00\n"));
+}
+
+// Product 1504 carries its I2C reports on pipe 2, whichever number its interfaces start at.
+TEST_F(UsbFaults, PipeRuleOfProduct1504) {
+  struct Shape {
+    const char* interfaces;
+    const char* pipes;
+    const char* why;
+  };
+  for (const Shape& shape :
+       {Shape{"[0, 1]", "pipe 1 -> interface 0, pipe 2 -> interface 1", "start at 0"},
+        Shape{"[1, 2]", "pipe 1 -> interface 1, pipe 2 -> interface 2", "start at 1, so pipe N is interface N"}}) {
+    SCOPED_TRACE(shape.interfaces);
+    const std::string bench = OneModule("0x1504", std::string(R"(, "usb_interfaces": )") + shape.interfaces);
+    const Timed doctor = Run(bench, {"doctor"});
+    EXPECT_TRUE(Contains(doctor.result.out, shape.pipes)) << doctor.result.out << doctor.result.err;
+    EXPECT_TRUE(Contains(doctor.result.out, shape.why)) << doctor.result.out;
+    EXPECT_TRUE(Contains(doctor.result.out, "its I2C reports go on pipe 2")) << doctor.result.out;
+    const Timed scan = Run(bench, {"--trace", "scan"});
+    EXPECT_EQ(scan.result.status, 0) << scan.result.err;
+    EXPECT_EQ(scan.result.out, "20 (8bit: 40)\n");
+    EXPECT_TRUE(Contains(scan.result.err, "\n< p2 03 ")) << "replies come on pipe 2";
+  }
+}
+
+// A module whose serial string is empty is named by where it sits on USB, and works.
+TEST_F(UsbFaults, ModuleWithoutSerial) {
+  const std::string bench = OneModule("0x1501", R"(, "serial": "")");
+  const Timed list = Run(bench, {"interfaces"});
+  std::printf("[ output ] interfaces, exit %d\n%s%s", list.result.status, list.result.out.c_str(),
+              list.result.err.c_str());
+  EXPECT_EQ(list.result.status, 0);
+  EXPECT_FALSE(Contains(list.result.out, "SN: \n")) << "no empty serial shown";
+  EXPECT_TRUE(Contains(list.result.out, "1-1")) << "named by its USB bus path";
+  const Timed scan = Run(bench, {"scan"});
+  EXPECT_EQ(scan.result.status, 0) << scan.result.err;
+  EXPECT_EQ(scan.result.out, "20 (8bit: 40)\n");
+}
+
+}  // namespace
+}  // namespace qdr::test
