@@ -153,7 +153,6 @@ bool EmulatedBus::AddDevice(std::size_t index, sim::SimModule& module, std::uint
 
 gboolean EmulatedBus::RemoveDevice(gpointer data) {
   std::unique_ptr<Removal> removal(static_cast<Removal*>(data));
-  umockdev_testbed_uevent(removal->testbed, removal->syspath.c_str(), "remove");
   umockdev_testbed_remove_device(removal->testbed, removal->syspath.c_str());
   return G_SOURCE_REMOVE;
 }
