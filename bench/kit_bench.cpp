@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "kit/kit_backend.h"
-#include "kit/sim/sim_backend.h"
+#include "bench/sim_backend.h"
 #include "operations/bus_scan.h"
 #include "operations/read_out.h"
 #include "protocol/register_commands.h"

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "kit/kit_backend.h"
-#include "kit/sim/bench_file.h"
-#include "kit/sim/sim_backend.h"
+#include "bench/bench_file.h"
+#include "bench/sim_backend.h"
 #include "mainwindow/main_dialog.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/sim/bench_file.h"
+#include "bench/bench_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace qdr::sim;

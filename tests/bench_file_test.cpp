@@ -1,4 +1,4 @@
-#include "kit/sim/bench_file.h"
+#include "bench/bench_file.h"
 #include "read_text.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/atomic_file.h"
-#include "kit/sim/strict_json.h"
+#include "common/strict_json.h"
 
 namespace qdr::sim {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kit/kit_backend.h"
-#include "kit/sim/sim_backend.h"
+#include "bench/sim_backend.h"
 #include "protocol/transfer.h"
 
 namespace qdr::test {

@@ -9,7 +9,7 @@
 
 #include "cli_runner.h"
 #include "common/atomic_file.h"
-#include "kit/sim/bench_file.h"
+#include "bench/bench_file.h"
 
 namespace qdr::test {
 

@@ -10,7 +10,7 @@
 #include "read_text.h"
 #include "cli_fixture.h"
 #include "files/configuration_file.h"
-#include "kit/sim/bench_file.h"
+#include "bench/bench_file.h"
 
 namespace qdr::test {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "cli_runner.h"
 #include "common/atomic_file.h"
-#include "kit/sim/bench_file.h"
+#include "bench/bench_file.h"
 #include "read_text.h"
 
 namespace qdr::test {

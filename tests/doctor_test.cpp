@@ -1,6 +1,6 @@
 // quadrelctl doctor's checks against a scripted HID library and folders of the test's
 // own: what the report says for each state of a machine, and what --setup writes.
-#include "kit/hid/doctor.h"
+#include "operations/doctor.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "fake_hid.h"
 #include "kit/hid/udev_rule.h"
 #include "kit/hid/vendor_setup.h"
-#include "kit/sim/bench_file.h"
+#include "bench/bench_file.h"
 #include "read_text.h"
 
 namespace qdr::hid {

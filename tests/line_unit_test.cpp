@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench_fixture.h"
-#include "kit/sim/sim_module.h"
+#include "bench/sim_module.h"
 #include "operations/line_run.h"
 #include "operations/line_unit.h"
 #include "files/line_log.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench_fixture.h"
-#include "kit/sim/sim_module.h"
+#include "bench/sim_module.h"
 #include "operations/identify.h"
 #include "operations/restore.h"
 

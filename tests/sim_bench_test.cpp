@@ -8,7 +8,7 @@
 #include "bench_fixture.h"
 #include "read_text.h"
 #include "common/atomic_file.h"
-#include "kit/sim/bench_file.h"
+#include "bench/bench_file.h"
 #include "protocol/register_commands.h"
 #include "protocol/register_map.h"
 

@@ -1,7 +1,7 @@
 // bench-dump: the bus as a simulated bench, to replay elsewhere with --sim=FILE.
 #include "cli/commands.h"
 #include "common/atomic_file.h"
-#include "kit/sim/bench_file.h"
+#include "bench/bench_file.h"
 #include "operations/bench_dump.h"
 #include "protocol/report_layout.h"
 

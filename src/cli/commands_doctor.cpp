@@ -5,7 +5,7 @@
 
 #include "cli/commands.h"
 #include "common/user_folders.h"
-#include "kit/hid/doctor.h"
+#include "operations/doctor.h"
 #include "kit/hid/kit_settings.h"
 #include "kit/hid/udev_rule.h"
 #include "kit/hid/vendor_setup.h"

@@ -1,6 +1,6 @@
 // Commands that act on the driver as a whole or on every driver of the bus.
 #include "cli/commands.h"
-#include "kit/sim/sim_backend.h"
+#include "bench/sim_backend.h"
 #include "protocol/device_identity.h"
 #include "operations/address_change.h"
 #include "operations/maintenance.h"

@@ -5,7 +5,7 @@
 #include "common/debug_output.h"
 #include "kit/hid/hid_backend.h"
 #include "kit/kit_backend.h"
-#include "kit/sim/sim_backend.h"
+#include "bench/sim_backend.h"
 #include "operations/bus_scan.h"
 #include "operations/find_driver.h"
 #include "operations/read_bus.h"

@@ -8,7 +8,7 @@
 
 #include "common/atomic_file.h"
 #include "common/file_read.h"
-#include "kit/sim/strict_json.h"
+#include "common/strict_json.h"
 #include "protocol/register_map.h"
 #include "protocol/report_layout.h"
 
@@ -16,9 +16,6 @@ namespace qdr::files {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using sim::ElementPath;
-using sim::MemberPath;
-using sim::ShownValue;
 
 constexpr const char* kFormat = "quadrel-snapshot";
 constexpr int kVersion = 1;
@@ -169,7 +166,7 @@ class Reader {
             std::set<std::string> required) {
     if (!object.is_object()) return Expected(at, "an object", object);
     for (const auto& item : object.items())
-      if (!known.count(item.key())) return Fail(at, "unknown key " + sim::QuotedKey(item.key()));
+      if (!known.count(item.key())) return Fail(at, "unknown key " + QuotedKey(item.key()));
     for (const auto& key : required)
       if (!object.contains(key)) return Fail(at, "missing key \"" + key + "\"");
     return true;
@@ -241,7 +238,7 @@ std::string SnapshotText(const InstallationSnapshot& snapshot) {
 
 bool ParseSnapshot(const std::string& text, const std::string& name, InstallationSnapshot& out, std::string& error) {
   nlohmann::json root;
-  if (!sim::ReadStrictJson(text, name, root, error)) return false;
+  if (!ReadStrictJson(text, name, root, error)) return false;
   InstallationSnapshot snapshot;
   Reader reader(name);
   if (!reader.Document(root, snapshot)) {

@@ -9,7 +9,7 @@
 #include "common/debug_output.h"
 #include "kit/hid/hid_backend.h"
 #include "kit/kit_backend.h"
-#include "kit/sim/sim_backend.h"
+#include "bench/sim_backend.h"
 #include "mainwindow/main_dialog.h"
 #include "platform/accessible_controls.h"
 #include "platform/prompter.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "kit/sim/bench_file.h"
+#include "bench/bench_file.h"
 #include "operations/read_bus.h"
 #include "operations/read_out.h"
 #include "protocol/device_identity.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/sim/bench_config.h"
+#include "bench/bench_config.h"
 #include "kit/viakit.h"
 #include "operations/read_bus.h"
 #include "operations/read_out.h"

@@ -1,6 +1,6 @@
 #include "protocol/interface_identity.h"
 
-#include "protocol/product_table.h"
+#include "kit/products.h"
 
 namespace qdr {
 

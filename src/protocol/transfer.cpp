@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "protocol/product_table.h"
+#include "kit/products.h"
 
 namespace qdr {
 namespace {

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <thread>
 
-#include "kit/sim/bench_file.h"
+#include "bench/bench_file.h"
 #include "mainwindow/about_page.h"
 #include "mainwindow/command_ids.h"
 #include "pages/live_page.h"

@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "cli_runner.h"
-#include "kit/sim/bench_file.h"
+#include "bench/bench_file.h"
 #include "mainwindow/command_ids.h"
 #include "protocol/channel_test.h"
 #include "pages/dmx_page.h"

@@ -35,7 +35,7 @@
 #include "resources/dialog_updown.h"
 #include "scripted_prompter.h"
 #include "lock_holder.h"
-#include "kit/sim/bench_file.h"
+#include "bench/bench_file.h"
 
 using qdr::sim::BenchConfig;
 using qdr::sim::DriverState;

@@ -13,7 +13,7 @@
 #include "bench_fixture.h"
 #include "kit/exchange_log.h"
 #include "kit/kit_backend.h"
-#include "kit/sim/sim_backend.h"
+#include "bench/sim_backend.h"
 #include "mainwindow/main_dialog.h"
 #include "mainwindow/status_panes.h"
 #include "protocol/register_map.h"

@@ -12,7 +12,7 @@
 #include "kit/hid/hid_text.h"
 #include "kit/hid/module_ownership.h"
 #include "kit/hid/usb_device.h"
-#include "protocol/product_table.h"
+#include "kit/products.h"
 
 namespace qdr::hid {
 

@@ -12,7 +12,7 @@
 #include "common/file_read.h"
 #include "common/user_folders.h"
 #include "kit/hid/hid_text.h"
-#include "protocol/product_table.h"
+#include "kit/products.h"
 
 namespace qdr::hid {
 namespace {

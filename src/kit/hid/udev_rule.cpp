@@ -8,7 +8,7 @@
 
 #include "common/file_read.h"
 #include "kit/hid/hid_text.h"
-#include "protocol/product_table.h"
+#include "kit/products.h"
 
 #ifndef QUADREL_INSTALL_PREFIX
 #define QUADREL_INSTALL_PREFIX "/usr/local"

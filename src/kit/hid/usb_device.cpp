@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "protocol/product_table.h"
+#include "kit/products.h"
 
 namespace qdr::hid {
 namespace {

@@ -1,4 +1,4 @@
-#include "kit/sim/sim_driver.h"
+#include "bench/sim_driver.h"
 
 #include <algorithm>
 

@@ -16,8 +16,8 @@
 #include "kit/exchange_log.h"
 #include "kit/kit_backend.h"
 #include "kit/module_lock.h"
-#include "kit/sim/bench_config.h"
-#include "kit/sim/sim_module.h"
+#include "bench/bench_config.h"
+#include "bench/sim_module.h"
 
 namespace qdr::sim {
 

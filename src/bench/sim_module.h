@@ -6,10 +6,10 @@
 #include <deque>
 #include <vector>
 
-#include "kit/sim/bench_config.h"
-#include "kit/sim/sim_driver.h"
-#include "kit/sim/sim_line.h"
-#include "protocol/product_table.h"
+#include "bench/bench_config.h"
+#include "bench/sim_driver.h"
+#include "bench/sim_line.h"
+#include "kit/products.h"
 
 namespace qdr::sim {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "kit/sim/bench_config.h"
-#include "kit/sim/sim_driver.h"
+#include "bench/bench_config.h"
+#include "bench/sim_driver.h"
 
 namespace qdr::sim {
 

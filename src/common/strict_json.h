@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace qdr::sim {
+namespace qdr {
 
 // The deepest nesting of arrays and objects ReadStrictJson takes.
 inline constexpr std::size_t kMaxJsonDepth = 64;
@@ -51,4 +51,4 @@ std::string ShownValue(const nlohmann::json& value);
 // continuation byte.
 std::size_t CharacterCount(std::string_view text);
 
-}  // namespace qdr::sim
+}  // namespace qdr

@@ -1,4 +1,4 @@
-#include "kit/sim/sim_line.h"
+#include "bench/sim_line.h"
 
 namespace qdr::sim {
 

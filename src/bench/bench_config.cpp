@@ -1,4 +1,4 @@
-#include "kit/sim/bench_config.h"
+#include "bench/bench_config.h"
 
 #include "protocol/register_map.h"
 

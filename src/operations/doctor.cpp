@@ -1,5 +1,5 @@
 // The doctor's checks, section by section, in the order they are printed.
-#include "kit/hid/doctor.h"
+#include "operations/doctor.h"
 
 #include <unistd.h>
 
@@ -14,8 +14,8 @@
 #include "kit/hid/module_ownership.h"
 #include "kit/hid/pipe_rule.h"
 #include "kit/hid/usb_device.h"
-#include "kit/sim/bench_file.h"
-#include "protocol/product_table.h"
+#include "bench/bench_file.h"
+#include "kit/products.h"
 
 namespace qdr::hid {
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "kit/sim/bench_config.h"
+#include "bench/bench_config.h"
 
 namespace qdr::sim {
 

@@ -1,4 +1,4 @@
-#include "kit/sim/bench_file.h"
+#include "bench/bench_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,9 +19,9 @@
 
 #include "common/atomic_file.h"
 #include "common/user_folders.h"
-#include "kit/sim/strict_json.h"
+#include "common/strict_json.h"
 #include "protocol/device_identity.h"
-#include "protocol/product_table.h"
+#include "kit/products.h"
 #include "protocol/register_map.h"
 #include "protocol/report_layout.h"
 

@@ -79,7 +79,7 @@
 #include <string_view>
 
 #include "common/file_read.h"
-#include "kit/sim/bench_config.h"
+#include "bench/bench_config.h"
 
 namespace qdr::sim {
 

@@ -1,9 +1,9 @@
-#include "kit/sim/sim_backend.h"
+#include "bench/sim_backend.h"
 
 #include <algorithm>
 
 #include "common/debug_output.h"
-#include "kit/sim/bench_file.h"
+#include "bench/bench_file.h"
 
 namespace qdr::sim {
 

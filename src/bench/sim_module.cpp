@@ -1,4 +1,4 @@
-#include "kit/sim/sim_module.h"
+#include "bench/sim_module.h"
 
 #include <algorithm>
 #include <chrono>

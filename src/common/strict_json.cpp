@@ -1,4 +1,4 @@
-#include "kit/sim/strict_json.h"
+#include "common/strict_json.h"
 
 #include <algorithm>
 #include <exception>
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace qdr::sim {
+namespace qdr {
 namespace {
 
 using Json = nlohmann::json;
@@ -290,4 +290,4 @@ std::size_t CharacterCount(std::string_view text) {
       std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
 }
 
-}  // namespace qdr::sim
+}  // namespace qdr
