@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,10 +119,51 @@ class Line : public Cli {
     }
     return rows;
   }
+  // A line run on the bench, traced. One that has not ended after half a minute is killed
+  // and fails the test: a line waiting for drivers the bench no longer brings waits for
+  // ever, and its output then shows which it worked.
   CliResult RunLine(std::vector<std::string> more) {
-    std::vector<std::string> args = {"line", recipe_, "--log", log_, "--station", "L1", "--operator", "ann"};
+    std::vector<std::string> args = {"--sim=" + bench_, "--trace", "line", recipe_, "--log", log_,
+                                     "--station", "L1", "--operator", "ann"};
     args.insert(args.end(), more.begin(), more.end());
-    return Run(args);
+    const pid_t pid = StartCli(args, folder_);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto ended = [pid] {
+      siginfo_t info{};
+      return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid;
+    };
+    while (!ended() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const bool killed = !ended() && ::kill(pid, SIGKILL) == 0;
+    CliResult result = WaitCli(pid, folder_);
+    if (killed) ADD_FAILURE() << "the line run did not end; its output:\n" << result.out;
+    return result;
+  }
+  // The operator takes the drivers the last run finished off the jigs. The bench lists each
+  // jig's line from the driver on it, and a jig's drivers leave in order once worked, so
+  // those listed beyond the ones never worked are a finished driver still on the jig.
+  // lined: the drivers each module's line held before that run; rows: the run's.
+  void TakeFinishedOff(sim::BenchConfig& bench, const std::vector<std::size_t>& lined, const std::vector<Row>& rows) {
+    ASSERT_EQ(lined.size(), bench.modules.size());
+    for (std::size_t m = 0; m < bench.modules.size(); ++m) {
+      auto& line = bench.modules[m].line;
+      const auto worked = static_cast<std::size_t>(std::count_if(
+          rows.begin(), rows.end(), [&](const Row& row) { return row.jig == bench.modules[m].serial; }));
+      ASSERT_LE(worked, lined[m]);
+      const std::size_t unworked = lined[m] - worked;
+      ASSERT_GE(line.size(), unworked) << "jig " << bench.modules[m].serial;
+      ASSERT_LE(line.size() - unworked, 1u) << "jig " << bench.modules[m].serial;
+      line.erase(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(line.size() - unworked));
+    }
+  }
+  // The operator puts driver on the jig. A driver found there but never worked (the run
+  // reached its count just then) is due at once; it is taken off first and comes again
+  // after the new one, as the bench would otherwise take the two for one driver that never
+  // left the jig, and the run would wait for a driver that never comes.
+  static void PutOn(sim::ModuleConfig& module, const sim::LineDriver& driver) {
+    if (!module.line.empty() && module.line.front().arriveAfter == 0)
+      module.line.front().arriveAfter = sim::LineDriver::kDefaultArriveAfter;
+    module.line.insert(module.line.begin(), driver);
   }
   // Checks the rows of every run so far against the fifty drivers: each worked once (the
   // repeats of duplicates serials refused with nothing written), the faulty ones failed at
@@ -201,17 +243,14 @@ TEST_F(Line, ARunStoppedPartWayAndStartedAgainKeepsCatchingDuplicates) {
   sim::BenchConfig bench = Bench();
   std::set<std::string> logged;
   for (const Row& row : before) logged.insert(row.serial);
+  ASSERT_NO_FATAL_FAILURE(TakeFinishedOff(bench, {25, 25}, before));
   std::size_t left = 0;
-  for (auto& module : bench.modules) {
-    char serial[9];
-    std::snprintf(serial, sizeof serial, "%08X", module.line.front().state.serial);
-    if (logged.count(serial)) module.line.erase(module.line.begin());
-    left += module.line.size();
-  }
+  for (const auto& module : bench.modules) left += module.line.size();
+  ASSERT_EQ(left, 30u);
   std::string again;
   for (const Row& row : before)
     if (row.verdict == "PASS") again = row.serial;
-  bench.modules[0].line.insert(bench.modules[0].line.begin(), LineDriverWith(std::stoul(again, nullptr, 16)));
+  PutOn(bench.modules[0], LineDriverWith(static_cast<std::uint32_t>(std::stoul(again, nullptr, 16))));
   UseBench(bench);
 
   const CliResult second = RunLine({"--first-address", "21", "--count", std::to_string(left + 1)});
@@ -226,6 +265,85 @@ TEST_F(Line, ARunStoppedPartWayAndStartedAgainKeepsCatchingDuplicates) {
   EXPECT_EQ(SplitLines(Text(log_))[0], kHeader);
   EXPECT_EQ(std::count(all.begin(), all.end(), Row{}), 0);
   ExpectFiftyDriversLogged(all, {"B1000002", again});
+}
+
+TEST_F(Line, ADriverFoundAsTheCountIsReachedIsLeftUnworkedAndTheNextRunWorksIt) {
+  // both jigs find a driver at once: the first started is the run's one, the other jig
+  // leaves its driver as it is, however the two threads go
+  sim::BenchConfig bench = FiftyDrivers();
+  for (auto& module : bench.modules) {
+    module.line.resize(3);
+    module.line.front().arriveAfter = 0;
+  }
+  UseBench(bench);
+  const CliResult first = RunLine({"--first-address", "21", "--count", "1"});
+  EXPECT_EQ(first.status, 0) << first.err;
+  const std::vector<Row> before = Rows();
+  ASSERT_EQ(before.size(), 1u) << first.out;
+  ASSERT_EQ(before[0].verdict, "PASS");
+  bench = Bench();
+  const std::size_t winner = before[0].jig == bench.modules[0].serial ? 0 : 1;
+  const std::size_t loser = 1 - winner;
+  ASSERT_EQ(before[0].jig, bench.modules[winner].serial);
+  // each jig's first driver is listed as due at once: the one worked, still on its jig, and
+  // the one the other jig found (or was about to) and left
+  for (const auto& module : bench.modules) {
+    ASSERT_EQ(module.line.size(), 3u) << module.serial;
+    EXPECT_EQ(module.line.front().arriveAfter, 0u) << module.serial;
+  }
+  const std::uint32_t left = bench.modules[loser].line.front().state.serial;
+
+  // the operator takes the finished driver off and puts it on the other jig by mistake
+  ASSERT_NO_FATAL_FAILURE(TakeFinishedOff(bench, {3, 3}, before));
+  PutOn(bench.modules[loser], LineDriverWith(static_cast<std::uint32_t>(std::stoul(before[0].serial, nullptr, 16))));
+  UseBench(bench);
+  const CliResult second = RunLine({"--first-address", "21", "--count", "6"});
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_NE(second.out.find("jig " + bench.modules[loser].serial + ": " + before[0].serial + " FAIL at duplicate"),
+            std::string::npos)
+      << second.out;
+  char serial[9];
+  std::snprintf(serial, sizeof serial, "%08X", left);
+  EXPECT_NE(second.out.find("jig " + bench.modules[loser].serial + ": " + serial + " PASS at "), std::string::npos)
+      << second.out;
+  EXPECT_NE(second.out.find("Passed 5, failed 1, yield "), std::string::npos) << second.out;
+  const std::vector<Row> all = Rows();
+  EXPECT_EQ(all.size(), 7u);
+  std::set<std::string> passed;
+  for (const Row& row : all)
+    if (row.verdict == "PASS") passed.insert(row.serial);
+  EXPECT_EQ(passed.size(), 6u);
+}
+
+TEST_F(Line, ADriverNextOnAJigIsNotTakenForAFinishedOneWhenItsSerialIsLogged) {
+  // one jig: two drivers worked and gone, then a repeat of the first, due long after the
+  // module stops answering, which ends the run
+  sim::BenchConfig bench = FiftyDrivers();
+  bench.modules.pop_back();
+  bench.modules[0].line.resize(2);
+  bench.modules[0].line.front().arriveAfter = 0;
+  bench.modules[0].line.push_back(LineDriverWith(0xA1000000));
+  bench.modules[0].line.back().arriveAfter = 4000;
+  bench.modules[0].unplugAfter = 2000;
+  UseBench(bench);
+  const CliResult first = RunLine({"--first-address", "21"});
+  EXPECT_EQ(first.status, 1) << first.err;
+  EXPECT_NE(first.out.find("jig 00001234: 2 drivers, median "), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("; stopped: the interface module stopped answering"), std::string::npos) << first.out;
+  const std::vector<Row> before = Rows();
+  ASSERT_EQ(before.size(), 2u);
+
+  bench = Bench();
+  ASSERT_EQ(bench.modules[0].line.size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(TakeFinishedOff(bench, {3}, before));
+  ASSERT_EQ(bench.modules[0].line.size(), 1u);  // the repeat, never worked, stays
+  bench.modules[0].unplugAfter = 0;
+  bench.modules[0].line.front().arriveAfter = 0;
+  UseBench(bench);
+  const CliResult second = RunLine({"--first-address", "21", "--count", "1"});
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_NE(second.out.find("jig 00001234: A1000000 FAIL at duplicate"), std::string::npos) << second.out;
+  EXPECT_EQ(Rows().size(), 3u);
 }
 
 TEST_F(Line, JsonGivesOneObjectPerDriverAndTheSummary) {
