@@ -80,7 +80,10 @@ BenchConfig Rich() {
   }
   ModuleConfig empty;
   empty.product = 0x1504;
-  empty.serial = "Z";
+  empty.serial = "";  // a module that reports no serial
+  empty.usbInterfaces = {1, 2};
+  empty.lateReplyTo = 9;
+  empty.lateReplyMs = 1200;
   bench.modules = {first, empty, ModuleConfig{}};
   bench.modules.back().drivers.push_back(DriverState{});  // everything 0, address 0x20
   return bench;
@@ -203,7 +206,10 @@ TEST(BenchFile, WrittenForm) {
   EXPECT_EQ(SerializeBench(DefaultBench()), expected);
 
   BenchConfig small;
-  small.modules.push_back({0x158A, "S", 0, 0, {}, 0, {}, {}, false});
+  ModuleConfig module;
+  module.product = 0x158A;
+  module.serial = "S";
+  small.modules.push_back(module);
   small.modules[0].drivers.push_back({});
   DriverState& driver = small.modules[0].drivers[0];
   driver.address = 0x05;
@@ -424,8 +430,22 @@ TEST(BenchFile, MalformedInputsGiveClearErrors) {
        "bench.json: interfaces[0].product: expected one of 0x1500, 0x1501, 0x158A, 0x1503, "
        "0x1504, got \"0x1502\""},
       {R"({"interfaces": [{"product": "0x1501", "serial": "0123456789"}]})",
-       "bench.json: interfaces[0].serial: expected 1 to 9 printable ASCII characters, got "
-       "\"0123456789\""},
+       "bench.json: interfaces[0].serial: expected 0 to 9 printable ASCII characters (\"\": the "
+       "module reports none), got \"0123456789\""},
+      {R"({"interfaces": [{"product": "0x1501", "late_reply_to": 5}]})",
+       "bench.json: interfaces[0]: late_reply_to and late_reply_ms go together: the report whose "
+       "replies come late, and by how many ms"},
+      {R"({"interfaces": [{"product": "0x1501", "late_reply_to": 5, "late_reply_ms": 0}]})",
+       "bench.json: interfaces[0].late_reply_ms: expected a delay of 1..60000 ms, got 0"},
+      {R"({"interfaces": [{"product": "0x1504", "usb_interfaces": [0]}]})",
+       "bench.json: interfaces[0].usb_interfaces: product 0x1504 sends its I2C reports on pipe 2, "
+       "which interfaces [0] do not give"},
+      {R"({"interfaces": [{"product": "0x1501", "usb_interfaces": [1, 0]}]})",
+       "bench.json: interfaces[0].usb_interfaces: expected 1 to 16 distinct interface numbers "
+       "0..15 in ascending order, got an array"},
+      {R"({"interfaces": [{"product": "0x1501", "usb_interfaces": []}]})",
+       "bench.json: interfaces[0].usb_interfaces: expected 1 to 16 distinct interface numbers "
+       "0..15 in ascending order, got an array"},
       {R"({"interfaces": [{"product": "0x1501", "serial": "1", "mute_after": 4294967296}]})",
        "bench.json: interfaces[0].mute_after: expected a report number 0..4294967295 (0: never), "
        "got 4294967296"},

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +28,9 @@ struct Script {
   std::optional<int> writeResult;  // unset: the whole report is written
   std::optional<int> readResult;   // unset: reply is read in full
   std::vector<std::uint8_t> reply;
+  // reports that arrived unasked (late replies): read first, and the only ones a read that
+  // does not wait gets
+  std::deque<std::vector<std::uint8_t>> waiting;
 
   int initCalls = 0;
   int exitCalls = 0;
@@ -59,6 +63,13 @@ class FakeHid final : public HidLibrary {
   }
   int ReadTimeout(DeviceRef device, std::uint8_t* data, std::size_t length,
                   int milliseconds) override {
+    if (!s_->waiting.empty()) {
+      const std::size_t n = std::min(length, s_->waiting.front().size());
+      std::copy_n(s_->waiting.front().begin(), n, data);
+      s_->waiting.pop_front();
+      return static_cast<int>(n);
+    }
+    if (milliseconds == 0) return 0;
     s_->readPath = Path(device);
     s_->readTimeout = milliseconds;
     if (s_->readResult) return *s_->readResult;

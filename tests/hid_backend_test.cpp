@@ -250,6 +250,27 @@ TEST_F(HidBackendTest, ReportsPassThroughAsTheyStand) {
   EXPECT_EQ(script->readTimeout, 1000);  // until set
 }
 
+TEST_F(HidBackendTest, RepliesWaitingBeforeARequestAreDroppedNotReadAsItsReply) {
+  script->entries = {Entry("0001:0003:01", 0x1501, L"A", 1)};
+  auto backend = MakeBackend();
+  ASSERT_EQ(backend->Open(), 1u);
+  ViakitHandle h = backend->Handle(1);
+  // two replies to a request that timed out came after all
+  script->waiting = {{0x02, 0x02, 0, 0, 0, 0, 0, 0}, {0x03, 0x01, 0x55, 0, 0, 0, 0, 0}};
+  const std::uint8_t request[8] = {0x03, 0x01, 0x41};
+  EXPECT_EQ(backend->Write(h, 1, request, 8), 8);
+  EXPECT_TRUE(script->waiting.empty());
+  EXPECT_EQ(debug,
+            "Viaport module 1501 SN A: pipe 1: dropped a reply that came after its request's time-out: "
+            "02 02 00 00 00 00 00 00\n"
+            "Viaport module 1501 SN A: pipe 1: dropped a reply that came after its request's time-out: "
+            "03 01 55 00 00 00 00 00\n");
+  script->reply = {0x03, 0x01, 0x0F, 0, 0, 0, 0, 0};
+  std::uint8_t in[8] = {};
+  EXPECT_EQ(backend->Read(h, 1, in, 8), 8);
+  EXPECT_EQ(std::vector<std::uint8_t>(in, in + 8), script->reply);
+}
+
 TEST_F(HidBackendTest, ReadTimeOutUsesTheSetMilliseconds) {
   script->entries = {Entry("0001:0003:01", 0x1501, L"A", 1)};
   auto backend = MakeBackend();

@@ -313,7 +313,8 @@ TEST(LineBenchFile, NewKeysAreReadStrictly) {
             "mute_on_store, forgets_store)"},
       {bench(R"("lines": [])"),
        at.substr(0, at.size() - 1) + ": unknown key \"lines\" (known keys: product, serial, "
-                                     "unplug_after, mute_after, block_reply_bytes, devices, line)"},
+                                     "unplug_after, mute_after, late_reply_to, late_reply_ms, "
+                                     "block_reply_bytes, usb_interfaces, devices, line)"},
   };
   for (const Case& c : cases) {
     sim::BenchConfig config;

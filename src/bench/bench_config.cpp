@@ -1,5 +1,6 @@
 #include "bench/bench_config.h"
 
+#include "kit/products.h"
 #include "protocol/register_map.h"
 
 namespace qdr::sim {
@@ -15,5 +16,14 @@ bool IsSettableRegister(std::size_t reg) {
 }
 
 bool IsWordRegister(std::size_t reg) { return IsLevel(reg) || reg == reg::kDmxStartSlot; }
+
+std::vector<int> UsbInterfacesOf(const ModuleConfig& module) {
+  if (!module.usbInterfaces.empty()) return module.usbInterfaces;
+  const auto product = FindProduct(module.product);
+  // pipe N is the N-th interface of a module whose interfaces start at 0
+  std::vector<int> numbers;
+  for (int i = 0; i < (product ? product->i2cPipe : 1); ++i) numbers.push_back(i);
+  return numbers;
+}
 
 }  // namespace qdr::sim

@@ -72,6 +72,13 @@ struct ModuleConfig {
   // The drivers still to come onto the bus one after another, the one on it first.
   std::vector<LineDriver> line;
   bool lineGiven = false;  // the file had "line": written back even once it is empty
+  // The module's USB interface numbers, as an emulated USB module presents them; empty:
+  // those of a module of its product (UsbInterfacesOf).
+  std::vector<int> usbInterfaces;
+  // The replies to report lateReplyTo (0: none) come lateReplyMs after it, as from a slow
+  // module or a busy USB host; the replies after them wait their turn.
+  unsigned lateReplyTo = 0;
+  unsigned lateReplyMs = 0;
 
   bool operator==(const ModuleConfig&) const = default;
 };
@@ -84,6 +91,10 @@ struct BenchConfig {
 
   bool operator==(const BenchConfig&) const = default;
 };
+
+// The USB interface numbers of module: the bench's, else {0, 1} for product 0x1504 (its I2C
+// reports go on pipe 2) and {0} for the others.
+std::vector<int> UsbInterfacesOf(const ModuleConfig& module);
 
 // Registers a bench file may set and the bench writes back, with their widths.
 bool IsSettableRegister(std::size_t reg);

@@ -18,10 +18,11 @@
 #include <vector>
 
 #include "common/atomic_file.h"
-#include "common/user_folders.h"
 #include "common/strict_json.h"
-#include "protocol/device_identity.h"
+#include "common/user_folders.h"
+#include "kit/hid/pipe_rule.h"
 #include "kit/products.h"
+#include "protocol/device_identity.h"
 #include "protocol/register_map.h"
 #include "protocol/report_layout.h"
 
@@ -38,7 +39,8 @@ constexpr std::uint64_t kMaxLatencyUs = 1000000;
 constexpr const char* kSettableList = "0x02..0x09, 0x0B, 0x0C, 0x0D and 0x11";
 constexpr const char* kBenchKeys = "timeouts, report_latency_us, interfaces";
 constexpr const char* kInterfaceKeys =
-    "product, serial, unplug_after, mute_after, block_reply_bytes, devices, line";
+    "product, serial, unplug_after, mute_after, late_reply_to, late_reply_ms, block_reply_bytes, "
+    "usb_interfaces, devices, line";
 constexpr const char* kDeviceKeys =
     "address, serial, firmware, info_block, registers, stored, test_result, transfer_error, "
     "unplug_after, sequence, mute_on_store, forgets_store";
@@ -47,6 +49,7 @@ constexpr const char* kLineDriverKeys =
     "unplug_after, sequence, mute_on_store, forgets_store, arrive_after, leave_after_probes";
 constexpr std::size_t kMaxInfoBlock = 255;  // the length byte counts at most 255 bytes
 constexpr std::size_t kFirstBlockReplyBytes = 6;
+constexpr unsigned kMaxLateReplyMs = 60000;
 
 // The optional keys of each object that the written form always has (unless a file left
 // them out); the others are written only when they hold something.
@@ -228,13 +231,21 @@ class BenchReader {
         module.product = static_cast<std::uint16_t>(*number);
       } else if (key == "serial") {
         if (!IsModuleSerial(value))
-          return Expected(at, "1 to 9 printable ASCII characters", value);
+          return Expected(at, "0 to 9 printable ASCII characters (\"\": the module reports none)", value);
         module.serial = value.get<std::string>();
-      } else if (key == "unplug_after" || key == "mute_after") {
-        unsigned& count = key == "unplug_after" ? module.unplugAfter : module.muteAfter;
+      } else if (key == "unplug_after" || key == "mute_after" || key == "late_reply_to") {
+        unsigned& count = key == "unplug_after" ? module.unplugAfter
+                          : key == "mute_after" ? module.muteAfter
+                                                : module.lateReplyTo;
         if (!Number(value, at, 0, std::numeric_limits<unsigned>::max(),
                     "a report number 0..4294967295 (0: never)", count))
           return false;
+      } else if (key == "late_reply_ms") {
+        if (!Number(value, at, 1, kMaxLateReplyMs, "a delay of 1.." + std::to_string(kMaxLateReplyMs) + " ms",
+                    module.lateReplyMs))
+          return false;
+      } else if (key == "usb_interfaces") {
+        if (!ReadUsbInterfaces(value, at, module.usbInterfaces)) return false;
       } else if (key == "block_reply_bytes") {
         // its range depends on the product, checked once that is known
         if (!Number(value, at, 0, std::numeric_limits<unsigned>::max(), "a number of data bytes",
@@ -258,6 +269,16 @@ class BenchReader {
       }
     }
     if (!seen.count("product")) return Fail(path, "missing key \"product\"");
+    if (seen.count("late_reply_to") != seen.count("late_reply_ms"))
+      return Fail(path, "late_reply_to and late_reply_ms go together: the report whose replies come late, "
+                        "and by how many ms");
+    if (seen.count("usb_interfaces")) {
+      const int pipe = FindProduct(module.product)->i2cPipe;
+      if (!hid::AssignPipes(module.usbInterfaces, nullptr).pipes.count(pipe))
+        return Fail(MemberPath(path, "usb_interfaces"),
+                    "product " + Hex(module.product, 4) + " sends its I2C reports on pipe " + std::to_string(pipe) +
+                        ", which interfaces " + object["usb_interfaces"].dump() + " do not give");
+    }
     if (seen.count("block_reply_bytes")) {
       // a reply carries at least the 6 bytes of an 8-byte report and at most its own room
       const std::size_t room = report::ReplyDataRoom(FindProduct(module.product)->reportSize);
@@ -273,6 +294,21 @@ class BenchReader {
   static std::string BlockReplyRange(std::size_t room) {
     return room == kFirstBlockReplyBytes ? std::to_string(room)
                                          : std::to_string(kFirstBlockReplyBytes) + ".." + std::to_string(room);
+  }
+
+  // Distinct USB interface numbers 0..15 in ascending order, at least one.
+  bool ReadUsbInterfaces(const Json& value, const std::string& path, std::vector<int>& out) {
+    const char* what = "1 to 16 distinct interface numbers 0..15 in ascending order";
+    if (!value.is_array() || value.empty() || value.size() > 16) return Expected(path, what, value);
+    std::vector<int> numbers;
+    for (const Json& item : value) {
+      if (!item.is_number_unsigned() || item.get<unsigned>() > 15 ||
+          (!numbers.empty() && item.get<int>() <= numbers.back()))
+        return Expected(path, what, value);
+      numbers.push_back(item.get<int>());
+    }
+    out = std::move(numbers);
+    return true;
   }
 
   static bool IsModuleSerial(const Json& value) {
@@ -543,7 +579,12 @@ std::string SerializeBench(const BenchConfig& config) {
     if (Written(module.omitted, "serial", module.serial == DefaultModuleSerial(i))) object["serial"] = module.serial;
     if (Written(module.omitted, "unplug_after", module.unplugAfter == 0)) object["unplug_after"] = module.unplugAfter;
     if (Written(module.omitted, "mute_after", module.muteAfter == 0)) object["mute_after"] = module.muteAfter;
+    if (module.lateReplyTo != 0) {
+      object["late_reply_to"] = module.lateReplyTo;
+      object["late_reply_ms"] = module.lateReplyMs;
+    }
     if (module.blockReplyBytes != 0) object["block_reply_bytes"] = module.blockReplyBytes;
+    if (!module.usbInterfaces.empty()) object["usb_interfaces"] = module.usbInterfaces;
     OrderedJson devices = OrderedJson::array();
     for (const DriverState& driver : module.drivers) devices.push_back(DeviceObject(driver, driverIndex++));
     if (Written(module.omitted, "devices", module.drivers.empty())) object["devices"] = std::move(devices);
@@ -577,7 +618,7 @@ std::string SaveBenchFile(const std::string& path, const BenchConfig& config) {
 std::string DefaultBenchPath() { return StateFolder() + "/bench.json"; }
 
 bool IsBenchModuleSerial(std::string_view serial) {
-  return !serial.empty() && serial.size() <= 9 &&
+  return serial.size() <= 9 &&
          std::all_of(serial.begin(), serial.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 

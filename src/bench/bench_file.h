@@ -136,7 +136,8 @@ BenchConfig DefaultBench();
 // a stored copy equal to its registers.
 std::string DefaultModuleSerial(std::size_t index);
 
-// Whether a module serial can stand in a bench file: 1 to 9 printable ASCII characters.
+// Whether a module serial can stand in a bench file: 0 to 9 printable ASCII characters;
+// empty for a module that reports none.
 bool IsBenchModuleSerial(std::string_view serial);
 DriverState DefaultDriver(std::size_t index);
 

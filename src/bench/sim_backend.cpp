@@ -80,6 +80,10 @@ bool SimBackend::SetTimeout(ViakitHandle handle, unsigned milliseconds) {
 int SimBackend::Write(ViakitHandle handle, int pipe, const std::uint8_t* buffer, int size) {
   SimModule* module = ModuleOf(handle);
   if (!module) return -1;
+  // as a host does: replies waiting now answer an earlier request that timed out
+  if (const unsigned dropped = module->DropWaitingReplies(); dropped != 0)
+    DebugOutput("module " + std::to_string(IndexOf(module) + 1) + ": dropped " + std::to_string(dropped) +
+                " reply report(s) that came after their request's time-out\n");
   const int result = module->Write(pipe, buffer, size);
   const std::lock_guard lock(logMutex_);
   log_.Add(kit::MakeExchange(kit::ExchangeRecord::Direction::Written, IndexOf(module), pipe,

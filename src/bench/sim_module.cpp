@@ -53,19 +53,48 @@ int SimModule::Write(int pipe, const std::uint8_t* buffer, int size) {
   return size;
 }
 
+void SimModule::WaitUntil(std::chrono::steady_clock::time_point then) {
+  const auto now = Now();
+  if (then <= now) return;
+  if (timing_.instantTimeouts) skipped_ += then - now;
+  else std::this_thread::sleep_until(then - skipped_);
+}
+
 int SimModule::Read(int pipe, std::uint8_t* buffer, int size) {
   CountReport();
   Pause();
   if (Unplugged() || !Valid(pipe, size)) return -1;
-  if (Mute() || replies_.empty()) {
-    if (!timing_.instantTimeouts)
-      std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs_));
+  const auto deadline = Now() + std::chrono::milliseconds(timeoutMs_);
+  if (Mute() || replies_.empty() || replies_.front().arrives > deadline) {
+    WaitUntil(deadline);
     return 0;
   }
-  const auto& reply = replies_.front();
+  WaitUntil(replies_.front().arrives);
+  const auto& reply = replies_.front().bytes;
   std::copy(reply.begin(), reply.end(), buffer);
   replies_.pop_front();
   return size;
+}
+
+unsigned SimModule::DropWaitingReplies() {
+  unsigned dropped = 0;
+  for (; Arrived(); ++dropped) replies_.pop_front();
+  return dropped;
+}
+
+std::optional<std::vector<std::uint8_t>> SimModule::TakeReply(int pipe) {
+  if (Unplugged() || !Valid(pipe, ReportSize()) || Mute() || !Arrived()) return std::nullopt;
+  CountReport();
+  Pause();
+  if (Unplugged()) return std::nullopt;
+  std::vector<std::uint8_t> reply = std::move(replies_.front().bytes);
+  replies_.pop_front();
+  return reply;
+}
+
+std::optional<std::chrono::steady_clock::time_point> SimModule::NextReplyAt() const {
+  if (replies_.empty() || Arrived()) return std::nullopt;
+  return replies_.front().arrives - skipped_;
 }
 
 void SimModule::Run(const std::uint8_t* report) {
@@ -89,7 +118,12 @@ void SimModule::QueueReply(std::uint8_t id, std::span<const std::uint8_t> data) 
   reply[0] = id;
   reply[report::kReplyCount] = static_cast<std::uint8_t>(data.size());
   std::copy(data.begin(), data.end(), reply.begin() + report::kReplyData);
-  replies_.push_back(std::move(reply));
+  auto arrives = Now();
+  if (config_.lateReplyTo != 0 && reports_ == config_.lateReplyTo)
+    arrives += std::chrono::milliseconds(config_.lateReplyMs);
+  // a reply never overtakes the one before it
+  if (!replies_.empty()) arrives = std::max(arrives, replies_.back().arrives);
+  replies_.push_back(Reply{std::move(reply), arrives});
 }
 
 void SimModule::RunWrite(const std::uint8_t* report) {
@@ -114,7 +148,7 @@ void SimModule::RunWrite(const std::uint8_t* report) {
   }
   const std::uint8_t written = acknowledged ? static_cast<std::uint8_t>(count) : 0;
   QueueReply(report::kWriteId, {});
-  replies_.back()[report::kReplyCount] = written;
+  replies_.back().bytes[report::kReplyCount] = written;
 }
 
 void SimModule::RunRead(const std::uint8_t* report) {

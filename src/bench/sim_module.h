@@ -32,9 +32,26 @@ class SimModule {
   // does nothing with them.
   int Write(int pipe, const std::uint8_t* buffer, int size);
 
-  // Returns size with the next reply; 0 after the time-out when no reply is queued (at once
-  // with instant time-outs) and always on a mute module; -1 when unplugged or not valid.
+  // Returns size with the next reply, waiting for one that comes late when it comes within
+  // the time-out; 0 after the time-out when no reply came (at once with instant time-outs,
+  // whose waits only move the module's clock) and always on a mute module; -1 when
+  // unplugged or not valid.
   int Read(int pipe, std::uint8_t* buffer, int size);
+
+  // Drops the replies that have arrived and are waiting to be read, as a host does before
+  // it sends a request: they answer an earlier request that timed out. A reply still on
+  // its way stays. Returns how many were dropped.
+  unsigned DropWaitingReplies();
+
+  // For an emulator that moves reports over a wire of its own (Write takes the host's
+  // reports): the next reply that has arrived, counted as a report read; nullopt when
+  // none has (none queued, a late one still on its way, a mute module), when unplugged or
+  // the pipe is not the module's I2C pipe.
+  std::optional<std::vector<std::uint8_t>> TakeReply(int pipe);
+  // When the late reply at the head of the queue arrives; nullopt when none is on its way.
+  std::optional<std::chrono::steady_clock::time_point> NextReplyAt() const;
+  // Whether the module's unplug fault has struck.
+  bool IsUnplugged() const { return Unplugged(); }
 
   // The module's devices; the line driver on the jig is apart.
   std::vector<SimDriver>& Drivers() { return drivers_; }
@@ -81,13 +98,24 @@ class SimModule {
   void RunRead(const std::uint8_t* report);
   void QueueReply(std::uint8_t id, std::span<const std::uint8_t> data);
   void Pause();
+  // The module's clock: the steady clock plus the waits that instant time-outs skipped.
+  std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now() + skipped_; }
+  // Waits until then on the module's clock; with instant time-outs only the clock moves.
+  void WaitUntil(std::chrono::steady_clock::time_point then);
+  bool Arrived() const { return !replies_.empty() && replies_.front().arrives <= Now(); }
+
+  struct Reply {
+    std::vector<std::uint8_t> bytes;
+    std::chrono::steady_clock::time_point arrives;  // on the module's clock
+  };
 
   ModuleConfig config_;
   std::optional<ProductInfo> product_;
   Timing timing_;
   std::vector<SimDriver> drivers_;
   SimLine line_;
-  std::deque<std::vector<std::uint8_t>> replies_;
+  std::deque<Reply> replies_;
+  std::chrono::steady_clock::duration skipped_{};
   unsigned reports_ = 0;  // reports written or read since the kit opened
   // The module's frame clock: a report is done at the next tick after the previous one's,
   // or at the first tick after now when the host left the module idle longer.

@@ -35,7 +35,8 @@ bool ViakitGetSerialNumber(ViakitHandle handle, wchar_t* buffer);
 // return 0. Returns false for no interface. Until set, the time-out is 1000 ms.
 bool ViakitSetTimeout(ViakitHandle handle, unsigned milliseconds);
 
-// Writes one report of size bytes on pipe. Returns the number of bytes written: size on
+// Writes one report of size bytes on pipe. Reports waiting to be read on pipe are dropped
+// first: they are replies that came after their request's time-out. Returns the number of bytes written: size on
 // success, -1 when the module is gone, the pipe does not exist or size is not the
 // module's report size.
 [[nodiscard]] int ViakitWrite(ViakitHandle handle, int pipe, const std::uint8_t* buffer, int size);

@@ -1,7 +1,11 @@
 #include "protocol/transfer.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "common/debug_output.h"
+#include "kit/exchange_log.h"
 #include "kit/products.h"
 
 namespace qdr {
@@ -10,6 +14,26 @@ namespace {
 std::optional<ProductInfo> ProductOf(ViakitHandle handle) {
   if (handle == nullptr) return std::nullopt;
   return FindProduct(static_cast<std::uint16_t>(ViakitGetProductId(handle)));
+}
+
+// Whether reply can be the module's answer to a request of requestId asking for count bytes
+// (a read) or carrying count - 0xC0 bytes (a write). The module answers with the request's
+// report id, and a read's reply carries at most what was asked for; product 0x1504 counts
+// otherwise, so of its replies only the data room is sure. A reply that came after its own
+// request timed out fails this test far more often than not, and is never taken as data.
+bool Answers(ViakitHandle handle, std::uint8_t requestId, std::uint8_t count, const Report& reply) {
+  if (reply.bytes[0] != requestId) return false;
+  if (requestId != report::kReadId) return true;
+  const std::size_t carried = reply.bytes[report::kReplyCount];
+  const std::size_t room = report::ReplyDataRoom(static_cast<std::size_t>(reply.size));
+  const bool countsPlainly = ViakitGetProductId(handle) != 0x1504;
+  return carried <= room && (!countsPlainly || carried <= count);
+}
+
+// A reply that answers another request: the exchange failed, and the trace shows why.
+void NoteStrayReply(const Report& reply) {
+  const std::vector<std::uint8_t> bytes(reply.bytes.begin(), reply.bytes.begin() + reply.size);
+  DebugOutput("a reply that does not answer its request was not taken: " + kit::HexBytes(bytes) + "\n");
 }
 
 }  // namespace
@@ -55,8 +79,15 @@ bool ReadReport(ViakitHandle handle, Report& report) {
 }
 
 TransferStatus Exchange(ViakitHandle handle, Report& report) {
+  const std::uint8_t requestId = report.bytes[0];
+  const std::uint8_t count = report.bytes[report::kCount];
   if (!WriteReport(handle, report)) return TransferRequestFailed;
   if (!ReadReport(handle, report)) return TransferReplyFailed;
+  if (!Answers(handle, requestId, count, report)) {
+    NoteStrayReply(report);
+    report.Clear();  // its bytes answer another request: none of them may pass for data
+    return TransferReplyFailed;
+  }
   return TransferDone;
 }
 
@@ -114,6 +145,11 @@ TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
   bool replyMissing = false;
   for (std::size_t k = 0; k < chunks && carried < length; ++k) {
     if (!ReadReport(handle, report)) {
+      replyMissing = true;
+      continue;
+    }
+    if (report.bytes[0] != report::kReadId) {
+      NoteStrayReply(report);
       replyMissing = true;
       continue;
     }

@@ -61,9 +61,12 @@ void BuildWriteRequest(Report& report, std::uint8_t address8, std::uint8_t reg,
 void BuildReadRequest(Report& report, std::uint8_t count, std::uint8_t addressByte);
 
 // Writes report and reads the reply into the same buffer. TransferDone when both went
-// through in full; TransferRequestFailed when the write failed or the report size is 0
-// (no interface, unknown product: the kit is then not called); TransferReplyFailed when
-// the write went through and the reply did not.
+// through in full and the reply answers the request (the request's report id, and for a
+// read no more data than asked for); TransferRequestFailed when the write failed or the
+// report size is 0 (no interface, unknown product: the kit is then not called);
+// TransferReplyFailed when the write went through and the reply did not come, or came and
+// answers another request (one that timed out before): report is then zeroed, and the
+// reply goes to the debug output.
 TransferStatus Exchange(ViakitHandle handle, Report& report);
 
 // Writes report without reading a reply. True when it was written in full; false also for

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/debug_output.h"
+#include "kit/exchange_log.h"
 #include "kit/hid/hid_text.h"
 #include "kit/hid/module_ownership.h"
 #include "kit/hid/usb_device.h"
@@ -126,6 +127,7 @@ int HidBackend::Write(ViakitHandle handle, int pipe, const std::uint8_t* buffer,
   if (module == nullptr || buffer == nullptr || size != module->reportSize) return -1;
   Interface* interface = PipeInterface(*module, pipe);
   if (interface == nullptr) return -1;
+  DropWaitingReports(*module, *interface, pipe);
   const int written = library_->Write(interface->device, buffer, static_cast<std::size_t>(size));
   if (written < 0) {
     ReportTransferError(*module, *interface, pipe, "write");
@@ -147,6 +149,23 @@ int HidBackend::Read(ViakitHandle handle, int pipe, std::uint8_t* buffer, int si
     return -1;
   }
   return std::min(read, size);
+}
+
+// Reports waiting on the interface before a request is sent answer an earlier request whose
+// reply came after its time-out; read as this request's reply, they would pass another
+// register's value for the one asked for. A module sends no report unasked, so a few reads
+// empty the queue; the bound keeps a babbling device from holding the write up.
+void HidBackend::DropWaitingReports(const Module& module, Interface& interface, int pipe) {
+  constexpr int kMostDropped = 64;
+  std::vector<std::uint8_t> report(static_cast<std::size_t>(module.reportSize));
+  for (int i = 0; i < kMostDropped; ++i) {
+    const int read = library_->ReadTimeout(interface.device, report.data(), report.size(), 0);
+    if (read <= 0) return;  // a failed read shows again, and is reported, at the write or read to come
+    report.resize(static_cast<std::size_t>(std::min(read, module.reportSize)));
+    DebugOutput(ModuleName(module.productId, module.serial) + ": pipe " + std::to_string(pipe) +
+                ": dropped a reply that came after its request's time-out: " + kit::HexBytes(report) + "\n");
+    report.resize(static_cast<std::size_t>(module.reportSize));
+  }
 }
 
 void HidBackend::Close() {

@@ -81,7 +81,8 @@ class HidBackend final : public kit::Backend {
   // Returns true, or false for a handle that is not a listed module.
   bool SetTimeout(ViakitHandle handle, unsigned milliseconds) override;
 
-  // Writes one report of size bytes on pipe.
+  // Writes one report of size bytes on pipe, after dropping the reports that wait to be
+  // read on its interface (replies that came after their request's time-out).
   // Returns the number of bytes the library wrote (size on success). -1 when the handle
   // is not a listed module, the module has no open interface for pipe, buffer is
   // null, size is not the product's report size, or the write failed (its reason then
@@ -130,6 +131,7 @@ class HidBackend final : public kit::Backend {
                       std::vector<std::string>& problems);
   std::string OpenProblem(const Module& module, const DeviceEntry& entry);
   void CloseModule(Module& module);
+  void DropWaitingReports(const Module& module, Interface& interface, int pipe);
   void Report(std::string reason);
   void ReportTransferError(const Module& module, Interface& interface, int pipe, const char* what);
 
