@@ -456,14 +456,20 @@ TEST_F(Line, AJigWhoseModuleStopsIsReportedAtOnceAndTheOthersGoOn) {
   sim::BenchConfig bench = FiftyDrivers();
   bench.modules[0].line.resize(3);
   bench.modules[1].unplugAfter = 5;  // before its first driver comes
+  // the run ends when the first jig's module stops too, long after its three drivers left
+  // (a few hundred reports): a count would end it whether or not the second jig's thread
+  // had yet found its module gone
+  bench.modules[0].unplugAfter = 3000;
   UseBench(bench);
-  const CliResult result = RunLine({"--count", "3"});
+  const CliResult result = RunLine({});
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("quadrelctl: jig 00001235 stopped: the interface module stopped answering; put no more "
                             "drivers on it\n"),
             std::string::npos)
       << result.err;
   EXPECT_NE(result.out.find("Passed 3, failed 0, yield 100.0 %\njig 00001234: 3 drivers, median "), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find(" per driver; stopped: the interface module stopped answering\n"), std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("jig 00001235: 0 drivers; stopped: the interface module stopped answering\n"),
             std::string::npos)
