@@ -23,7 +23,7 @@ namespace qdr::test {
 struct UsbRun {
   std::string folder;                // working folder; stdout and stderr files go there
   std::string tag = "run";
-  std::vector<std::string> emulator;  // emulator options; empty: quadrelctl --sim is run
+  std::vector<std::string> emulator = {};  // emulator options; empty: quadrelctl --sim is run
   // environment set to a value, or unset (nullopt), in the child only
   std::vector<std::pair<std::string, std::optional<std::string>>> environment = {};
   std::vector<std::string> prefix = {};  // runs quadrelctl through these (setpriv ...)
