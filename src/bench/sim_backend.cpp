@@ -70,6 +70,11 @@ std::wstring SimBackend::Serial(ViakitHandle handle) const {
   return std::wstring(module->Serial().begin(), module->Serial().end());
 }
 
+std::string SimBackend::Location(ViakitHandle handle) const {
+  const SimModule* module = ModuleOf(handle);
+  return module ? "bench interface " + std::to_string(IndexOf(module) + 1) : std::string();
+}
+
 bool SimBackend::SetTimeout(ViakitHandle handle, unsigned milliseconds) {
   SimModule* module = ModuleOf(handle);
   if (!module) return false;

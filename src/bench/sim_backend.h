@@ -32,6 +32,8 @@ class SimBackend : public kit::Backend {
   ViakitHandle Handle(unsigned index) const override;
   unsigned ProductId(ViakitHandle handle) const override;
   std::wstring Serial(ViakitHandle handle) const override;
+  // "bench interface N", N counting the bench's modules from 1.
+  std::string Location(ViakitHandle handle) const override;
   bool SetTimeout(ViakitHandle handle, unsigned milliseconds) override;
   int Write(ViakitHandle handle, int pipe, const std::uint8_t* buffer, int size) override;
   int Read(ViakitHandle handle, int pipe, std::uint8_t* buffer, int size) override;

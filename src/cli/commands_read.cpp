@@ -11,6 +11,7 @@
 #include "protocol/channel_test.h"
 #include "operations/maintenance.h"
 #include "operations/read_out.h"
+#include "kit/kit_backend.h"
 #include "protocol/interface_identity.h"
 #include "protocol/register_commands.h"
 #include "protocol/register_map.h"
@@ -64,10 +65,13 @@ int Interfaces(Session& session) {
   for (std::size_t i = 0; i < modules.size(); ++i) {
     const std::string text = InterfaceText(modules[i]);
     if (session.Opts().json) {
-      list.push_back({{"index", i + 1},
-                      {"product_id", ViakitGetProductId(modules[i])},
-                      {"serial", InterfaceSerial(modules[i])},
-                      {"text", text}});
+      nlohmann::json entry = {{"index", i + 1},
+                              {"product_id", ViakitGetProductId(modules[i])},
+                              {"serial", InterfaceSerial(modules[i])},
+                              {"text", text}};
+      // a module without a serial number is told apart by where it is attached
+      if (entry["serial"].get_ref<const std::string&>().empty()) entry["location"] = kit::ModuleLocation(modules[i]);
+      list.push_back(std::move(entry));
     } else {
       session.Out().Out(std::to_string(i + 1) + ": " + text);
     }

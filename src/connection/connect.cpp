@@ -20,7 +20,7 @@ namespace {
 
 constexpr unsigned kReadTimeoutMs = 1000;
 
-QString SerialOf(ViakitHandle handle) { return QString::fromStdString(InterfaceSerial(handle)); }
+QString KeyOf(ViakitHandle handle) { return QString::fromStdString(InterfaceKey(handle)); }
 
 }  // namespace
 
@@ -49,10 +49,10 @@ void CqdrconfiguratorDlg::OnConnect() {
   for (unsigned index = 1; index <= count && index <= interfaceHandles.size(); ++index) {
     ViakitHandle handle = ViakitGetDeviceHandle(index);
     interfaceHandles[index - 1] = handle;
-    const QString serial = SerialOf(handle);
+    const QString key = KeyOf(handle);
     interfaceCombo->addItem(QString::fromStdString(InterfaceText(handle)));
     // a repeated Connect keeps the module in use selected
-    if (activeInterface != nullptr && serial == activeInterfaceSerial) {
+    if (activeInterface != nullptr && key == activeInterfaceKey) {
       interfaceCombo->setCurrentIndex(static_cast<int>(index - 1));
       reselected = true;
     }
@@ -92,7 +92,7 @@ void CqdrconfiguratorDlg::SetUpInterface() {
   (void)ViakitSetTimeout(activeInterface, kReadTimeoutMs);
   SetI2cMode(activeInterface, 1);
   SetConnectionIcon(kConnectedIcon);
-  activeInterfaceSerial = SerialOf(activeInterface);
+  activeInterfaceKey = KeyOf(activeInterface);
 }
 
 void CqdrconfiguratorDlg::ReleaseInterfaces() {

@@ -19,6 +19,9 @@ class Backend {
   virtual ViakitHandle Handle(unsigned index) const = 0;  // 1-based; null out of range
   virtual unsigned ProductId(ViakitHandle handle) const = 0;
   virtual std::wstring Serial(ViakitHandle handle) const = 0;
+  // Where the module is attached, in words for the user ("USB 1-1.2"); empty when the
+  // backend cannot tell. Names a module that reports no serial number.
+  virtual std::string Location(ViakitHandle /*handle*/) const { return {}; }
   virtual bool SetTimeout(ViakitHandle handle, unsigned milliseconds) = 0;
   virtual int Write(ViakitHandle handle, int pipe, const std::uint8_t* buffer, int size) = 0;
   virtual int Read(ViakitHandle handle, int pipe, std::uint8_t* buffer, int size) = 0;
@@ -45,6 +48,9 @@ std::string LastError();
 
 // Whether the last open found nothing because another process owns a module.
 bool ModuleInUse();
+
+// Where a module of the last open is attached (Backend::Location); empty for no interface.
+std::string ModuleLocation(ViakitHandle handle);
 
 // The host's pause between steps of an operation (the bus scan's 10 ms between probes, the
 // channel test's 100 ms): sleeps, unless the backend skips pauses.

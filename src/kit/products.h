@@ -30,11 +30,14 @@ constexpr std::optional<ProductInfo> FindProduct(std::uint16_t productId) {
 }
 
 // The interface-list entry of a module: its product's text with the serial number in
-// place of %s; empty for a product the configurator does not know.
-inline std::string InterfaceListText(unsigned productId, std::string_view serial) {
+// place of %s; for a module that reports no serial number, where it is attached when that
+// is known ("Viaport-A at USB 1-1.2"); empty for a product the configurator does not know.
+inline std::string InterfaceListText(unsigned productId, std::string_view serial, std::string_view location = {}) {
   const auto product = FindProduct(static_cast<std::uint16_t>(productId));
   if (!product) return {};
   std::string text = product->listFormat;
+  if (serial.empty() && !location.empty())
+    return text.substr(0, text.find(" SN: ")) + " at " + std::string(location);
   const auto at = text.find("%s");
   return text.replace(at, 2, serial);
 }

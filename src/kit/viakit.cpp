@@ -65,6 +65,11 @@ bool ModuleInUse() {
   return backend && backend->ModuleInUse();
 }
 
+std::string ModuleLocation(ViakitHandle handle) {
+  if (ModuleIndex(handle) < 0) return {};
+  return State().backend->Location(handle);
+}
+
 void Pause(unsigned milliseconds) {
   const auto& backend = State().backend;
   if (backend && backend->SkipsPauses()) return;

@@ -141,7 +141,7 @@ class CqdrconfiguratorDlg : public QDialog {
   ViakitHandle kitHandle = nullptr;
   std::array<ViakitHandle, 16> interfaceHandles{};
   ViakitHandle activeInterface = nullptr;
-  QString activeInterfaceSerial;
+  QString activeInterfaceKey;  // its serial number, else where it is attached
   std::uint8_t deviceAddress = 0;
   std::uint8_t modeValue = 0;
   std::uint8_t outputControl = 0;

@@ -220,9 +220,14 @@ class Doctor {
 
   void Module(const UsbDevice& device, std::size_t index) {
     const ProductInfo product = *FindProduct(device.productId);
-    ModuleCheck check{device, InterfaceListText(device.productId, ToUtf8(device.serial)), false, false};
+    ModuleCheck check{device, InterfaceListText(device.productId, ToUtf8(device.serial), UsbLocation(device.devicePath)),
+                      false, false};
     Line("module " + std::to_string(index) + ": " + check.name + " (product " + Hex4(device.productId) + "), USB device " +
          device.devicePath);
+    if (device.serial.empty())
+      Line("it reports no serial number, so it is named by the USB port it is plugged into: plugged into another "
+           "port it counts as another module",
+           2);
     const std::vector<int> numbers = InterfaceNumbers(device);
     const PipeAssignment pipes = AssignPipes(numbers, in_.settings.Pipes(device.productId));
     const auto i2c = pipes.pipes.find(product.i2cPipe);
@@ -270,14 +275,14 @@ class Doctor {
       library_.Close(device);
       return {};
     }
-    const std::string reason = ToUtf8(library_.Error(nullptr));
+    const std::wstring reason = library_.Error(nullptr);
     const std::string node = DeviceNodeOf(entry.path, library_);
     int err = 0;
     if (!node.empty() && !library_.CanAccess(node, err) && err == EACCES) {
       check.accessDenied = true;
       return "permission denied on " + node + " (see Device nodes)";
     }
-    return reason.empty() ? "no reason given" : reason;
+    return OpenFailureText(reason);
   }
 
   void DeviceNodes() {

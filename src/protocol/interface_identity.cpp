@@ -1,5 +1,6 @@
 #include "protocol/interface_identity.h"
 
+#include "kit/kit_backend.h"
 #include "kit/products.h"
 
 namespace qdr {
@@ -14,7 +15,12 @@ std::string InterfaceSerial(ViakitHandle handle) {
 }
 
 std::string InterfaceText(ViakitHandle handle) {
-  return InterfaceListText(ViakitGetProductId(handle), InterfaceSerial(handle));
+  return InterfaceListText(ViakitGetProductId(handle), InterfaceSerial(handle), kit::ModuleLocation(handle));
+}
+
+std::string InterfaceKey(ViakitHandle handle) {
+  const std::string serial = InterfaceSerial(handle);
+  return serial.empty() ? kit::ModuleLocation(handle) : serial;
 }
 
 }  // namespace qdr

@@ -10,7 +10,12 @@ namespace qdr {
 // printable ASCII shows as '?'. Empty for no interface.
 std::string InterfaceSerial(ViakitHandle handle);
 
-// The interface-list entry, "Viaport-A SN: 00001234"; empty for an unknown product.
+// The interface-list entry, "Viaport-A SN: 00001234"; a module that reports no serial
+// number by where it is attached, "Viaport-A at USB 1-1.2"; empty for an unknown product.
 std::string InterfaceText(ViakitHandle handle);
+
+// What tells the module apart from the others attached: its serial number, else where it
+// is attached. Empty for no interface.
+std::string InterfaceKey(ViakitHandle handle);
 
 }  // namespace qdr

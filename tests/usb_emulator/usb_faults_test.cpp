@@ -71,13 +71,13 @@ TEST_F(UsbFaults, UnpluggedDuringSave) {
 // A mute module: the reads wait the module's real time-out, once, and the command fails.
 TEST_F(UsbFaults, MuteModule) {
   const Timed run = Run(OneModule("0x1501", R"(, "mute_after": 6)", "real"), {"save", "out.cfg"});
-  std::printf("[ output ] exit %d after %.2f s\n%s%s", run.result.status, run.seconds, run.result.out.c_str(),
-              run.result.err.c_str());
   EXPECT_EQ(run.result.status, 1);
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/out.cfg"));
-  EXPECT_GE(run.seconds, 1.0);
+  EXPECT_GE(run.seconds, 3.0) << "three probes, each waiting the module's time-out";
   EXPECT_LT(run.seconds, 20.0);
-  EXPECT_NE(run.result.err, "");
+  EXPECT_EQ(run.result.err,
+            "quadrelctl: the interface module stopped answering during the scan; it was stopped after 3 probes "
+            "without a reply\n");
 }
 
 // Another user, whom the node's mode keeps out: the doctor names the node, its owner and
@@ -93,8 +93,6 @@ TEST_F(UsbFaults, NodeTheUserMayNotOpen) {
   how.prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
 
   const Timed doctor = RunIn(how, {"doctor"});
-  std::printf("[ output ] doctor, exit %d\n%s%s", doctor.result.status, doctor.result.out.c_str(),
-              doctor.result.err.c_str());
   EXPECT_EQ(doctor.result.status, 1);
   EXPECT_TRUE(Contains(doctor.result.out, "/dev/bus/usb/001/002"));
   EXPECT_TRUE(Contains(doctor.result.out, "owner root"));
@@ -103,36 +101,29 @@ TEST_F(UsbFaults, NodeTheUserMayNotOpen) {
 
   how.tag = "interfaces";
   const Timed interfaces = RunIn(how, {"interfaces"});
-  std::printf("[ output ] interfaces, exit %d\n%s%s", interfaces.result.status, interfaces.result.out.c_str(),
-              interfaces.result.err.c_str());
   EXPECT_EQ(interfaces.result.status, 1);
-  EXPECT_TRUE(Contains(interfaces.result.err, "permission denied: the udev rule for vendor id F055"))
-      << interfaces.result.err;
+  // the serial string cannot be read without opening the node, so the module is named by its port
+  EXPECT_EQ(interfaces.result.err,
+            "quadrelctl: No Viaport found: Viaport module 1501 at USB 1-1 at /dev/bus/usb/001/002: permission "
+            "denied: the udev rule for vendor id F055 is not installed or not applied yet. 'quadrelctl doctor "
+            "--setup F055' prints it and the commands that install it; then replug the module.\n");
 }
 
 // An interface another program has claimed, and one a kernel driver holds and will not
 // let go: a clear message, a failure, no hang.
-TEST_F(UsbFaults, ClaimRefused) {
-  const Timed run = Run(OneModule("0x1501"), {"scan"}, {"--claim-busy"});
-  std::printf("[ output ] exit %d after %.2f s\n%s%s", run.result.status, run.seconds, run.result.out.c_str(),
-              run.result.err.c_str());
-  EXPECT_NE(run.result.status, 0);
-  EXPECT_LT(run.seconds, 20.0);
-  EXPECT_TRUE(Contains(run.result.err, "00001234")) << "names the module";
-  // hidapi's libusb flavour has no error text: the backend must say why itself
-  EXPECT_FALSE(Contains(run.result.err, "not implemented")) << "says why the interface did not open";
-}
-
-TEST_F(UsbFaults, KernelDriverBound) {
-  const Timed run = Run(OneModule("0x1501"), {"scan"}, {"--kernel-driver", "usbhid"});
-  std::printf("[ output ] exit %d after %.2f s\n%s%s", run.result.status, run.seconds, run.result.out.c_str(),
-              run.result.err.c_str());
-  EXPECT_NE(run.result.status, 0);
-  EXPECT_LT(run.result.status, 128) << "ended by itself";
-  EXPECT_LT(run.seconds, 20.0);
-  EXPECT_TRUE(Contains(run.result.err, "00001234")) << "names the module";
-  // hidapi's libusb flavour has no error text: the backend must say why itself
-  EXPECT_FALSE(Contains(run.result.err, "not implemented")) << "says why the interface did not open";
+TEST_F(UsbFaults, AnInterfaceHeldElsewhereIsNamedWithWhatMayHoldIt) {
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--claim-busy"}, std::vector<std::string>{"--kernel-driver", "usbhid"}}) {
+    SCOPED_TRACE(options.front());
+    const Timed run = Run(OneModule("0x1501"), {"scan"}, options);
+    EXPECT_EQ(run.result.status, 1);
+    EXPECT_LT(run.seconds, 20.0);
+    // the USB HID library gives no reason of its own: the message names the causes that remain
+    EXPECT_EQ(run.result.err,
+              "quadrelctl: No Viaport found: Viaport module 1501 SN 00001234: interface 0 (1-1:1.0) could not be "
+              "opened: another program holds it, a kernel driver holds it and would not let go, or the module was "
+              "unplugged\n");
+  }
 }
 
 TEST_F(UsbFaults, TwoModulesAtOnce) {
@@ -188,14 +179,48 @@ TEST_F(UsbFaults, PipeRuleOfProduct1504) {
 TEST_F(UsbFaults, ModuleWithoutSerial) {
   const std::string bench = OneModule("0x1501", R"(, "serial": "")");
   const Timed list = Run(bench, {"interfaces"});
-  std::printf("[ output ] interfaces, exit %d\n%s%s", list.result.status, list.result.out.c_str(),
-              list.result.err.c_str());
-  EXPECT_EQ(list.result.status, 0);
-  EXPECT_FALSE(Contains(list.result.out, "SN: \n")) << "no empty serial shown";
-  EXPECT_TRUE(Contains(list.result.out, "1-1")) << "named by its USB bus path";
+  EXPECT_EQ(list.result.status, 0) << list.result.err;
+  EXPECT_EQ(list.result.out, "1: Viaport-A at USB 1-1\n");
+  const Timed json = Run(bench, {"--json", "interfaces"});
+  EXPECT_TRUE(Contains(json.result.out, R"("location":"USB 1-1")")) << json.result.out;
+  const Timed doctor = Run(bench, {"doctor"});
+  EXPECT_TRUE(Contains(doctor.result.out,
+                       "  module 1: Viaport-A at USB 1-1 (product 1501), USB device 1-1\n"
+                       "    it reports no serial number, so it is named by the USB port it is plugged into: "
+                       "plugged into another port it counts as another module\n"))
+      << doctor.result.out;
   const Timed scan = Run(bench, {"scan"});
   EXPECT_EQ(scan.result.status, 0) << scan.result.err;
   EXPECT_EQ(scan.result.out, "20 (8bit: 40)\n");
+}
+
+// The replies to report N of a save come 1.5 s late, past their request's time-out, for N
+// across the save: they are never read as another request's reply.
+TEST_F(UsbFaults, LateRepliesDuringSave) {
+  const std::string old = "[setup]\r\nmode_0=1\r\n; kept as it was\r\n";
+  WriteText(folder_ + "/clean.cfg", old);
+  const Timed clean = Run(OneModule("0x1501"), {"--trace", "save", "clean.cfg"});
+  ASSERT_EQ(clean.result.status, 0) << clean.result.err;
+  const std::string saved = ReadOrEmpty(folder_ + "/clean.cfg");
+  const std::size_t total = Reports(clean.result.err).size();
+  ASSERT_GT(total, 60u);
+  // a probe of the scan, then across the read-out that follows it
+  std::vector<std::size_t> positions = {3};
+  for (std::size_t at = total - 43; at < total; at += 6) positions.push_back(at);
+  for (const std::size_t at : positions) {
+    SCOPED_TRACE("late replies to report " + std::to_string(at) + " of " + std::to_string(total));
+    WriteText(folder_ + "/out.cfg", old);
+    const Timed run = Run(OneModule("0x1501", R"(, "late_reply_to": )" + std::to_string(at) +
+                                                  R"(, "late_reply_ms": 1500)", "real"),
+                          {"--trace", "save", "out.cfg"});
+    const std::string now = ReadOrEmpty(folder_ + "/out.cfg");
+    if (run.result.status == 0) {
+      EXPECT_EQ(now, saved) << Messages(run.result.err);
+    } else {
+      EXPECT_EQ(now, old) << Messages(run.result.err);
+      EXPECT_NE(Messages(run.result.err), "");
+    }
+  }
 }
 
 }  // namespace

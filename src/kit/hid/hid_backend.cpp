@@ -110,6 +110,11 @@ unsigned HidBackend::ProductId(ViakitHandle handle) const {
   return module != nullptr ? module->productId : 0;
 }
 
+std::string HidBackend::Location(ViakitHandle handle) const {
+  const Module* module = Find(handle);
+  return module != nullptr ? UsbLocation(module->devicePath) : std::string();
+}
+
 std::wstring HidBackend::Serial(ViakitHandle handle) const {
   const Module* module = Find(handle);
   return module != nullptr ? module->serial : std::wstring();
@@ -162,7 +167,7 @@ void HidBackend::DropWaitingReports(const Module& module, Interface& interface, 
     const int read = library_->ReadTimeout(interface.device, report.data(), report.size(), 0);
     if (read <= 0) return;  // a failed read shows again, and is reported, at the write or read to come
     report.resize(static_cast<std::size_t>(std::min(read, module.reportSize)));
-    DebugOutput(ModuleName(module.productId, module.serial) + ": pipe " + std::to_string(pipe) +
+    DebugOutput(ModuleName(module.productId, module.serial, module.devicePath) + ": pipe " + std::to_string(pipe) +
                 ": dropped a reply that came after its request's time-out: " + kit::HexBytes(report) + "\n");
     report.resize(static_cast<std::size_t>(module.reportSize));
   }
@@ -244,8 +249,7 @@ void HidBackend::OpenInterfaces(Module& module, const std::vector<DeviceEntry>& 
 // Why entry's interface did not open, telling a missing permission apart because it has
 // a fix the user can apply.
 std::string HidBackend::OpenProblem(const Module& module, const DeviceEntry& entry) {
-  const std::string name = ModuleName(module.productId, module.serial);
-  const std::string reason = ToUtf8(library_->Error(nullptr));
+  const std::string name = ModuleName(module.productId, module.serial, module.devicePath);
   const std::string node = DeviceNodeOf(entry.path, *library_);
   int err = 0;
   if (!node.empty() && !library_->CanAccess(node, err) && err == EACCES) {
@@ -255,7 +259,7 @@ std::string HidBackend::OpenProblem(const Module& module, const DeviceEntry& ent
            "' prints it and the commands that install it; then replug the module.";
   }
   return name + ": interface " + std::to_string(entry.interfaceNumber) + " (" + entry.path +
-         ") could not be opened: " + (reason.empty() ? "no reason given" : reason);
+         ") could not be opened: " + OpenFailureText(library_->Error(nullptr));
 }
 
 void HidBackend::CloseModule(Module& module) {
@@ -273,7 +277,7 @@ void HidBackend::Report(std::string reason) {
 void HidBackend::ReportTransferError(const Module& module, Interface& interface, int pipe, const char* what) {
   interface.failed = true;
   const std::string reason = ToUtf8(library_->Error(interface.device));
-  DebugOutput(ModuleName(module.productId, module.serial) + ": " + what + " on pipe " +
+  DebugOutput(ModuleName(module.productId, module.serial, module.devicePath) + ": " + what + " on pipe " +
               std::to_string(pipe) +
               " failed: " + (reason.empty() ? "no reason given" : reason) + "\n");
 }

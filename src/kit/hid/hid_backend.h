@@ -77,6 +77,10 @@ class HidBackend final : public kit::Backend {
   // (and for a module that reports none).
   std::wstring Serial(ViakitHandle handle) const override;
 
+  // Where the module is plugged in ("USB 1-1.2"), or empty for a handle that is not a
+  // listed module.
+  std::string Location(ViakitHandle handle) const override;
+
   // Sets the read time-out of the module in milliseconds (kDefaultTimeoutMs until set).
   // Returns true, or false for a handle that is not a listed module.
   bool SetTimeout(ViakitHandle handle, unsigned milliseconds) override;

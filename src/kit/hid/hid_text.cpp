@@ -40,10 +40,26 @@ std::string LowerHex4(std::uint16_t value) {
   return text;
 }
 
-std::string ModuleName(std::uint16_t productId, const std::wstring& serial) {
+std::string ModuleName(std::uint16_t productId, const std::wstring& serial, const std::string& devicePath) {
   std::string name = "Viaport module " + Hex4(productId);
   if (!serial.empty()) name += " SN " + ToUtf8(serial);
+  else if (!devicePath.empty()) name += " at " + UsbLocation(devicePath);
   return name;
+}
+
+std::string UsbLocation(const std::string& devicePath) {
+  unsigned bus = 0;
+  unsigned device = 0;
+  char end = 0;
+  if (std::sscanf(devicePath.c_str(), "%4x:%4x%c", &bus, &device, &end) == 2)
+    return "USB bus " + std::to_string(bus) + " device " + std::to_string(device);
+  return "USB " + devicePath;
+}
+
+std::string OpenFailureText(const std::wstring& libraryReason) {
+  if (!libraryReason.empty()) return ToUtf8(libraryReason);
+  return "another program holds it, a kernel driver holds it and would not let go, or the module was "
+         "unplugged";
 }
 
 }  // namespace qdr::hid

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/user_folders.h"
@@ -63,7 +64,9 @@ class HidapiLibrary final : public HidLibrary {
 
   std::wstring Error(DeviceRef device) override {
     const wchar_t* const text = hid_error(Native(device));
-    return text != nullptr ? std::wstring(text) : std::wstring();
+    // the libusb flavour answers every call with a placeholder that gives no reason
+    if (text == nullptr || std::wstring_view(text).find(L"not implemented") != std::wstring_view::npos) return {};
+    return text;
   }
 
   bool CanAccess(const std::string& devNode, int& err) override {

@@ -26,7 +26,7 @@ std::string TakeOwnership(kit::ModuleLock& lock, std::uint16_t productId, const 
                           const std::string& devicePath) {
   const std::string folder = RuntimeFolder();
   if (std::string failure = MakeFolders(folder); !failure.empty()) return failure;
-  return lock.Take(folder + "/" + LockFileName(productId, serial, devicePath), ModuleName(productId, serial), true);
+  return lock.Take(folder + "/" + LockFileName(productId, serial, devicePath), ModuleName(productId, serial, devicePath), true);
 }
 
 }  // namespace qdr::hid
