@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6svg6
   xvfb xauth desktop-file-utils fonts-dejavu-core
+  umockdev libumockdev-dev util-linux
 )
 
 missing=()

@@ -38,7 +38,7 @@ run_ctest build
 
 echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUADREL_WERROR=ON \
-  -DQUADREL_CORE_ONLY=ON -DQUADREL_BUILD_BENCH=OFF \
+  -DQUADREL_CORE_ONLY=ON -DQUADREL_BUILD_BENCH=OFF -DQUADREL_USB_EMULATOR=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" >/dev/null
 cmake --build build-asan -j "$jobs"
 run_ctest build-asan -L core

@@ -88,16 +88,40 @@ inline pid_t StartCli(const std::vector<std::string>& args, const std::string& f
   return pid;
 }
 
-// Waits for a run StartCli started; status -1 when a signal ended it.
+// No run of a test takes this long: one that does hangs, and is killed so that the test
+// fails instead of the whole suite stalling.
+inline constexpr int kRunLimitSeconds = 120;
+
+// Waits for child pid and returns its wait status; kills it once it has run
+// kRunLimitSeconds, and then sets killed.
+inline int WaitWithLimit(pid_t pid, bool& killed) {
+  int status = 0;
+  killed = false;
+  useconds_t pause = 200;
+  for (long waited = 0; ::waitpid(pid, &status, WNOHANG) == 0; waited += pause) {
+    if (!killed && waited > kRunLimitSeconds * 1000000L) {
+      ::kill(-pid, SIGKILL);  // a child that leads a process group takes the processes it started along
+      ::kill(pid, SIGKILL);
+      killed = true;
+    }
+    ::usleep(pause);
+    pause = std::min<useconds_t>(pause * 2, 10000);
+  }
+  return status;
+}
+
+// Waits for a run StartCli started; status -1 when a signal ended it (also when it was
+// killed at the time limit, which err then says).
 inline CliResult WaitCli(pid_t pid, const std::string& folder, const std::string& tag = "run") {
   CliResult result;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  bool killed = false;
+  const int status = WaitWithLimit(pid, killed);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   // the child's output files always exist; one that cannot be read shows in err
   std::string error;
   if (!ReadWholeFile(folder + "/" + tag + ".stdout", kAnyFile, result.out, error)) result.err += "(runner) " + error + "\n";
   if (!ReadWholeFile(folder + "/" + tag + ".stderr", kAnyFile, result.err, error)) result.err += "(runner) " + error + "\n";
+  if (killed) result.err += "(runner) killed after " + std::to_string(kRunLimitSeconds) + " s\n";
   return result;
 }
 

@@ -50,6 +50,7 @@ inline Timed RunIn(const UsbRun& how, const std::vector<std::string>& args) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::setpgid(0, 0);  // the emulator and its client go together at the time limit
     const int in = ::open("/dev/null", O_RDONLY);
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -72,13 +73,14 @@ inline Timed RunIn(const UsbRun& how, const std::vector<std::string>& args) {
     ::_exit(127);
   }
   Timed timed;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  bool killed = false;
+  const int status = WaitWithLimit(pid, killed);
   timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   timed.result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::string error;
   if (!ReadWholeFile(outPath, kAnyFile, timed.result.out, error)) timed.result.err += "(runner) " + error + "\n";
   if (!ReadWholeFile(errPath, kAnyFile, timed.result.err, error)) timed.result.err += "(runner) " + error + "\n";
+  if (killed) timed.result.err += "(runner) killed after " + std::to_string(kRunLimitSeconds) + " s\n";
   return timed;
 }
 
