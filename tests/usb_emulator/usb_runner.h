@@ -26,7 +26,8 @@ struct UsbRun {
   std::vector<std::string> emulator = {};  // emulator options; empty: quadrelctl --sim is run
   // environment set to a value, or unset (nullopt), in the child only
   std::vector<std::pair<std::string, std::optional<std::string>>> environment = {};
-  std::vector<std::string> prefix = {};  // runs quadrelctl through these (setpriv ...)
+  std::vector<std::string> prefix = {};  // runs the program through these (setpriv ...)
+  std::string program = QUADRELCTL_PATH;
 };
 
 struct Timed {
@@ -43,7 +44,7 @@ inline Timed RunIn(const UsbRun& how, const std::vector<std::string>& args) {
     argv.push_back("--");
   }
   argv.insert(argv.end(), how.prefix.begin(), how.prefix.end());
-  argv.push_back(QUADRELCTL_PATH);
+  argv.push_back(how.program);
   argv.insert(argv.end(), args.begin(), args.end());
   const std::string outPath = how.folder + "/" + how.tag + ".stdout";
   const std::string errPath = how.folder + "/" + how.tag + ".stderr";
