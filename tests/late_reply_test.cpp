@@ -94,5 +94,25 @@ TEST_F(LateReply, CurrentsOnADriverInDmxModeNeverSwitchItsChannelsOff) {
   }
 }
 
+TEST_F(LateReply, AScanNeverTakesOneAddresssLateAnswerForTheNextOnes) {
+  struct Case {
+    std::uint8_t driver;  // the one driver on the bus
+    std::vector<std::string> found;
+  };
+  // the reply to the probe of 0x05 (report 10, after the switch report and four probes) comes late
+  for (const Case& c : {Case{0x05, {}}, Case{0x06, {"06 (8bit: 0C)"}}}) {
+    SCOPED_TRACE("driver at " + std::to_string(c.driver));
+    sim::BenchConfig config = Bench();
+    DriverIn(config).address = c.driver;
+    LateAt(config, 10);
+    const CliResult result = Run({"scan"});
+    EXPECT_EQ(result.status, c.found.empty() ? 1 : 0) << result.err;
+    std::vector<std::string> found;
+    for (const std::string& line : SplitLines(result.out))
+      if (!line.empty()) found.push_back(line);
+    EXPECT_EQ(found, c.found) << result.err;
+  }
+}
+
 }  // namespace
 }  // namespace qdr::test

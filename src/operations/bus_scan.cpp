@@ -12,7 +12,12 @@ ScanResult ScanBus(ViakitHandle handle, const std::function<bool(int address7, b
   ScanResult result;
   int failuresInRow = 0;
   for (int address = report::kFirstAddress7; address <= report::kLastAddress7; ++address) {
-    const ProbeOutcome outcome = Probe(handle, static_cast<std::uint8_t>(address * 2 + 1));
+    const auto addressByte = static_cast<std::uint8_t>(address * 2 + 1);
+    ProbeOutcome outcome = Probe(handle, addressByte);
+    // After a probe whose reply did not come, the reply taken now may be that one, come
+    // late: it looks like any other probe's. The probe is sent again; the late reply's own
+    // successor is dropped before it, so the second answer is this address's.
+    if (failuresInRow > 0 && outcome != ProbeOutcome::ModuleFailed) outcome = Probe(handle, addressByte);
     const bool answered = outcome == ProbeOutcome::Answered;
     if (answered) result.found.push_back(address);
     failuresInRow = outcome == ProbeOutcome::ModuleFailed ? failuresInRow + 1 : 0;
