@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,37 +36,61 @@ class UsbFaults : public UsbTest {
     how.emulator.insert(how.emulator.end(), options.begin(), options.end());
     return RunIn(how, args);
   }
-};
 
-// The module is pulled out at report N of a save, for N across the whole exchange: the
-// save never claims what did not happen, the file it would replace stays byte for byte,
-// and nothing hangs.
-TEST_F(UsbFaults, UnpluggedDuringSave) {
-  const std::string old = "[setup]\r\nmode_0=1\r\n; kept as it was\r\n";
-  // a save keeps the lines of the file it replaces that are not its keys
-  WriteText(folder_ + "/clean.cfg", old);
-  const Timed clean = Run(OneModule("0x1501"), {"--trace", "save", "clean.cfg"});
-  ASSERT_EQ(clean.result.status, 0) << clean.result.err;
-  const std::string saved = ReadOrEmpty(folder_ + "/clean.cfg");
-  const std::size_t total = Reports(clean.result.err).size();
-  ASSERT_GT(total, 20u);
-
-  std::set<std::size_t> positions = {1, 2, 3, 4, total - 2, total - 1, total};
-  for (std::size_t step = 1; step < 10; ++step) positions.insert(total * step / 10);
-  for (const std::size_t at : positions) {
-    SCOPED_TRACE("unplugged at report " + std::to_string(at) + " of " + std::to_string(total));
-    WriteText(folder_ + "/out.cfg", old);
-    const Timed run =
-        Run(OneModule("0x1501", R"(, "unplug_after": )" + std::to_string(at)), {"--trace", "save", "out.cfg"});
-    const std::string now = ReadOrEmpty(folder_ + "/out.cfg");
-    EXPECT_LT(run.seconds, 20.0);
-    if (run.result.status == 0) {
-      EXPECT_EQ(now, saved) << "exit 0, so the file must be the driver's configuration\n" << run.result.out;
-    } else {
-      EXPECT_EQ(now, old) << "the save failed, so the file must be left as it was\n" << Messages(run.result.err);
-      EXPECT_NE(Messages(run.result.err), "") << "a failure says why";
+  // A save through the fault that faultAt(N) adds to the module, for N at positions(total)
+  // of the total reports of a clean save: it never claims what did not happen, the file it
+  // would replace stays byte for byte, and nothing hangs.
+  void SaveThroughFaults(const std::string& timeouts,
+                         const std::function<std::vector<std::size_t>(std::size_t total)>& positions,
+                         const std::function<std::string(std::size_t at)>& faultAt) {
+    const std::string& folder = folder_;
+    // a save keeps the lines of the file it replaces that are not its keys
+    const std::string old = "[setup]\r\nmode_0=1\r\n; kept as it was\r\n";
+    WriteText(folder + "/clean.cfg", old);
+    const Timed clean = Run(OneModule("0x1501"), {"--trace", "save", "clean.cfg"});
+    ASSERT_EQ(clean.result.status, 0) << clean.result.err;
+    const std::string saved = ReadOrEmpty(folder + "/clean.cfg");
+    const std::size_t total = Reports(clean.result.err).size();
+    ASSERT_GT(total, 60u);
+    for (const std::size_t at : positions(total)) {
+      SCOPED_TRACE(faultAt(at) + " of " + std::to_string(total) + " reports");
+      WriteText(folder + "/out.cfg", old);
+      const Timed run = Run(OneModule("0x1501", faultAt(at), timeouts), {"--trace", "save", "out.cfg"});
+      const std::string now = ReadOrEmpty(folder + "/out.cfg");
+      EXPECT_LT(run.seconds, 20.0);
+      if (run.result.status == 0) {
+        EXPECT_EQ(now, saved) << "exit 0, so the file must be the driver's configuration\n" << run.result.out;
+      } else {
+        EXPECT_EQ(now, old) << "the save failed, so the file must be left as it was\n" << Messages(run.result.err);
+        EXPECT_NE(Messages(run.result.err), "") << "a failure says why";
+      }
     }
   }
+};
+
+// The module pulled out at report N, for N across the whole exchange.
+TEST_F(UsbFaults, UnpluggedDuringSave) {
+  SaveThroughFaults(
+      "instant",
+      [](std::size_t total) {
+        std::set<std::size_t> positions = {1, 2, 3, 4, total - 2, total - 1, total};
+        for (std::size_t step = 1; step < 10; ++step) positions.insert(total * step / 10);
+        return std::vector<std::size_t>(positions.begin(), positions.end());
+      },
+      [](std::size_t at) { return R"(, "unplug_after": )" + std::to_string(at); });
+}
+
+// The replies to report N come 1.5 s late, past their request's time-out, for N at a probe
+// of the scan and across the read-out after it: they are never read as another request's.
+TEST_F(UsbFaults, LateRepliesDuringSave) {
+  SaveThroughFaults(
+      "real",
+      [](std::size_t total) {
+        std::vector<std::size_t> positions = {3};
+        for (std::size_t at = total - 43; at < total; at += 6) positions.push_back(at);
+        return positions;
+      },
+      [](std::size_t at) { return R"(, "late_reply_to": )" + std::to_string(at) + R"(, "late_reply_ms": 1500)"; });
 }
 
 // A mute module: the reads wait the module's real time-out, once, and the command fails.
@@ -192,35 +217,6 @@ TEST_F(UsbFaults, ModuleWithoutSerial) {
   const Timed scan = Run(bench, {"scan"});
   EXPECT_EQ(scan.result.status, 0) << scan.result.err;
   EXPECT_EQ(scan.result.out, "20 (8bit: 40)\n");
-}
-
-// The replies to report N of a save come 1.5 s late, past their request's time-out, for N
-// across the save: they are never read as another request's reply.
-TEST_F(UsbFaults, LateRepliesDuringSave) {
-  const std::string old = "[setup]\r\nmode_0=1\r\n; kept as it was\r\n";
-  WriteText(folder_ + "/clean.cfg", old);
-  const Timed clean = Run(OneModule("0x1501"), {"--trace", "save", "clean.cfg"});
-  ASSERT_EQ(clean.result.status, 0) << clean.result.err;
-  const std::string saved = ReadOrEmpty(folder_ + "/clean.cfg");
-  const std::size_t total = Reports(clean.result.err).size();
-  ASSERT_GT(total, 60u);
-  // a probe of the scan, then across the read-out that follows it
-  std::vector<std::size_t> positions = {3};
-  for (std::size_t at = total - 43; at < total; at += 6) positions.push_back(at);
-  for (const std::size_t at : positions) {
-    SCOPED_TRACE("late replies to report " + std::to_string(at) + " of " + std::to_string(total));
-    WriteText(folder_ + "/out.cfg", old);
-    const Timed run = Run(OneModule("0x1501", R"(, "late_reply_to": )" + std::to_string(at) +
-                                                  R"(, "late_reply_ms": 1500)", "real"),
-                          {"--trace", "save", "out.cfg"});
-    const std::string now = ReadOrEmpty(folder_ + "/out.cfg");
-    if (run.result.status == 0) {
-      EXPECT_EQ(now, saved) << Messages(run.result.err);
-    } else {
-      EXPECT_EQ(now, old) << Messages(run.result.err);
-      EXPECT_NE(Messages(run.result.err), "");
-    }
-  }
 }
 
 }  // namespace
