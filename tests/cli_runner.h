@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
@@ -98,8 +100,12 @@ inline int WaitWithLimit(pid_t pid, bool& killed) {
   int status = 0;
   killed = false;
   useconds_t pause = 200;
-  for (long waited = 0; ::waitpid(pid, &status, WNOHANG) == 0; waited += pause) {
-    if (!killed && waited > kRunLimitSeconds * 1000000L) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(kRunLimitSeconds);
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) return status;
+    if (done < 0 && errno != EINTR) return W_EXITCODE(127, 0);  // not ours to wait for: no clean exit
+    if (!killed && std::chrono::steady_clock::now() > limit) {
       ::kill(-pid, SIGKILL);  // a child that leads a process group takes the processes it started along
       ::kill(pid, SIGKILL);
       killed = true;
@@ -107,7 +113,6 @@ inline int WaitWithLimit(pid_t pid, bool& killed) {
     ::usleep(pause);
     pause = std::min<useconds_t>(pause * 2, 10000);
   }
-  return status;
 }
 
 // Waits for a run StartCli started; status -1 when a signal ended it (also when it was

@@ -94,6 +94,23 @@ TEST_F(LateReply, CurrentsOnADriverInDmxModeNeverSwitchItsChannelsOff) {
   }
 }
 
+TEST_F(LateReply, InfoNeverShowsAnotherIdentityOnAModuleThatSendsTheBlockAtOnce) {
+  sim::BenchConfig clean = Bench();
+  clean.modules.at(0).product = 0x1503;  // the whole block in one reply
+  UseBench(clean);
+  const std::vector<std::string> args = {"--device", "20", "info"};
+  const CliResult reference = Run(args);
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  const unsigned reports = Reports(reference);
+  for (unsigned n = 1; n <= reports; ++n) {
+    SCOPED_TRACE("late reply to report " + std::to_string(n));
+    LateAt(clean, n);
+    const CliResult result = Run(args);
+    if (result.status == 0) EXPECT_EQ(result.out, reference.out) << result.err;
+    else EXPECT_EQ(result.out.find("Serial"), std::string::npos) << result.out;
+  }
+}
+
 TEST_F(LateReply, AScanNeverTakesOneAddresssLateAnswerForTheNextOnes) {
   struct Case {
     std::uint8_t driver;  // the one driver on the bus

@@ -211,10 +211,11 @@ TEST_F(InfoBlockScript, MissingRepliesFailTheBlock) {
   Use(0x1501, 8);
   Preamble(14);
   script_->AddReply({0x03, 6, 14, 1, 2, 3, 4, 5});
-  // the other two replies never come
+  // the other two replies never come; after the first gap none is waited for, since a
+  // later one could be the missing one, come late
   EXPECT_EQ(ReadInfoBlock(handle_, 0x40, out_), TransferReplyFailed);
   const auto lines = script_->Log().Lines();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "< p1 timeout"), 2);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "< p1 timeout"), 1);
   EXPECT_EQ(out_[4], 5);
   EXPECT_EQ(out_[5], 0);
 }

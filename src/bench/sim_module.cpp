@@ -86,7 +86,8 @@ std::optional<std::vector<std::uint8_t>> SimModule::TakeReply(int pipe) {
   if (Unplugged() || !Valid(pipe, ReportSize()) || Mute() || !Arrived()) return std::nullopt;
   CountReport();
   Pause();
-  if (Unplugged()) return std::nullopt;
+  // this report may be the one from which the module is gone or mute, as a read's would be
+  if (Unplugged() || Mute()) return std::nullopt;
   std::vector<std::uint8_t> reply = std::move(replies_.front().bytes);
   replies_.pop_front();
   return reply;

@@ -17,7 +17,11 @@ ScanResult ScanBus(ViakitHandle handle, const std::function<bool(int address7, b
     // After a probe whose reply did not come, the reply taken now may be that one, come
     // late: it looks like any other probe's. The probe is sent again; the late reply's own
     // successor is dropped before it, so the second answer is this address's.
-    if (failuresInRow > 0 && outcome != ProbeOutcome::ModuleFailed) outcome = Probe(handle, addressByte);
+    if (failuresInRow > 0 && outcome != ProbeOutcome::ModuleFailed) {
+      kit::Pause(kProbePauseMs);  // the pause a driver needs between probes, and the time
+                                  // for a reply still on its way to arrive and be dropped
+      outcome = Probe(handle, addressByte);
+    }
     const bool answered = outcome == ProbeOutcome::Answered;
     if (answered) result.found.push_back(address);
     failuresInRow = outcome == ProbeOutcome::ModuleFailed ? failuresInRow + 1 : 0;

@@ -63,13 +63,19 @@ TransferStatus UploadSequence(ViakitHandle handle, std::uint8_t address8,
       result = TransferRequestFailed;
       break;
     }
-    if (!ReadReport(handle, report)) {
+    // a reply of another kind answers an earlier request that timed out: this piece's
+    // reply, and the status after it, cannot be told apart from it any more
+    if (!ReadReport(handle, report) || report.bytes[0] != report::kWriteId) {
       result = TransferReplyFailed;
       break;
     }
     BuildStatusRequest(report, address8);
     (void)WriteReport(handle, report);
     const bool replied = ReadReport(handle, report);
+    if (replied && report.bytes[0] != report::kReadId) {
+      result = TransferReplyFailed;
+      break;
+    }
     // a status reply without data: the driver stopped answering in the middle
     if (replied && report.bytes[report::kReplyCount] == 0) {
       result = TransferNoAnswer;

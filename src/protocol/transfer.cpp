@@ -142,16 +142,14 @@ TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
   const std::size_t room = report::ReplyDataRoom(static_cast<std::size_t>(report.size));
   std::size_t carried = 0;  // block bytes the replies brought, the length byte included
   std::size_t taken = 0;    // bytes stored in out
-  bool replyMissing = false;
   for (std::size_t k = 0; k < chunks && carried < length; ++k) {
-    if (!ReadReport(handle, report)) {
-      replyMissing = true;
-      continue;
-    }
+    // a piece that did not come may still come, late, as the next one: none after a gap
+    // can be placed, and a block with bytes missing or shifted would show another serial
+    // and firmware than the driver's
+    if (!ReadReport(handle, report)) return TransferReplyFailed;
     if (report.bytes[0] != report::kReadId) {
       NoteStrayReply(report);
-      replyMissing = true;
-      continue;
+      return TransferReplyFailed;
     }
     // a reply cannot carry more than its report has room for, whatever byte 1 claims
     const std::size_t count = std::min<std::size_t>(report.bytes[report::kReplyCount], room);
@@ -164,8 +162,7 @@ TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
                 out.begin() + static_cast<std::ptrdiff_t>(taken));
     taken += length;
   }
-  // a block with bytes missing would show another serial and firmware than the driver's
-  if (carried < length) return replyMissing ? TransferReplyFailed : TransferNoAnswer;
+  if (carried < length) return TransferNoAnswer;
   return TransferDone;
 }
 

@@ -86,8 +86,10 @@ TransferStatus SetRegisterPointer(ViakitHandle handle, std::uint8_t address8, st
 //   - TransferRequestFailed or TransferReplyFailed when the length read fails at the
 //     module, TransferNoAnswer when its reply carries no data (no driver answered);
 //   - TransferRequestFailed when the block request cannot be written;
-//   - when the replies carried less than the block: TransferReplyFailed if a reply did not
-//     come, else TransferNoAnswer (the driver stopped answering). out then holds what came.
+//   - TransferReplyFailed at the first reply that did not come or answers another request
+//     (no reply after it is read: it could be that one, come late);
+//   - TransferNoAnswer when the replies carried less than the block (the driver stopped
+//     answering). out then holds what came.
 // Stops reading replies once they have carried the whole block, so a module that sends it
 // in one report costs no time-outs. blockLength, when given, receives N once it was read.
 TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,

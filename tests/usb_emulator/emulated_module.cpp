@@ -437,7 +437,7 @@ void EmulatedModule::Pump() {
     if (!reply) break;
     auto* urb = reinterpret_cast<usbdevfs_urb*>(at->urb->data);
     const int length = std::min(static_cast<int>(reply->size()), urb->buffer_length);
-    std::copy_n(reply->begin(), length, at->buffer->data);
+    if (length > 0) std::copy_n(reply->begin(), length, at->buffer->data);
     Urb entry = std::move(*at);
     at = pendingIn_.erase(at);
     Finish(std::move(entry), 0, length);

@@ -35,6 +35,7 @@ struct Child {
 };
 
 void OnChildExit(GPid, gint status, gpointer data) {
+  childPid = 0;  // reaped: its number may go to another process
   auto* child = static_cast<Child*>(data);
   child->status = status;
   g_main_loop_quit(child->loop);
@@ -98,17 +99,27 @@ int main(int argc, char** argv) {
     command.push_back(wrapper.data());
     for (auto& arg : options.command) command.push_back(arg.data());
     command.push_back(nullptr);
+    // a signal between the fork and childPid's store waits, instead of being lost
+    sigset_t forwarded;
+    sigemptyset(&forwarded);
+    sigaddset(&forwarded, SIGINT);
+    sigaddset(&forwarded, SIGTERM);
+    sigset_t previous;
+    ::sigprocmask(SIG_BLOCK, &forwarded, &previous);
     const pid_t pid = ::fork();
+    if (pid > 0) childPid = pid;
+    if (pid == 0) {
+      ::signal(SIGINT, SIG_DFL);
+      ::signal(SIGTERM, SIG_DFL);
+    }
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (pid < 0) {
       std::perror("quadrel-usb-emulator: fork");
     } else if (pid == 0) {
-      ::signal(SIGINT, SIG_DFL);
-      ::signal(SIGTERM, SIG_DFL);
       ::execvp(command[0], command.data());
       std::fprintf(stderr, "quadrel-usb-emulator: umockdev-wrapper could not be started: %s\n", std::strerror(errno));
       ::_exit(127);
     } else {
-      childPid = pid;
       Child child;
       child.loop = g_main_loop_new(nullptr, FALSE);
       g_child_watch_add(pid, OnChildExit, &child);
