@@ -39,11 +39,12 @@ class LateReply : public Cli {
 TEST_F(LateReply, ASaveEitherWritesTheDriversValuesOrLeavesTheFileAsItWas) {
   const sim::BenchConfig clean = Bench();
   const std::string file = folder_ + "/saved.cfg";
-  const CliResult reference = Run({"save", file});
+  // with --device the save is the read-out alone, without the scan (which has a test of its own)
+  const CliResult reference = Run({"--device", "20", "save", file});
   ASSERT_EQ(reference.status, 0) << reference.err;
   const std::string expected = FileText(file);
   const unsigned reports = Reports(reference);
-  ASSERT_GT(reports, 20u);
+  ASSERT_GT(reports, 40u);
   // a file the user saved before, with another current
   std::string earlier = expected;
   earlier.replace(earlier.find("current_ch1=70"), 14, "current_ch1=99");
@@ -53,7 +54,7 @@ TEST_F(LateReply, ASaveEitherWritesTheDriversValuesOrLeavesTheFileAsItWas) {
     SCOPED_TRACE("late reply to report " + std::to_string(n));
     ASSERT_EQ(WriteFileAtomically(file, earlier), "");
     LateAt(clean, n);
-    const CliResult result = Run({"save", file});
+    const CliResult result = Run({"--device", "20", "save", file});
     if (result.status == 0) {
       EXPECT_EQ(FileText(file), expected) << result.err;
     } else {
@@ -69,7 +70,7 @@ TEST_F(LateReply, CurrentsOnADriverInDmxModeNeverSwitchItsChannelsOff) {
   sim::BenchConfig clean = Bench();
   DriverIn(clean).registers[0x0B] = 0x4F;  // DMX mode, four channels on
   UseBench(clean);
-  const std::vector<std::string> args = {"--yes", "current", "500", "500", "500", "500"};
+  const std::vector<std::string> args = {"--yes", "--device", "20", "current", "500", "500", "500", "500"};
   const CliResult reference = Run(args);
   ASSERT_EQ(reference.status, 0) << reference.err;
   sim::BenchConfig done = Bench();
