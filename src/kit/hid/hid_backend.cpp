@@ -166,10 +166,9 @@ void HidBackend::DropWaitingReports(const Module& module, Interface& interface, 
   for (int i = 0; i < kMostDropped; ++i) {
     const int read = library_->ReadTimeout(interface.device, report.data(), report.size(), 0);
     if (read <= 0) return;  // a failed read shows again, and is reported, at the write or read to come
-    report.resize(static_cast<std::size_t>(std::min(read, module.reportSize)));
+    const std::vector<std::uint8_t> dropped(report.begin(), report.begin() + std::min(read, module.reportSize));
     DebugOutput(ModuleName(module.productId, module.serial, module.devicePath) + ": pipe " + std::to_string(pipe) +
-                ": dropped a reply that came after its request's time-out: " + kit::HexBytes(report) + "\n");
-    report.resize(static_cast<std::size_t>(module.reportSize));
+                ": dropped a reply that came after its request's time-out: " + kit::HexBytes(dropped) + "\n");
   }
 }
 
