@@ -103,11 +103,14 @@ void CqdrconfiguratorDlg::CreateToolBar() {
 
 void CqdrconfiguratorDlg::CreateStatusBar() {
   statusBar = new StatusPanes(client_);
+  // the template's status row stays where it was; the message line adds a row below it
+  client_->setFixedHeight(client_->height() + statusBar->RowHeight());
   const int height = statusBar->sizeHint().height();
   statusBar->setGeometry(0, client_->height() - height, client_->width(), height);
-  static const char* const kStart[] = {"Connection:", "", "Serial:", "---", "Rev.:", "---", "Mode:", "---"};
+  static const char* const kStart[] = {"Connection:", "", "Serial:", "---", "Rev.:", "---", "Mode:", "---", ""};
   // what a screen reader calls the value panes; the captions before them are read as they stand
-  static const char* const kNames[] = {nullptr, "Connection", nullptr, "Serial", nullptr, "Revision", nullptr, "Mode"};
+  static const char* const kNames[] = {nullptr, "Connection", nullptr, "Serial", nullptr,
+                                       "Revision", nullptr, "Mode", "Message"};
   for (int pane = 0; pane < StatusPanes::kPaneCount; ++pane) {
     statusBar->SetText(pane, QString::fromUtf8(kStart[pane]));
     if (kNames[pane] != nullptr) statusBar->SetName(pane, QString::fromUtf8(kNames[pane]));

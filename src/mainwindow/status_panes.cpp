@@ -6,7 +6,7 @@
 namespace qdr::ui {
 namespace {
 constexpr int kRightEdges[] = {80, 110, 150, 300, 340, 400, 440};
-constexpr bool kBordered[] = {false, true, false, true, false, true, false, true};
+constexpr bool kBordered[] = {false, true, false, true, false, true, false, true, true};
 constexpr int kIndent = 3;     // text and icon from the pane's left edge
 constexpr int kIconSize = 16;  // the icon's width and height
 }  // namespace
@@ -44,16 +44,20 @@ void StatusPanes::SetIcon(int pane, const QIcon& icon, int pictureId, const QStr
   iconIds_.at(index) = pictureId;
 }
 
-QSize StatusPanes::sizeHint() const { return {kRightEdges[6] + 80, fontMetrics().height() + 8}; }
+int StatusPanes::RowHeight() const { return fontMetrics().height() + 8; }
+
+QSize StatusPanes::sizeHint() const { return {kRightEdges[6] + 80, 2 * RowHeight()}; }
 
 void StatusPanes::resizeEvent(QResizeEvent*) {
+  const int row = RowHeight();
   int left = 0;
-  for (int i = 0; i < kPaneCount; ++i) {
-    const int right = i < kPaneCount - 1 ? kRightEdges[i] : width();
-    panes_[static_cast<std::size_t>(i)]->setGeometry(left, 2, std::max(0, right - left - 2), height() - 4);
+  for (int i = 0; i < kMessagePane; ++i) {
+    const int right = i < kMessagePane - 1 ? kRightEdges[i] : width();
+    panes_[static_cast<std::size_t>(i)]->setGeometry(left, 2, std::max(0, right - left - 2), row - 4);
     PlaceIcon(i);
     left = right;
   }
+  panes_[kMessagePane]->setGeometry(0, row, std::max(0, width() - 2), row - 4);
 }
 
 void StatusPanes::PlaceIcon(int pane) {

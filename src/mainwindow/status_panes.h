@@ -1,6 +1,7 @@
 #pragma once
-// The status bar: eight panes whose right edges lie at fixed pixel positions, the last
-// reaching to the window's edge; pane 1 shows the connection icon.
+// The status bar: eight panes in a row whose right edges lie at fixed pixel positions, the
+// last reaching to the window's edge; pane 1 shows the connection icon. Below them the
+// message line, the ninth pane, tells what the last action did.
 #include <QIcon>
 #include <QString>
 #include <QWidget>
@@ -12,7 +13,8 @@ namespace qdr::ui {
 
 class StatusPanes : public QWidget {
  public:
-  static constexpr int kPaneCount = 8;
+  static constexpr int kPaneCount = 9;
+  static constexpr int kMessagePane = 8;
   explicit StatusPanes(QWidget* parent);
 
   void SetText(int pane, const QString& text);
@@ -25,6 +27,8 @@ class StatusPanes : public QWidget {
   void SetIcon(int pane, const QIcon& icon, int pictureId, const QString& name);
   int IconId(int pane) const { return iconIds_[static_cast<std::size_t>(pane)]; }
 
+  // One row's height; the bar is two rows high.
+  int RowHeight() const;
   QSize sizeHint() const override;
 
  protected:
