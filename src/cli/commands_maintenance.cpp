@@ -21,7 +21,7 @@ int Store(Session& session) {
   if (const int status = Confirmed(session, kStoreQuestion); status != kOk) return status;
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
-  const TransferStatus status = StoreSettings(session.Handle(), Address8(address7), std::nullopt);
+  const TransferStatus status = StoreSettings(session.Handle(), Address8(address7), std::nullopt).status;
   if (const int result = session.Check(status, address7); result != kOk) return result;
   session.Out().Out("Write to Quadrel successfully");
   return kOk;

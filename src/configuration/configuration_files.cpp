@@ -1,7 +1,9 @@
 // Configurations on disk: a load puts a file's values into the register mirrors and the
 // controls that show them, sending nothing; the permanent store writes them later. A save
 // writes what the mirrors hold. A compare sets a file beside the driver and changes neither.
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,8 +11,10 @@
 #include "configuration/compare_dialog.h"
 #include "files/configuration_check.h"
 #include "files/configuration_file.h"
+#include "files/recent_files.h"
+#include "common/user_folders.h"
+#include "mainwindow/command_ids.h"
 #include "mainwindow/main_dialog.h"
-#include "operations/apply_settings.h"
 #include "operations/compare_configuration.h"
 #include "operations/operation_status.h"
 #include "pages/dmx_page.h"
@@ -23,16 +27,21 @@ namespace {
 
 const QString kFilter = QStringLiteral("Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||");
 
-FileRequest ConfigurationRequest(bool save) {
+// lastFolder: where a file dialog of the window was last used, empty before the first.
+FileRequest ConfigurationRequest(bool save, const QString& lastFolder) {
   FileRequest request;
   request.save = save;
   request.filter = kFilter;
   request.defaultSuffix = QStringLiteral("cfg");
   request.initialName = QStringLiteral("*.cfg");
-  // the save dialog opens where the program runs; the load dialog wherever the toolkit likes
-  if (save) request.folder = QDir::currentPath();
+  // the dialog opens where the last one was used; before that the save dialog opens where
+  // the program runs, the load dialog wherever the toolkit likes
+  request.folder = lastFolder;
+  if (save && request.folder.isEmpty()) request.folder = QDir::currentPath();
   return request;
 }
+
+std::string RecentListPath() { return StateFolder() + "/recent-configurations"; }
 
 // Reads file for a driver into values; a refusal is shown under caption (false). The
 // warning about keys the file lacks is the caller's to show.
@@ -53,13 +62,20 @@ void ShowLoadWarning(QWidget* owner, const std::string& warning, const QString& 
 }  // namespace
 
 void CqdrconfiguratorDlg::OnLoadConfiguration() {
-  const QString caption = QStringLiteral("Load configuration");
-  const std::optional<QString> file = CurrentPrompter().ChooseFile(this, ConfigurationRequest(false));
+  const std::optional<QString> file = CurrentPrompter().ChooseFile(this, ConfigurationRequest(false, lastFolder_));
   if (!file) return;
+  lastFolder_ = QFileInfo(*file).absolutePath();
+  // a configuration still waiting for its store goes only when the user says so
+  if (!MayDropLoaded()) return;
+  LoadConfigurationFile(*file);
+}
+
+void CqdrconfiguratorDlg::LoadConfigurationFile(const QString& file) {
+  const QString caption = QStringLiteral("Load configuration");
   files::ConfigurationValues values;
   std::string warning;
   // a file that holds no configuration would put zeros everywhere: it changes nothing
-  if (!ReadConfigurationFile(this, *file, caption, values, warning)) return;
+  if (!ReadConfigurationFile(this, file, caption, values, warning)) return;
 
   for (std::size_t i = 0; i < livePage->channelValues.size(); ++i) livePage->channelValues[i] = values.dimm[i];
   livePage->ShowChannelValues();
@@ -73,15 +89,43 @@ void CqdrconfiguratorDlg::OnLoadConfiguration() {
   dmxPage->ShowStartSlot(dmxPage->startSlot);
   dmxPage->ShowOutputType();
   for (std::size_t i = 0; i < channelChecks.size(); ++i) channelChecks[i]->setChecked((modeValue >> i) & 1);
-  configLoadedFromFile = true;
+  SetLoadedFile(file);
+  NoteRecentFile(file);
+  SayOnMessageLine(QStringLiteral("Loaded %1; not stored yet").arg(QFileInfo(file).fileName()));
   ShowLoadWarning(this, warning, caption);
+}
+
+void CqdrconfiguratorDlg::NoteRecentFile(const QString& file) {
+  // a list that cannot be kept costs the user nothing but the shortcut
+  (void)files::AddRecentFile(RecentListPath(), QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString());
+  ShowRecentFiles();
+}
+
+void CqdrconfiguratorDlg::ShowRecentFiles() {
+  for (QAction* action : recentActions_) delete action;
+  recentActions_.clear();
+  int number = 0;
+  for (const std::string& entry : files::ReadRecentFiles(RecentListPath())) {
+    const QString file = QFile::decodeName(QByteArray::fromStdString(entry));
+    auto* action = new QAction(QStringLiteral("&%1 %2").arg(++number).arg(QFileInfo(file).fileName()), fileMenu_);
+    action->setToolTip(file);
+    action->setStatusTip(file);
+    connect(action, &QAction::triggered, this, [this, file] {
+      if (!MayDropLoaded()) return;
+      lastFolder_ = QFileInfo(file).absolutePath();
+      LoadConfigurationFile(file);
+    });
+    fileMenu_->insertAction(recentSeparator_, action);
+    recentActions_ << action;
+  }
 }
 
 void CqdrconfiguratorDlg::OnCompareWithFile() {
   if (activeInterface == nullptr || deviceAddress == 0) return;
   const QString caption = QStringLiteral("Compare with file");
-  const std::optional<QString> file = CurrentPrompter().ChooseFile(this, ConfigurationRequest(false));
+  const std::optional<QString> file = CurrentPrompter().ChooseFile(this, ConfigurationRequest(false, lastFolder_));
   if (!file) return;
+  lastFolder_ = QFileInfo(*file).absolutePath();
   files::ConfigurationValues values;
   std::string warning;
   if (!ReadConfigurationFile(this, *file, caption, values, warning)) return;
@@ -91,7 +135,7 @@ void CqdrconfiguratorDlg::OnCompareWithFile() {
   ConfigurationComparison comparison;
   {
     const WaitCursor cursor;
-    comparison = CompareWithConfiguration(activeInterface, deviceAddress, LoadedSettings(values));
+    comparison = CompareWithConfiguration(activeInterface, deviceAddress, values);
   }
   const int address7 = deviceAddress >> 1;
   if (!comparison.readOut.Ok()) {
@@ -106,8 +150,9 @@ void CqdrconfiguratorDlg::OnCompareWithFile() {
 }
 
 void CqdrconfiguratorDlg::OnSaveConfiguration() {
-  const std::optional<QString> file = CurrentPrompter().ChooseFile(this, ConfigurationRequest(true));
+  const std::optional<QString> file = CurrentPrompter().ChooseFile(this, ConfigurationRequest(true, lastFolder_));
   if (!file) return;
+  lastFolder_ = QFileInfo(*file).absolutePath();
   files::ConfigurationValues values;
   values.mode0 = modeValue;
   // the written options follow the DMX page's output type; outputControl stays as it is
@@ -127,7 +172,9 @@ void CqdrconfiguratorDlg::OnSaveConfiguration() {
                 QStringLiteral("Save configuration"), Buttons::Ok, Icon::Error);
     return;
   }
-  configLoadedFromFile = false;
+  SetLoadedFile({});
+  NoteRecentFile(*file);
+  SayOnMessageLine(QStringLiteral("Saved to %1").arg(QFileInfo(*file).fileName()));
 }
 
 }  // namespace qdr::ui

@@ -4,6 +4,7 @@
 
 #include "mainwindow/main_dialog.h"
 #include "operations/apply_settings.h"
+#include "operations/operation_status.h"
 #include "operations/store.h"
 #include "pages/dali_page.h"
 #include "pages/dmx_page.h"
@@ -11,11 +12,40 @@
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
 #include "platform/wait_dialog.h"
+#include "protocol/device_identity.h"
 
 namespace qdr::ui {
 namespace {
 
 const QString kStoreCaption = QStringLiteral("Save data permanent");
+
+// "the currents, the level of channel 1 and the output type"
+QString Enumeration(const std::vector<std::string>& items) {
+  QString text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+    text += QString::fromStdString(items[i]);
+  }
+  return text;
+}
+
+// Why a permanent store failed, what of the loaded values the driver may run with now, and
+// what it keeps when it loses power.
+QString StoreFailureText(const StoreOutcome& outcome, int address7) {
+  const QString why = QString::fromStdString(FailureText(outcome.status, address7));
+  const QString driver = QStringLiteral("The Quadrel at %1").arg(QString::fromStdString(DeviceListText(address7)));
+  if (outcome.storeTaken)
+    return QStringLiteral("The settings may not have been stored: %1 after the store command.\r\n"
+                          "%2 may keep its new settings or its old ones. Use Read configuration once it "
+                          "answers again, and store again.")
+        .arg(why, driver);
+  QString text = QStringLiteral("The settings were not stored: %1.\r\n").arg(why);
+  if (!outcome.written.empty())
+    text += QStringLiteral("Its registers may already hold these loaded values: %1. It runs with them until it "
+                           "is reset or loses power.\r\n")
+                .arg(Enumeration(outcome.written));
+  return text + QStringLiteral("%1 keeps its old stored settings until a store succeeds.").arg(driver);
+}
 
 }  // namespace
 
@@ -41,15 +71,23 @@ void CqdrconfiguratorDlg::OnPermanentStore() {
     settings.startSlot = dmxPage->startSlot;
     loaded = settings;
   }
-  const TransferStatus status = StoreSettings(activeInterface, deviceAddress, loaded);
-  configLoadedFromFile = false;
-  // only a store the driver confirmed is reported; any other outcome shows nothing
-  if (status == TransferDone)
+  const StoreOutcome outcome = StoreSettings(activeInterface, deviceAddress, loaded);
+  const int address7 = deviceAddress >> 1;
+  if (outcome.Ok()) {
+    SetLoadedFile({});
+    SayOnMessageLine(QStringLiteral("Stored in %1").arg(QString::fromStdString(DeviceListText(address7))));
     ShowMessage(this, QStringLiteral("Write to Quadrel successfully"), kStoreCaption, Buttons::Ok, Icon::Information);
+    return;
+  }
+  // a loaded configuration stays waiting for a store that succeeds
+  wait.close();
+  SayOnMessageLine(QStringLiteral("Not stored in %1").arg(QString::fromStdString(DeviceListText(address7))));
+  ShowMessage(this, StoreFailureText(outcome, address7), kStoreCaption, Buttons::Ok, Icon::Error);
+  if (ModuleFailed(outcome.status)) LoseModule(outcome.status, false);
 }
 
 void CqdrconfiguratorDlg::OnReadConfiguration() {
-  if (activeInterface == nullptr) return;
+  if (activeInterface == nullptr || !MayDropLoaded()) return;
   const WaitCursor cursor;
   CWaitDlg wait;
   wait.Show(QStringLiteral("Read data from Quadrel"), 100, this);

@@ -14,6 +14,7 @@
 namespace qdr::ui {
 
 void CqdrconfiguratorDlg::OnSearch() {
+  if (!MayDropLoaded()) return;
   // from here no driver is selected: the last one's values are not shown as if current,
   // and nothing can be written to "the selected driver"
   ShowNoDriverSelected(true);

@@ -1,5 +1,6 @@
 // Connect, the choice of an interface module, its set-up and its release.
 #include <QAction>
+#include <algorithm>
 #include <QComboBox>
 
 #include "kit/kit_backend.h"
@@ -72,6 +73,11 @@ void CqdrconfiguratorDlg::OnConnect() {
 
 void CqdrconfiguratorDlg::OnInterfaceSelChange() {
   ViakitHandle previous = activeInterface;
+  if (previous != nullptr && !MayDropLoaded()) {
+    const auto kept = std::find(interfaceHandles.begin(), interfaceHandles.end(), previous);
+    interfaceCombo->setCurrentIndex(static_cast<int>(kept - interfaceHandles.begin()));
+    return;
+  }
   const int index = interfaceCombo->currentIndex();
   activeInterface = index >= 0 && index < static_cast<int>(interfaceHandles.size())
                         ? interfaceHandles[static_cast<std::size_t>(index)]
@@ -88,7 +94,7 @@ void CqdrconfiguratorDlg::OnInterfaceSelChange() {
 
 void CqdrconfiguratorDlg::SetUpInterface() {
   if (activeInterface == nullptr) return;
-  configLoadedFromFile = false;
+  SetLoadedFile({});
   (void)ViakitSetTimeout(activeInterface, kReadTimeoutMs);
   SetI2cMode(activeInterface, 1);
   SetConnectionIcon(kConnectedIcon);
@@ -113,6 +119,7 @@ void CqdrconfiguratorDlg::OnClose() {
 }
 
 void CqdrconfiguratorDlg::OnExit() {
+  if (!MayDropLoaded()) return;
   if (busy_ > 0) {
     closePending_ = true;
     return;

@@ -24,7 +24,11 @@ class UnattendedPrompter : public Prompter {
  public:
   Answer Message(QWidget*, const QString& text, const QString& caption, Buttons buttons, Icon) override {
     std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(QString(text).replace("\r\n", " ")));
-    return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    switch (buttons) {
+      case Buttons::YesNo: return Answer::Yes;
+      case Buttons::YesNoSafeNo: return Answer::No;  // the default button
+      default: return Answer::Ok;
+    }
   }
   std::optional<QString> ChooseFile(QWidget*, const FileRequest&) override { return std::nullopt; }
 };

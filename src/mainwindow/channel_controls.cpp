@@ -14,6 +14,8 @@
 #include "platform/wait_dialog.h"
 #include "protocol/register_commands.h"
 #include "protocol/register_map.h"
+#include "protocol/transfer.h"
+#include "operations/apply_settings.h"
 #include "resources/dialog_updown.h"
 
 namespace qdr::ui {
@@ -26,8 +28,15 @@ std::size_t Index(int channel) { return static_cast<std::size_t>(channel - 1); }
 void CqdrconfiguratorDlg::OnChannelCheck(int channel) {
   // the handler flips the bit; the box flips itself
   const auto bit = static_cast<std::uint8_t>(1 << (channel - 1));
+  const std::uint8_t before = modeValue;
   modeValue = static_cast<std::uint8_t>((modeValue & 0xF0) | ((modeValue & reg::kChannelBits) ^ bit));
-  (void)WriteRegister(activeInterface, deviceAddress, reg::kControl, modeValue);
+  const QString what = QStringLiteral("Channel %1 %2").arg(channel).arg((modeValue & bit) ? "on" : "off");
+  if (ReportWrite(TakenByDriver(activeInterface, WriteRegister(activeInterface, deviceAddress, reg::kControl, modeValue)),
+                  what) ||
+      activeInterface == nullptr)
+    return;
+  modeValue = before;  // the driver still holds the channel as it was
+  channelChecks[Index(channel)]->setChecked(before & bit);
 }
 
 void CqdrconfiguratorDlg::OnCurrentEditChange(int channel) {
@@ -64,7 +73,7 @@ void CqdrconfiguratorDlg::OnWriteCurrent() {
   if (ShowMessage(this,
                   QStringLiteral("You will change the output current. This could damage the LED (max. current of "
                                  "LED!). Do you want to continue?"),
-                  QStringLiteral("Change Current (volatile)"), Buttons::YesNo, Icon::Information) != Answer::Yes)
+                  QStringLiteral("Change Current (volatile)"), Buttons::YesNoSafeNo, Icon::Information) != Answer::Yes)
     return;
   TransferStatus status = TransferDone;
   {
@@ -95,8 +104,15 @@ void CqdrconfiguratorDlg::OnReadCurrent() {
 }
 
 void CqdrconfiguratorDlg::OnChannelCountSelChange() {
-  daliConfig = static_cast<std::uint8_t>((daliConfig & reg::kDaliOptionBits) | (channelCountCombo->currentIndex() + 1));
-  (void)WriteChannelConfig(activeInterface, deviceAddress, daliConfig);
+  const std::uint8_t before = daliConfig;
+  const int count = channelCountCombo->currentIndex() + 1;
+  daliConfig = static_cast<std::uint8_t>((daliConfig & reg::kDaliOptionBits) | count);
+  if (ReportWrite(TakenByDriver(activeInterface, WriteChannelConfig(activeInterface, deviceAddress, daliConfig)),
+                  QStringLiteral("DALI / DMX channels %1").arg(count)) ||
+      activeInterface == nullptr)
+    return;
+  daliConfig = before;
+  channelCountCombo->setCurrentIndex(ChannelCountItem(before));
 }
 
 long CqdrconfiguratorDlg::OnDaliConfigChanged(unsigned wParam, long /*lParam*/) {

@@ -24,6 +24,7 @@
 #include "platform/wait_dialog.h"
 #include "protocol/device_identity.h"
 #include "protocol/register_map.h"
+#include "protocol/transfer.h"
 #include "resources/control_ids.h"
 #include "resources/dialog_tabcontrol.h"
 
@@ -47,6 +48,11 @@ constexpr int kDriverMenuCommands[] = {id::kReadConfiguration, id::kTestChannels
 
 void CqdrconfiguratorDlg::OnDeviceSelChange() {
   if (activeInterface == nullptr) return;
+  if (!MayDropLoaded()) {
+    // the list goes back to the driver the loaded configuration waits for
+    deviceCombo->setCurrentIndex(deviceCombo->findText(QString::fromStdString(DeviceListText(deviceAddress >> 1))));
+    return;
+  }
   const std::string text = deviceCombo->currentText().toStdString();
   deviceAddress = static_cast<std::uint8_t>(ParseHexByte(std::string_view(text).substr(0, 2)) << 1);
   for (TemplatePage* page : ModePages()) {
@@ -207,12 +213,20 @@ void CqdrconfiguratorDlg::EnableFunctionsMenu() {
 
 void CqdrconfiguratorDlg::OnModeTabSelChange() { SwitchModePage(); }
 
+void CqdrconfiguratorDlg::StepModeTab(int step) {
+  if (!modeTabs->isEnabled()) return;  // no driver selected: the tabs do not change
+  const int count = modeTabs->count();
+  modeTabs->setCurrentIndex((modeTabs->currentIndex() + step + count) % count);
+  OnModeTabSelChange();
+}
+
 bool CqdrconfiguratorDlg::ShowModePage() {
   for (QWidget* page : {static_cast<QWidget*>(livePage), static_cast<QWidget*>(dmxPage),
                         static_cast<QWidget*>(daliPage), static_cast<QWidget*>(sequencePage),
                         static_cast<QWidget*>(aboutPage)})
     page->hide();
   const int tab = modeTabs->currentIndex();
+  shownTab_ = tab;
   if (tab < id::kTabI2c || tab > id::kTabSequence) {
     ShowPage(aboutPage);  // no mode
     return false;
@@ -227,9 +241,21 @@ bool CqdrconfiguratorDlg::ShowModePage() {
 }
 
 void CqdrconfiguratorDlg::SwitchModePage() {
+  const int tabBefore = shownTab_;
+  const std::uint8_t before = modeValue;
   // with no driver selected, address 0 would be the general call: every driver's mode
-  if (ShowModePage() && deviceAddress != 0)
-    (void)WriteRegister(activeInterface, deviceAddress, reg::kControl, modeValue);
+  if (!ShowModePage() || deviceAddress == 0) return;
+  const QString what = QStringLiteral("%1 mode").arg(QString::fromUtf8(ModeText(modeValue)));
+  if (ReportWrite(TakenByDriver(activeInterface, WriteRegister(activeInterface, deviceAddress, reg::kControl, modeValue)),
+                  what) ||
+      activeInterface == nullptr)
+    return;
+  // the driver stays in its mode: its tab, its page and its mode in the status bar again
+  modeTabs->setCurrentIndex(tabBefore);
+  modeValue = before;
+  ShowModePage();
+  modeValue = before;
+  statusBar->SetText(kModePane, QString::fromUtf8(ModeText(before)));
 }
 
 void CqdrconfiguratorDlg::ShowPage(QWidget* page) {

@@ -21,6 +21,7 @@
 #include "pages/dmx_page.h"
 #include "pages/live_page.h"
 #include "pages/sequence_page.h"
+#include "platform/accessible_window.h"
 #include "platform/pump_messages.h"
 #include "protocol/register_map.h"
 #include "resources/control_ids.h"
@@ -63,6 +64,7 @@ CqdrconfiguratorDlg::CqdrconfiguratorDlg(QWidget* parent)
   OnInitDialog();
   ConnectHandlers();
   qApp->installEventFilter(this);
+  ServeAsMainWindow(this, [this] { return busy_ > 0; });  // a reader's changes wait as mouse and keys do
 }
 
 CqdrconfiguratorDlg::~CqdrconfiguratorDlg() { qApp->removeEventFilter(this); }
@@ -107,7 +109,7 @@ void CqdrconfiguratorDlg::OnInitDialog() {
     ToolbarAction(command)->setEnabled(false);
   CreateMenu();
   OrderTabChain();
-  configLoadedFromFile = false;
+  SetLoadedFile({});
 }
 
 void CqdrconfiguratorDlg::CreatePages() {
@@ -122,8 +124,10 @@ void CqdrconfiguratorDlg::CreatePages() {
   aboutPage = new CTab6(client_);
   ShowPage(aboutPage);
   modeTabs->setCurrentIndex(id::kTabAbout);
-  for (TemplatePage* page : ModePages())
+  for (TemplatePage* page : ModePages()) {
     page->setEnabled(false);  // as the tab control they lie over
+    page->reportWrite = [this](TransferStatus status, const QString& what) { return ReportWrite(status, what); };
+  }
 }
 
 void CqdrconfiguratorDlg::paintEvent(QPaintEvent* event) {
@@ -192,6 +196,10 @@ bool CqdrconfiguratorDlg::eventFilter(QObject* watched, QEvent* event) {
 void CqdrconfiguratorDlg::closeEvent(QCloseEvent* event) {
   if (busy_ > 0) {
     closePending_ = true;
+    event->ignore();
+    return;
+  }
+  if (!MayDropLoaded()) {
     event->ignore();
     return;
   }

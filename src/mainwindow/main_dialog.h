@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "kit/viakit.h"
+#include "mainwindow/command_ids.h"
 #include "protocol/register_commands.h"
 
 class QAction;
@@ -17,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QMenuBar;
 class QPushButton;
 class QToolBar;
@@ -118,11 +120,39 @@ class CqdrconfiguratorDlg : public QDialog {
   void OnIdentifyDevice();
   // configurations: files and the driver's lasting settings
   void OnLoadConfiguration();
+  // The load of that file, without the file dialog (a recent file).
+  void LoadConfigurationFile(const QString& file);
   void OnSaveConfiguration();
   void OnPermanentStore();
   void OnReadConfiguration();
   // The selected driver set beside a configuration file; changes nothing in the window.
   void OnCompareWithFile();
+
+  // A configuration loaded from file waits for its store (configLoadedFromFile), named in
+  // the title; empty: none waits.
+  void SetLoadedFile(const QString& file);
+  // True when no loaded configuration waits, or the user chose to discard it (then none
+  // waits); false: the action that would drop it does not take place.
+  bool MayDropLoaded();
+
+  // The next (step 1) or previous (-1) tab chosen as by a click, when the tabs are usable.
+  void StepModeTab(int step);
+  // The recent configuration files in the File menu, from the list kept between sessions.
+  void ShowRecentFiles();
+  // file first among the recent configuration files.
+  void NoteRecentFile(const QString& file);
+
+  // The message line: what the last action did.
+  void SayOnMessageLine(const QString& text);
+  // How a write that acts at once went, `what` it did in words ("Channel 2 off"). Done:
+  // `what` on the message line, true. Failed: "<what> did not go through: <why>" there,
+  // false, and the caller shows again what the driver holds; a module that failed takes the
+  // window to its not-connected state first (LoseModule).
+  bool ReportWrite(TransferStatus status, const QString& what);
+  // The interface module stopped answering: the window as at a start without a module
+  // (picture 138, the driver's controls locked, the module released for a new Connect), and
+  // one message that says so, unless the caller's own message told it (tell false).
+  void LoseModule(TransferStatus status, bool tell = true);
 
   // the four pages of the operating modes, in tab order (the About page is not one)
   std::array<TemplatePage*, 4> ModePages() const;
@@ -209,6 +239,12 @@ class CqdrconfiguratorDlg : public QDialog {
   std::function<void()> afterAutoConnect_;
   int busy_ = 0;               // long operations running
   bool closePending_ = false;  // a close request waits for them
+  QMenu* fileMenu_ = nullptr;
+  QAction* recentSeparator_ = nullptr;  // the recent files come before it
+  QList<QAction*> recentActions_;
+  QString lastFolder_;         // where a file dialog was last used: the next one opens there
+  QString loadedFile_;         // the file of the configuration waiting for its store
+  int shownTab_ = id::kTabAbout;  // the tab whose page ShowModePage showed last (About)
 };
 
 }  // namespace qdr::ui

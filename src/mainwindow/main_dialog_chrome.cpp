@@ -57,6 +57,7 @@ constexpr MenuEntry kFileMenu[] = {
     {id::kExit, "E&xit", 140, true},
 };
 constexpr MenuEntry kFunctionsHead[] = {
+    {id::kSearchDevices, "Search &devices", 0, false},
     {id::kReadConfiguration, "&Read configuration", 149, false},
     {id::kTestChannels, "&Test channels", 148, false},
     {0, nullptr, 0, false},
@@ -138,11 +139,32 @@ void CqdrconfiguratorDlg::CreateMenu() {
   };
   QMenu* file = mainMenu->addMenu(QStringLiteral("&File"));
   for (const auto& entry : kFileMenu) add(file, entry);
+  // the recent configuration files go between the save and Exit
+  recentSeparator_ = file->insertSeparator(menuActions_.value(id::kExit));
+  fileMenu_ = file;
+  ShowRecentFiles();
   QMenu* functions = mainMenu->addMenu(QStringLiteral("Fu&nctions"));
   for (const auto& entry : kFunctionsHead) add(functions, entry);
   QMenu* broadcast = functions->addMenu(QStringLiteral("&Broadcast"));
   for (const auto& entry : kBroadcast) add(broadcast, entry);
   for (const auto& entry : kFunctionsTail) add(functions, entry);
+  // the search is on the toolbar, which the keyboard does not reach; the menu's follows it
+  QAction* search = menuActions_.value(id::kSearchDevices);
+  search->setShortcut(QKeySequence(Qt::Key_F5));
+  search->setShortcutContext(Qt::WindowShortcut);
+  addAction(search);  // F5 works while the menu is closed
+  connect(toolbarActions_.value(id::kSearchDevices), &QAction::enabledChanged, search, &QAction::setEnabled);
+  search->setEnabled(toolbarActions_.value(id::kSearchDevices)->isEnabled());
+  // the mode tabs from anywhere in the window, as in a tabbed dialog
+  const std::pair<QKeySequence, int> tabKeys[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                                  {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+                                                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                                  {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+  for (const auto& [keys, step] : tabKeys) {
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, [this, step = step] { StepModeTab(step); });
+  }
   layout()->setMenuBar(mainMenu);
   // F10 opens the menu bar, as in a dialog with a menu
   auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
@@ -171,6 +193,7 @@ void CqdrconfiguratorDlg::ConnectHandlers() {
   connect(toolbarActions_.value(id::kSearchInterface), &QAction::triggered, this, &CqdrconfiguratorDlg::OnConnect);
   connect(menuActions_.value(id::kConnect), &QAction::triggered, this, &CqdrconfiguratorDlg::OnConnect);
   connect(toolbarActions_.value(id::kSearchDevices), &QAction::triggered, this, &CqdrconfiguratorDlg::OnSearch);
+  connect(menuActions_.value(id::kSearchDevices), &QAction::triggered, this, &CqdrconfiguratorDlg::OnSearch);
   connect(menuActions_.value(id::kExit), &QAction::triggered, this, &CqdrconfiguratorDlg::OnExit);
   connect(interfaceCombo, &QComboBox::activated, this, &CqdrconfiguratorDlg::OnInterfaceSelChange);
   connect(deviceCombo, &QComboBox::activated, this, &CqdrconfiguratorDlg::OnDeviceSelChange);

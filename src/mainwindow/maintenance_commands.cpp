@@ -35,7 +35,10 @@ QString IdentifyWarning(const IdentifyResult& result, int address7) {
     return QStringLiteral("The device could not be identified: %1.\r\nNothing was changed in it.")
         .arg(FailureSentence(result.status, address7));
   QString text;
-  if (result.status != TransferDone)
+  if (result.status == TransferNoAnswer)
+    text = QStringLiteral("Identify stopped: the Quadrel at %1 stopped answering.\r\n")
+               .arg(QString::fromStdString(DeviceListText(address7)));
+  else if (result.status != TransferDone)
     text = QStringLiteral("Identify stopped part-way: %1.\r\n").arg(FailureSentence(result.status, address7));
   if (result.restored) return text + QStringLiteral("It was put back as it was.");
   QString why;  // the failure that stopped it is not told twice
@@ -52,6 +55,7 @@ QString IdentifyWarning(const IdentifyResult& result, int address7) {
 }  // namespace
 
 void CqdrconfiguratorDlg::OnSoftReset() {
+  if (!MayDropLoaded()) return;
   if (ShowMessage(this, QStringLiteral("Do you really want to reset the device?"), QStringLiteral("Reset device"),
                   Buttons::OkCancel, Icon::Warning) != Answer::Ok)
     return;
@@ -89,8 +93,13 @@ void CqdrconfiguratorDlg::OnIdentifyDevice() {
                             [&] { return showing.KeepGoing() && !closePending_; });
   }
   // the driver is as it was, so the controls still show it; the user saw it blink
-  if (result.Ok()) return;
+  if (result.Ok()) {
+    SayOnMessageLine(QStringLiteral("Identified %1").arg(QString::fromStdString(DeviceListText(address7))));
+    return;
+  }
   ShowMessage(this, IdentifyWarning(result, address7), QStringLiteral("Identify device"), Buttons::Ok, Icon::Warning);
+  if (ModuleFailed(result.status) || ModuleFailed(result.restoreStatus))
+    LoseModule(ModuleFailed(result.status) ? result.status : result.restoreStatus, false);
 }
 
 void CqdrconfiguratorDlg::OnAllToI2c() { Broadcast(reg::kModeI2c); }
@@ -107,7 +116,11 @@ void CqdrconfiguratorDlg::Broadcast(std::uint8_t modeBits) {
     const WaitCursor cursor;
     result = BroadcastModeKeepingSelected(activeInterface, modeBits, selected);
   }
-  if (selected) {
+  static const char* const kCommands[] = {"All to I2C", "All to DMX", "All to DALI", "All to Sequence"};
+  const QString command = QString::fromUtf8(kCommands[modeBits >> 4]);
+  if (result.status == TransferDone) {
+    SayOnMessageLine(QStringLiteral("%1 sent to every driver on the bus").arg(command));
+    if (!selected) return;
     // the selected driver got its register 0x0B again with its own channel enables: the
     // page of the mode shows, as after a click on its tab
     modeTabs->setCurrentIndex(modeBits >> 4);
@@ -116,12 +129,23 @@ void CqdrconfiguratorDlg::Broadcast(std::uint8_t modeBits) {
       for (std::size_t i = 0; i < livePage->channelValues.size(); ++i) livePage->channelValues[i] = (*result.levels)[i];
       livePage->ShowChannelValues();
     }
+    return;
   }
-  if (result.status == TransferDone) return;
-  const QString reason = selected ? FailureSentence(result.status, deviceAddress >> 1)
-                                  : QStringLiteral("the interface module did not pass it on");
-  static const char* const kCommands[] = {"All to I2C", "All to DMX", "All to DALI", "All to Sequence"};
-  ShowMessage(this, QStringLiteral("%1 did not go through: %2.").arg(QString::fromUtf8(kCommands[modeBits >> 4]), reason),
+  // the tab stays: what the selected driver runs with is not known
+  if (!result.sent) {
+    SayOnMessageLine(QStringLiteral("%1 did not go out on the bus").arg(command));
+    LoseModule(result.status);
+    return;
+  }
+  SayOnMessageLine(QStringLiteral("%1 went out on the bus; the selected driver did not answer afterwards").arg(command));
+  if (ModuleFailed(result.status)) {
+    LoseModule(result.status);
+    return;
+  }
+  ShowMessage(this,
+              QStringLiteral("%1 went out to every driver on the bus, but %2 afterwards.\r\n"
+                             "The window still shows the mode it knew. Search again to see which drivers answer.")
+                  .arg(command, FailureSentence(result.status, deviceAddress >> 1)),
               QStringLiteral("Error during operation"), Buttons::Ok, Icon::Error);
 }
 

@@ -51,7 +51,7 @@ ApplyResult ApplySettings(ViakitHandle handle, std::uint8_t address8, const Devi
   }
   result.written = settings;
   result.written.channelConfig = ChannelConfigOfDriver(firmware, channelConfig);
-  result.status = StoreSettings(handle, address8, result.written);
+  result.status = StoreSettings(handle, address8, result.written).status;
   return result;
 }
 

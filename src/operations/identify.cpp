@@ -5,14 +5,17 @@
 #include "operations/operation_status.h"
 #include "protocol/register_commands.h"
 #include "protocol/register_map.h"
+#include "protocol/transfer.h"
 
 namespace qdr {
 namespace {
 
+// The four levels, each write as the driver took it, as far as the module tells.
 TransferStatus WriteLevels(ViakitHandle handle, std::uint8_t address8, const std::array<std::uint16_t, 4>& levels) {
   FirstFailure failure;
   for (std::size_t channel = 0; channel < levels.size(); ++channel)
-    failure.Note(WriteRegisterWord(handle, address8, static_cast<std::uint8_t>(reg::kLevel1 + channel), levels[channel]));
+    failure.Note(TakenByDriver(
+        handle, WriteRegisterWord(handle, address8, static_cast<std::uint8_t>(reg::kLevel1 + channel), levels[channel])));
   return failure.Status();
 }
 
@@ -40,7 +43,7 @@ IdentifyResult IdentifyDriver(ViakitHandle handle, std::uint8_t address8, int se
   result.levels = std::array<std::uint16_t, 4>{*levels.levels[0], *levels.levels[1], *levels.levels[2], *levels.levels[3]};
 
   FirstFailure failure;
-  failure.Note(WriteRegister(handle, address8, reg::kControl, reg::kModeI2c | reg::kChannelBits));
+  failure.Note(TakenByDriver(handle, WriteRegister(handle, address8, reg::kControl, reg::kModeI2c | reg::kChannelBits)));
   const int phases = seconds * 1000 / static_cast<int>(kIdentifyPhaseMs);
   for (int phase = 0; phase < phases && failure.Status() == TransferDone; ++phase) {
     const std::uint16_t level = phase % 2 == 0 ? reg::kMaxLevel : reg::kMinLevel;

@@ -33,7 +33,7 @@ struct IdentifyResult {
 // read fails nothing is written. Then switches the driver to the I2C mode with all four
 // channels on and sets all four levels to 4095 and to 0 in turn, kIdentifyPhaseMs each,
 // for seconds. keepGoing is asked at least every kIdentifyStepMs; false ends the showing
-// early. Last, also after a failed write or an early end, writes the levels and register
+// early, and so does the first write the driver did not take (TakenByDriver). Last, also after a failed write or an early end, writes the levels and register
 // 0x0B back as read (levels first, so a driver going back to DMX or DALI does so with its
 // own levels) and reads them back: restored says whether they read as they were.
 [[nodiscard]] IdentifyResult IdentifyDriver(ViakitHandle handle, std::uint8_t address8, int seconds,

@@ -35,6 +35,7 @@ BroadcastResult BroadcastModeKeepingSelected(ViakitHandle handle, std::uint8_t m
   FirstFailure failure;
   failure.Note(BroadcastMode(handle, modeBits));
   BroadcastResult result;
+  result.sent = failure.Status() == TransferDone;
   if (selected) {
     const auto control = static_cast<std::uint8_t>((selected->control & reg::kChannelBits) | modeBits);
     failure.Note(WriteRegister(handle, selected->address8, reg::kControl, control));

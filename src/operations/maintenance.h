@@ -31,6 +31,7 @@ struct SelectedDriver {
 
 struct BroadcastResult {
   TransferStatus status = TransferDone;  // the first failure
+  bool sent = false;                     // the general-call write went through the module
   // with a selected driver and the I2C mode: its four levels as read back
   std::optional<std::array<std::uint16_t, 4>> levels;
 };

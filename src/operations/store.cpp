@@ -1,36 +1,53 @@
 #include "operations/store.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/debug_output.h"
 #include "operations/operation_status.h"
 #include "protocol/register_map.h"
+#include "protocol/transfer.h"
 
 namespace qdr {
-TransferStatus WriteLoadedSettings(ViakitHandle handle, std::uint8_t address8, const DeviceSettings& settings) {
+SettingsWritten WriteLoadedSettings(ViakitHandle handle, std::uint8_t address8, const DeviceSettings& settings) {
   FirstFailure failure;
+  SettingsWritten result;
+  const auto note = [&](TransferStatus status, std::string value) {
+    status = TakenByDriver(handle, status);
+    failure.Note(status);
+    if (status == TransferDone && std::find(result.values.begin(), result.values.end(), value) == result.values.end())
+      result.values.push_back(std::move(value));
+  };
   char line[32];
   std::snprintf(line, sizeof line, "Channel Mode: %02X\r\n", settings.channelConfig);
   DebugOutput(line);
-  failure.Note(WriteControlBit7(handle, address8, settings.control));
-  failure.Note(WriteChannelCurrents(handle, address8, settings.currents));
+  note(WriteControlBit7(handle, address8, settings.control), "the mode and channel switches");
+  note(WriteChannelCurrents(handle, address8, settings.currents), "the currents");
   for (std::size_t channel = 0; channel < settings.levels.size(); ++channel)
-    failure.Note(WriteRegisterWord(handle, address8, static_cast<std::uint8_t>(reg::kLevel1 + channel),
-                                   settings.levels[channel]));
-  failure.Note(WriteChannelConfig(handle, address8, settings.channelConfig));
-  failure.Note(WriteRegister(handle, address8, reg::kControl, settings.control));
-  failure.Note(WriteRegister(handle, address8, reg::kOptions, settings.options));
-  failure.Note(WriteDmxStartSlot(handle, address8, settings.startSlot));
-  return failure.Status();
+    note(WriteRegisterWord(handle, address8, static_cast<std::uint8_t>(reg::kLevel1 + channel), settings.levels[channel]),
+         "the level of channel " + std::to_string(channel + 1));
+  note(WriteChannelConfig(handle, address8, settings.channelConfig), "the channel count and DALI options");
+  note(WriteRegister(handle, address8, reg::kControl, settings.control), "the mode and channel switches");
+  note(WriteRegister(handle, address8, reg::kOptions, settings.options), "the output type");
+  note(WriteDmxStartSlot(handle, address8, settings.startSlot), "the DMX start slot");
+  result.status = failure.Status();
+  return result;
 }
 
-TransferStatus StoreSettings(ViakitHandle handle, std::uint8_t address8,
-                             const std::optional<DeviceSettings>& loaded) {
+StoreOutcome StoreSettings(ViakitHandle handle, std::uint8_t address8, const std::optional<DeviceSettings>& loaded) {
   FirstFailure failure;
-  if (loaded) failure.Note(WriteLoadedSettings(handle, address8, *loaded));
-  failure.Note(WriteCommand(handle, address8, reg::kStoreCommand));
+  StoreOutcome outcome;
+  if (loaded) {
+    SettingsWritten written = WriteLoadedSettings(handle, address8, *loaded);
+    failure.Note(written.status);
+    outcome.written = std::move(written.values);
+  }
+  const TransferStatus store = TakenByDriver(handle, WriteCommand(handle, address8, reg::kStoreCommand));
+  outcome.storeTaken = store == TransferDone;
+  failure.Note(store);
   ConfirmUnlessFailed(handle, address8, failure);
-  return failure.Status();
+  outcome.status = failure.Status();
+  return outcome;
 }
 
 DeviceSettings SettingsAsKept(const DeviceSettings& written) {
@@ -42,7 +59,7 @@ DeviceSettings SettingsAsKept(const DeviceSettings& written) {
 
 ConfirmedStore WriteAndStore(ViakitHandle handle, std::uint8_t address8, const DeviceSettings& settings) {
   FirstFailure failure;
-  failure.Note(WriteLoadedSettings(handle, address8, settings));
+  failure.Note(WriteLoadedSettings(handle, address8, settings).status);
   // a write's reply only says the module took it: the driver must still answer before it
   // is told to keep what it holds
   ConfirmUnlessFailed(handle, address8, failure);

@@ -5,24 +5,42 @@
 // configuration, control, options, start slot.
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "kit/viakit.h"
 #include "operations/device_settings.h"
 
 namespace qdr {
 
+// What the writes of loaded settings did: the first failure, and the values whose writes
+// went through, in words ("the mode and channel switches", "the currents", "the level of
+// channel 1", ...), each once, in the order they were written.
+struct SettingsWritten {
+  TransferStatus status = TransferDone;
+  std::vector<std::string> values;
+};
+
 // The ten writes of a store after a load, in their order, each attempted whatever the ones
-// before gave, after "Channel Mode: XX" on the debug output. Returns the first failure, else
-// TransferDone. The store command is not sent.
-TransferStatus WriteLoadedSettings(ViakitHandle handle, std::uint8_t address8, const DeviceSettings& settings);
+// before gave, after "Channel Mode: XX" on the debug output. A write counts as gone through
+// when the driver took it, as far as the module tells (TakenByDriver). The store command is
+// not sent.
+SettingsWritten WriteLoadedSettings(ViakitHandle handle, std::uint8_t address8, const DeviceSettings& settings);
+
+// What a permanent store did.
+struct StoreOutcome {
+  TransferStatus status = TransferDone;  // the first failure
+  std::vector<std::string> written;      // the loaded values now in the driver's registers
+  // The driver took the store command: after a later failure it may have stored or not.
+  bool storeTaken = false;
+  [[nodiscard]] bool Ok() const { return status == TransferDone; }
+};
 
 // With loaded settings: "Channel Mode: XX" (their channel configuration) on the debug
 // output, then the ten writes in their order, each attempted whatever the ones before gave.
 // Then the store command (0x72 into register 0x0E), and a probe that the driver is still
-// there. Returns TransferDone when every exchange went through and the driver answered the
-// probe, else the first failure.
-TransferStatus StoreSettings(ViakitHandle handle, std::uint8_t address8,
-                             const std::optional<DeviceSettings>& loaded);
+// there. Ok when every exchange went through and the driver answered the probe.
+StoreOutcome StoreSettings(ViakitHandle handle, std::uint8_t address8, const std::optional<DeviceSettings>& loaded);
 
 // The settings as a driver holds them once written: it keeps 12 bits of a level and of the
 // start slot.

@@ -4,6 +4,7 @@
 
 #include "protocol/register_commands.h"
 #include "protocol/register_map.h"
+#include "protocol/transfer.h"
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 
@@ -19,14 +20,22 @@ QCheckBox* CTab4::TunableWhiteBox() const { return qobject_cast<QCheckBox*>(Cont
 
 QCheckBox* CTab4::TwinBox() const { return qobject_cast<QCheckBox*>(ControlById(dali_page_ids::kTwinMode)); }
 
-void CTab4::OnTunableWhiteClicked() { ChangeOption(reg::kTunableWhite, TunableWhiteBox()->isChecked()); }
+void CTab4::OnTunableWhiteClicked() {
+  ChangeOption(TunableWhiteBox(), reg::kTunableWhite, QStringLiteral("Tunable white mode"));
+}
 
-void CTab4::OnTwinClicked() { ChangeOption(reg::kTwinMode, TwinBox()->isChecked()); }
+void CTab4::OnTwinClicked() { ChangeOption(TwinBox(), reg::kTwinMode, QStringLiteral("Twin mode")); }
 
-void CTab4::ChangeOption(std::uint8_t bit, bool on) {
-  daliConfig = on ? static_cast<std::uint8_t>(daliConfig | bit) : static_cast<std::uint8_t>(daliConfig & ~bit);
-  (void)WriteChannelConfig(interfaceHandle, deviceAddress, daliConfig);
-  emit WM_DALI_CONFIG_CHANGED(daliConfig, 0);
+void CTab4::ChangeOption(QCheckBox* box, std::uint8_t bit, const QString& name) {
+  const bool on = box->isChecked();
+  const auto config = on ? static_cast<std::uint8_t>(daliConfig | bit) : static_cast<std::uint8_t>(daliConfig & ~bit);
+  const TransferStatus status = TakenByDriver(interfaceHandle, WriteChannelConfig(interfaceHandle, deviceAddress, config));
+  if (ReportWrite(status, QStringLiteral("%1 %2").arg(name, on ? QStringLiteral("on") : QStringLiteral("off")))) {
+    daliConfig = config;
+    emit WM_DALI_CONFIG_CHANGED(daliConfig, 0);
+    return;
+  }
+  if (Connected()) box->setChecked(!on);  // the driver keeps the option as it was
 }
 
 }  // namespace qdr::ui

@@ -18,9 +18,9 @@ class CTab4 : public TemplatePage {
   QCheckBox* TunableWhiteBox() const;
   QCheckBox* TwinBox() const;
 
-  // A click on an option box: its bit in daliConfig follows the box, the whole byte goes
-  // into register 0x11, and WM_DALI_CONFIG_CHANGED tells the main window before the click
-  // handler returns.
+  // A click on an option box: the whole byte with its bit as the box shows goes into
+  // register 0x11; when the write went through, daliConfig takes it and
+  // WM_DALI_CONFIG_CHANGED tells the main window before the click handler returns.
   void OnTunableWhiteClicked();
   void OnTwinClicked();
 
@@ -34,7 +34,8 @@ class CTab4 : public TemplatePage {
   void WM_DALI_CONFIG_CHANGED(unsigned wParam, long lParam);
 
  private:
-  void ChangeOption(std::uint8_t bit, bool on);
+  // The option box's bit into register 0x11; the box goes back when the write failed.
+  void ChangeOption(QCheckBox* box, std::uint8_t bit, const QString& name);
 };
 
 }  // namespace qdr::ui

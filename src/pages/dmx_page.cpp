@@ -5,6 +5,7 @@
 
 #include "protocol/register_commands.h"
 #include "protocol/register_map.h"
+#include "protocol/transfer.h"
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 
@@ -33,23 +34,26 @@ std::uint8_t CTab3::WithOutputType(std::uint8_t options) const {
 }
 
 void CTab3::OnStartSlotSelChange() {
-  startSlot = static_cast<std::uint16_t>(StartSlotList()->currentIndex() + 1);
-  (void)WriteDmxStartSlot(interfaceHandle, deviceAddress, startSlot);
+  const auto slot = static_cast<std::uint16_t>(StartSlotList()->currentIndex() + 1);
+  const TransferStatus status = TakenByDriver(interfaceHandle, WriteDmxStartSlot(interfaceHandle, deviceAddress, slot));
+  if (ReportWrite(status, QStringLiteral("DMX start slot %1").arg(slot))) {
+    startSlot = slot;
+    return;
+  }
+  if (Connected()) ShowStartSlot(startSlot);  // the slot the driver still listens at
 }
 
 void CTab3::OnOutputTypeSelChange() {
-  outputControl &= static_cast<std::uint8_t>(~reg::kLinearCurve);
-  switch (OutputTypeList()->currentIndex()) {
-    case 0:
-      (void)WriteRegister(interfaceHandle, deviceAddress, reg::kOptions, reg::kLinearCurve);
-      outputControl |= reg::kLinearCurve;
-      return;
-    case 1:
-      (void)WriteRegister(interfaceHandle, deviceAddress, reg::kOptions, 0x00);
-      return;
-    default:  // nothing chosen: nothing to write
-      return;
+  const int item = OutputTypeList()->currentIndex();
+  if (item < 0) return;  // nothing chosen: nothing to write
+  const std::uint8_t curve = item == 0 ? reg::kLinearCurve : 0x00;
+  const TransferStatus status =
+      TakenByDriver(interfaceHandle, WriteRegister(interfaceHandle, deviceAddress, reg::kOptions, curve));
+  if (ReportWrite(status, QStringLiteral("Output type %1").arg(OutputTypeList()->currentText().toLower()))) {
+    outputControl = static_cast<std::uint8_t>((outputControl & ~reg::kLinearCurve) | curve);
+    return;
   }
+  if (Connected()) ShowOutputType();  // the curve the driver still runs with
 }
 
 void CTab3::OnRead() {

@@ -10,6 +10,7 @@
 #include "platform/wait_cursor.h"
 #include "protocol/register_commands.h"
 #include "protocol/register_map.h"
+#include "protocol/transfer.h"
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 
@@ -46,22 +47,28 @@ void CTab2::ShowChannelValues() {
   }
 }
 
-std::int32_t CTab2::SetChannelLevel(int channel, std::int32_t value) {
+void CTab2::ShowLevel(int channel, std::int32_t value) {
   Slider(channel)->setValue(value);
   Slider(channel)->repaint();
   ReadOut(channel)->setText(QString::number(value));
-  (void)WriteRegisterWord(interfaceHandle, deviceAddress, static_cast<std::uint8_t>(reg::kLevel1 + channel - 1),
-                          value);
-  return value;
 }
 
-void CTab2::OnMin(int channel) {
-  channelValues[static_cast<std::size_t>(channel - 1)] = SetChannelLevel(channel, reg::kMinLevel);
+void CTab2::SetChannelLevel(int channel, std::int32_t value) {
+  ShowLevel(channel, value);
+  const TransferStatus status = TakenByDriver(
+      interfaceHandle,
+      WriteRegisterWord(interfaceHandle, deviceAddress, static_cast<std::uint8_t>(reg::kLevel1 + channel - 1), value));
+  std::int32_t& held = channelValues[static_cast<std::size_t>(channel - 1)];
+  if (ReportWrite(status, QStringLiteral("Channel %1 level %2").arg(channel).arg(value))) {
+    held = value;
+    return;
+  }
+  if (Connected()) ShowLevel(channel, held);  // the level the driver still runs with
 }
 
-void CTab2::OnMax(int channel) {
-  channelValues[static_cast<std::size_t>(channel - 1)] = SetChannelLevel(channel, reg::kMaxLevel);
-}
+void CTab2::OnMin(int channel) { SetChannelLevel(channel, reg::kMinLevel); }
+
+void CTab2::OnMax(int channel) { SetChannelLevel(channel, reg::kMaxLevel); }
 
 void CTab2::OnTrackbarAction(int channel, int action) {
   switch (action) {
@@ -71,7 +78,7 @@ void CTab2::OnTrackbarAction(int channel, int action) {
     case QSlider::SliderPageStepSub:
     case QSlider::SliderMove:
       // the position the slider takes for this action, not the value it had before it
-      channelValues[static_cast<std::size_t>(channel - 1)] = SetChannelLevel(channel, Slider(channel)->sliderPosition());
+      SetChannelLevel(channel, Slider(channel)->sliderPosition());
       return;
     default:  // Home, End: the thumb moves, the level stays
       return;

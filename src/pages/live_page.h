@@ -20,8 +20,9 @@ class CTab2 : public TemplatePage {
   void ShowChannelValues();
 
   // Moves the channel's slider to value, shows it in the read-out and writes it into the
-  // channel's level register (whatever comes of it). Returns value, for channelValues.
-  std::int32_t SetChannelLevel(int channel, std::int32_t value);
+  // channel's level register; channelValues takes it when the write went through, else the
+  // slider and read-out go back to the level the driver holds.
+  void SetChannelLevel(int channel, std::int32_t value);
 
   // Min and Max: the lowest and the highest level.
   void OnMin(int channel);
@@ -37,6 +38,9 @@ class CTab2 : public TemplatePage {
   QLineEdit* ReadOut(int channel) const;   // channel 1..4
 
   std::array<std::int32_t, 4> channelValues{};
+
+ private:
+  void ShowLevel(int channel, std::int32_t value);  // slider and read-out, nothing sent
 };
 
 }  // namespace qdr::ui

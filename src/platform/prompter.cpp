@@ -44,6 +44,11 @@ class ToolkitPrompter : public Prompter {
       case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
       case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
       case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+      case Buttons::YesNoSafeNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        break;
     }
     switch (box.exec()) {
       case QMessageBox::Ok: return Answer::Ok;

@@ -8,7 +8,8 @@ class QWidget;
 
 namespace qdr::ui {
 
-enum class Buttons { Ok, OkCancel, YesNo };
+// YesNoSafeNo: Yes and No where Yes could do harm; No is the default (Return answers it).
+enum class Buttons { Ok, OkCancel, YesNo, YesNoSafeNo };
 enum class Icon { Information, Warning, Question, Error };
 enum class Answer { Ok, Cancel, Yes, No };
 

@@ -1,6 +1,8 @@
 #include "protocol/transfer.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,36 @@ void NoteStrayReply(const Report& reply) {
   DebugOutput("a reply that does not answer its request was not taken: " + kit::HexBytes(bytes) + "\n");
 }
 
+// What the write replies of each interface said: whether they count the bytes a driver
+// took, and the count of the last one. The line's jigs write from threads of their own.
+struct WriteReplies {
+  bool counting = false;
+  std::uint8_t lastCount = 0;
+};
+std::mutex writeRepliesLock;
+std::map<ViakitHandle, WriteReplies> writeReplies;
+
+void NoteWriteReply(ViakitHandle handle, std::uint8_t count) {
+  const std::lock_guard lock(writeRepliesLock);
+  WriteReplies& replies = writeReplies[handle];
+  replies.counting = replies.counting || count != 0;
+  replies.lastCount = count;
+}
+
+void ForgetWriteReplies(ViakitHandle handle) {
+  const std::lock_guard lock(writeRepliesLock);
+  writeReplies.erase(handle);
+}
+
 }  // namespace
+
+TransferStatus TakenByDriver(ViakitHandle handle, TransferStatus status) {
+  if (status != TransferDone) return status;
+  const std::lock_guard lock(writeRepliesLock);
+  const auto replies = writeReplies.find(handle);
+  if (replies == writeReplies.end() || !replies->second.counting) return status;
+  return replies->second.lastCount == 0 ? TransferNoAnswer : status;
+}
 
 void BuildWriteRequest(Report& report, std::uint8_t address8, std::uint8_t reg,
                        std::span<const std::uint8_t> data) {
@@ -88,10 +119,13 @@ TransferStatus Exchange(ViakitHandle handle, Report& report) {
     report.Clear();  // its bytes answer another request: none of them may pass for data
     return TransferReplyFailed;
   }
+  if (requestId == report::kWriteId) NoteWriteReply(handle, report.bytes[report::kReplyCount]);
   return TransferDone;
 }
 
 void SetI2cMode(ViakitHandle handle, int on) {
+  // a handle may come back for another module after a close
+  ForgetWriteReplies(handle);
   const auto product = ProductOf(handle);
   if (!product || !product->sendsSwitchReport) return;
   Report report(handle);

@@ -69,6 +69,12 @@ void BuildReadRequest(Report& report, std::uint8_t count, std::uint8_t addressBy
 // reply goes to the debug output.
 TransferStatus Exchange(ViakitHandle handle, Report& report);
 
+// The status of a write that just went through handle, told by its reply: TransferNoAnswer
+// when status is TransferDone and the reply counted no byte taken by a driver, on a module
+// that counts them (one whose write replies have counted a byte since the interface was
+// switched to I2C); else status. A module that counts nothing says nothing of the driver.
+[[nodiscard]] TransferStatus TakenByDriver(ViakitHandle handle, TransferStatus status);
+
 // Writes report without reading a reply. True when it was written in full; false also for
 // a report size of 0, without calling the kit.
 [[nodiscard]] bool WriteReport(ViakitHandle handle, const Report& report);

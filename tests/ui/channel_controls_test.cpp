@@ -122,7 +122,7 @@ class ChannelControlsTest : public QObject {
              QStringLiteral("You will change the output current. This could damage the LED (max. current of LED!). "
                             "Do you want to continue?"));
     QCOMPARE(window.prompter.shown[0].caption, QStringLiteral("Change Current (volatile)"));
-    QCOMPARE(window.prompter.shown[0].buttons, Buttons::YesNo);
+    QCOMPARE(window.prompter.shown[0].buttons, Buttons::YesNoSafeNo);
     QCOMPARE(window.prompter.shown[0].icon, Icon::Information);
     QVERIFY(window.Sent().isEmpty());
 

@@ -30,6 +30,8 @@ using qdr::test::WriteFile;
 using qdr::test::Reports;
 using qdr::test::WindowDriver;
 using qdr::test::WindowOnBench;
+using qdr::test::Pane;
+using qdr::ui::Answer;
 using qdr::ui::Buttons;
 using qdr::ui::Icon;
 namespace id = qdr::ui::id;
@@ -377,17 +379,69 @@ class ConfigurationCommandsTest : public QObject {
     QCOMPARE(window.Sent().value(6), Reports({"02 C3 42 11 01"})[0]);
   }
 
-  // Every write is tried; a store that did not go through shows no message.
-  void aModuleThatGoesMuteDuringTheStoreShowsNothing() {
+  // Every write is tried, and a store that did not go through says so: which loaded values
+  // the driver may run with now, and that it keeps its old stored settings. The loaded
+  // configuration still waits for a store; a silent module leaves the window not connected.
+  void aStoreThatFailsSaysWhatTheDriverMayHold_data() {
+    QTest::addColumn<int>("fault");  // 0 the driver falls silent at the store, 1 the module, 2 the driver leaves
+    QTest::addColumn<bool>("load");
+    QTest::addColumn<int>("reports");
+    QTest::addColumn<QString>("text");
+    const QString keeps = QStringLiteral("The Quadrel at 20 (8bit: 40) keeps its old stored settings until a store succeeds.");
+    QTest::newRow("silent at the store") << 0 << false << 1
+                                         << QStringLiteral("The settings were not stored: the Quadrel at 20 (8bit: 40) "
+                                                           "did not answer.\r\n") + keeps;
+    // the switch-off of the I2C function follows when the window lets go of the module
+    QTest::newRow("module mute at the fourth write")
+        << 1 << true << 12
+        << QStringLiteral("The settings were not stored: the Quadrel at 20 (8bit: 40) could not be reached: no reply "
+                          "came through the interface module.\r\nIts registers may already hold these loaded values: the "
+                          "mode and channel switches, the currents and the level of channel 1. It runs with them until "
+                          "it is reset or loses power.\r\n") + keeps;
+    QTest::newRow("driver gone at the third write")
+        << 2 << true << 11
+        << QStringLiteral("The settings were not stored: the Quadrel at 20 (8bit: 40) did not answer.\r\nIts registers "
+                          "may already hold these loaded values: the mode and channel switches and the currents. It "
+                          "runs with them until it is reset or loses power.\r\n") + keeps;
+  }
+  void aStoreThatFailsSaysWhatTheDriverMayHold() {
+    QFETCH(int, fault);
+    QFETCH(bool, load);
+    QFETCH(int, reports);
+    QFETCH(QString, text);
     WindowOnBench window;
-    LoadIncomplete(window, WriteFile(files_, QStringLiteral("mute.cfg"), "[setup]\r\nmode_0=15\r\ncurrent_ch1=70\r\n"));
-    window.Module().SetFaults(window.Module().Reports() + 4, 0);  // after the second write
-    Click(window.dialog->storeButton);
+    auto& dialog = *window.dialog;
+    if (load) LoadIncomplete(window, WriteFile(files_, QStringLiteral("mute.cfg"), "[setup]\r\nmode_0=15\r\ncurrent_ch1=70\r\n"));
+    const unsigned next = window.Module().Reports() + 1;  // the module counts reports both ways
+    if (fault == 0) window.Driver().muteOnStore = true;
+    if (fault == 1) window.Module().SetFaults(next + 6, 0);
+    if (fault == 2) window.Driver().unplugAfter = next + 4;
+    Click(dialog.storeButton);
     const QStringList sent = window.Sent();
-    QCOMPARE(sent.size(), 11);
-    QCOMPARE(sent.constLast(), Reports({"02 C3 40 0E 72"})[0]);
-    QCOMPARE(window.prompter.shown.size(), 1);  // the question only
-    QVERIFY(!window.dialog->configLoadedFromFile);
+    QCOMPARE(sent.size(), reports);
+    QCOMPARE(sent.value(load ? 10 : 0), Reports({"02 C3 40 0E 72"})[0]);
+    QCOMPARE(window.prompter.shown.size(), 2);  // the question, then the failure
+    QCOMPARE(window.prompter.shown[1].caption, QStringLiteral("Save data permanent"));
+    QCOMPARE(window.prompter.shown[1].icon, Icon::Error);
+    QCOMPARE(window.prompter.shown[1].text, text);
+    QCOMPARE(dialog.configLoadedFromFile, load);
+    QCOMPARE(dialog.windowTitle().contains(QStringLiteral("mute.cfg (loaded, not stored)")), load);
+    QCOMPARE(dialog.Status()->IconId(1), fault == 1 ? 138 : 137);
+    QCOMPARE(Pane(dialog, qdr::ui::StatusPanes::kMessagePane), QStringLiteral("Not stored in 20 (8bit: 40)"));
+    QCOMPARE(window.Driver().stored, WindowDriver(0x20).stored);
+  }
+
+  // A store that went through tells so on the message line too, and no configuration waits.
+  void aStoreThatWentThroughEndsTheWait() {
+    WindowOnBench window;
+    auto& dialog = *window.dialog;
+    LoadIncomplete(window, WriteFile(files_, QStringLiteral("hall.cfg"), "[setup]\r\nmode_0=15\r\ncurrent_ch1=70\r\n"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Quadrel Configurator - hall.cfg (loaded, not stored)"));
+    Click(dialog.storeButton);
+    QCOMPARE(window.prompter.shown.constLast().text, QStringLiteral("Write to Quadrel successfully"));
+    QCOMPARE(Pane(dialog, qdr::ui::StatusPanes::kMessagePane), QStringLiteral("Stored in 20 (8bit: 40)"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Quadrel Configurator"));
+    QVERIFY(!dialog.configLoadedFromFile);
   }
 
   void theReadBackReadsTheDriverAgain() {
@@ -399,9 +453,50 @@ class ConfigurationCommandsTest : public QObject {
     QCOMPARE(dialog.currentEdits[0]->text(), QStringLiteral("600"));
     dialog.MenuAction(id::kReadConfiguration)->trigger();  // the menu's command is the same
     QCOMPARE(dialog.modeValue, 0x0F);
-    QVERIFY2(dialog.configLoadedFromFile, "the read-back leaves the flag");
-    QVERIFY(window.prompter.shown.isEmpty());
     QCOMPARE(window.Sent().first(), Reports({"02 C2 40 01"})[0]);
+    // the read-back puts the driver's values over the loaded ones: it asked first, once
+    QCOMPARE(window.prompter.shown.size(), 1);
+    QCOMPARE(window.prompter.shown[0].text,
+             QStringLiteral("The configuration loaded from a.cfg has not been stored in the Quadrel.\r\n"
+                            "Do you want to discard it?"));
+    QCOMPARE(window.prompter.shown[0].buttons, Buttons::YesNoSafeNo);
+    QVERIFY(!dialog.configLoadedFromFile);
+  }
+
+  // Each action that would put other values over a loaded configuration asks first; No
+  // leaves the configuration waiting and sends nothing.
+  void aLoadedConfigurationIsNotDroppedWithoutAsking_data() {
+    QTest::addColumn<int>("action");
+    QTest::newRow("search") << 0;
+    QTest::newRow("another driver") << 1;
+    QTest::newRow("read configuration") << 2;
+    QTest::newRow("exit") << 3;
+    QTest::newRow("another file") << 4;
+  }
+  void aLoadedConfigurationIsNotDroppedWithoutAsking() {
+    QFETCH(int, action);
+    WindowOnBench window({WindowDriver(0x20), WindowDriver(0x21)});
+    auto& dialog = *window.dialog;
+    qdr::test::Choose(dialog.deviceCombo, 0);
+    LoadIncomplete(window, WriteFile(files_, QStringLiteral("a.cfg"), "[setup]\r\nmode_0=1\r\ncurrent_ch1=100\r\n"));
+    (void)window.Sent();
+    window.prompter.answers = {Answer::No};
+    switch (action) {
+      case 0: dialog.MenuAction(id::kSearchDevices)->trigger(); break;
+      case 1: qdr::test::Choose(dialog.deviceCombo, 1); break;
+      case 2: dialog.MenuAction(id::kReadConfiguration)->trigger(); break;
+      case 3: dialog.MenuAction(id::kExit)->trigger(); break;
+      case 4: window.prompter.files = {WriteFile(files_, QStringLiteral("b.cfg"), "[setup]\r\nmode_0=2\r\n")};
+              dialog.MenuAction(id::kLoadConfiguration)->trigger(); break;
+    }
+    QCOMPARE(window.prompter.shown.size(), 1);
+    QCOMPARE(window.prompter.shown[0].caption, QStringLiteral("Configuration not stored"));
+    QVERIFY(window.Sent().isEmpty());
+    QVERIFY(dialog.configLoadedFromFile);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.deviceAddress, 0x40);
+    QCOMPARE(dialog.deviceCombo->currentIndex(), 0);
+    QCOMPARE(dialog.channelCurrents[0], 100);
   }
 
   void theReadBackWithoutAnInterfaceDoesNothing() {

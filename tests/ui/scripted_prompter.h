@@ -23,7 +23,9 @@ class ScriptedPrompter : public ui::Prompter {
   ui::Answer Message(QWidget*, const QString& text, const QString& caption, ui::Buttons buttons,
                      ui::Icon icon) override {
     shown.append({text, caption, buttons, icon});
-    if (answers.empty()) return buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
+    // unscripted, the user agrees
+    if (answers.empty())
+      return buttons == ui::Buttons::YesNo || buttons == ui::Buttons::YesNoSafeNo ? ui::Answer::Yes : ui::Answer::Ok;
     const ui::Answer answer = answers.front();
     answers.pop_front();
     return answer;

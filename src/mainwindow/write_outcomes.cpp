@@ -1,0 +1,52 @@
+// What the user is told after an action: the message line says what the last action did or
+// why it did not; a module that stopped answering ends the connection with one message.
+#include <QAction>
+#include <QComboBox>
+
+#include "mainwindow/command_ids.h"
+#include "mainwindow/main_dialog.h"
+#include "mainwindow/status_panes.h"
+#include "operations/operation_status.h"
+#include "platform/prompter.h"
+
+namespace qdr::ui {
+
+void CqdrconfiguratorDlg::SayOnMessageLine(const QString& text) {
+  statusBar->SetText(StatusPanes::kMessagePane, text);
+}
+
+bool CqdrconfiguratorDlg::ReportWrite(TransferStatus status, const QString& what) {
+  if (status == TransferDone) {
+    SayOnMessageLine(what);
+    return true;
+  }
+  // a write after the module was lost (a slider still held) adds nothing to what was said
+  if (activeInterface == nullptr) return false;
+  SayOnMessageLine(QStringLiteral("%1 did not go through: %2")
+                       .arg(what, QString::fromStdString(FailureText(status, deviceAddress >> 1))));
+  if (ModuleFailed(status)) LoseModule(status);
+  return false;
+}
+
+void CqdrconfiguratorDlg::LoseModule(TransferStatus status, bool tell) {
+  const QString why = status == TransferRequestFailed ? QStringLiteral("it took no request")
+                                                      : QStringLiteral("no reply came through it");
+  // as at a start without a module: nothing of a driver on view, Connect to begin again
+  ShowNoDriverSelected(false);
+  ReleaseInterfaces();
+  interfaceCombo->clear();
+  deviceCombo->clear();
+  interfaceCombo->setEnabled(false);
+  ToolbarAction(id::kSearchDevices)->setEnabled(false);
+  for (const int command : {id::kAllToI2c, id::kAllToDmx, id::kAllToDali, id::kAllToSequence, id::kSetNewAddress})
+    MenuAction(command)->setEnabled(false);
+  SetConnectionIcon(kNotConnectedIcon);
+  if (!tell) return;
+  ShowMessage(this,
+              QStringLiteral("The interface module stopped answering: %1.\r\nThe window is no longer connected. "
+                             "Check the module and its cable, then choose Connect.")
+                  .arg(why),
+              QStringLiteral("Interface lost"), Buttons::Ok, Icon::Error);
+}
+
+}  // namespace qdr::ui
