@@ -338,6 +338,38 @@ TEST_F(Cli, AFailedReadIsNotTakenForZero) {
   for (const auto& line : result.Written()) EXPECT_EQ(line.find("> p1 02 C3 40 0B"), std::string::npos);
 }
 
+// Currents that did not get through: the control byte goes back without bit 7, and the
+// error says when even that did not.
+TEST_F(Cli, CurrentsThatFailPutTheControlByteBack) {
+  const std::string unreachable =
+      "quadrelctl: the Quadrel at 20 (8bit: 40) could not be reached: no reply came through the interface module";
+  struct Case {
+    unsigned muteAfter;    // switch, probe, read of 0x0B, control write (8, 9), then the currents (10)
+    unsigned lateReplyTo;  // the currents' reply comes after the time-out
+    std::string error;
+  };
+  for (const Case& c : {Case{10, 0, unreachable + "; its control register 0x0B was left with bit 7 set: send the "
+                                                  "currents again, or reset it\n"},
+                        Case{0, 10, unreachable + "\n"}}) {
+    sim::BenchConfig config = sim::DefaultBench();
+    config.instantTimeouts = true;
+    config.modules[0].muteAfter = c.muteAfter;
+    config.modules[0].lateReplyTo = c.lateReplyTo;
+    config.modules[0].lateReplyMs = 1500;
+    UseBench(config);
+    const CliResult result = Run({"--yes", "--device", "20", "current", "80", "500", "1000", "200"});
+    EXPECT_EQ(result.status, 1);
+    const Text written = result.Written();
+    ASSERT_GE(written.size(), 4u);
+    EXPECT_EQ(Text(written.end() - 4, written.end()),
+              (Text{"> p1 02 C3 40 0B 8F 00 00 00", "> p1 02 C6 40 02 10 64 C8 28", "> p1 02 C3 40 0B 0F 00 00 00", kOff}));
+    std::string errors;
+    for (const std::string& line : SplitLines(result.err))
+      if (line.rfind("quadrelctl: ", 0) == 0) errors += line + "\n";
+    EXPECT_EQ(errors, c.error);
+  }
+}
+
 // The reports of a run as its trace shows them, both directions: the position of a line is
 // the module's report number.
 std::vector<std::string> Reports(const CliResult& result) {

@@ -296,6 +296,20 @@ TEST_F(Installation, OneDriverAgainstAConfigurationFile) {
             "output type: linear in the file, logarithmic in the Quadrel\n"
             "start slot: 1 in the file, 300 in the Quadrel\n"
             "The Quadrel at 20 (8bit: 40) differs from " + file + ".\n");
+
+  // the file's own values, and what apply writes where that is another
+  std::string text = Text(file);
+  text.replace(text.find("channels=4"), 10, "channels=66");
+  text.replace(text.find("dimm_ch1=2048"), 13, "dimm_ch1=6144");
+  ASSERT_EQ(WriteFileAtomically(file, text), "");
+  const CliResult noted = Run({"--interface", "1", "--device", "20", "diff", file});
+  EXPECT_EQ(noted.status, 1);
+  EXPECT_NE(noted.out.find("level 1: 6144 in the file (apply writes 2048), 291 in the Quadrel\n"), std::string::npos)
+      << noted.out;
+  const CliResult json = Run({"--json", "--interface", "1", "--device", "20", "diff", file});
+  EXPECT_NE(json.out.find(R"({"apply_writes":"3","differs":false,"file":"2","name":"channel count","quadrel":"3"})"),
+            std::string::npos)
+      << json.out;
 }
 
 TEST_F(Installation, IdentifyPutsTheDriverBackAsItWas) {

@@ -56,14 +56,19 @@ int Confirmed(Session& session, const char* question) {
   return kUsage;
 }
 
-int LoadDriverSettings(Session& session, const std::string& file, DeviceSettings& settings) {
-  files::ConfigurationValues values;
+int LoadDriverConfiguration(Session& session, const std::string& file, files::ConfigurationValues& values) {
   std::string error, warning;
   if (!files::LoadConfigurationForDriver(file, values, error, warning)) {
     session.Out().Error(error);
     return kFailed;
   }
   if (!warning.empty()) session.Out().Error("warning: " + warning + ", as the window reads it");
+  return kOk;
+}
+
+int LoadDriverSettings(Session& session, const std::string& file, DeviceSettings& settings) {
+  files::ConfigurationValues values;
+  if (const int status = LoadDriverConfiguration(session, file, values); status != kOk) return status;
   settings = LoadedSettings(values);
   return kOk;
 }

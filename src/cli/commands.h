@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/session.h"
+#include "files/configuration_file.h"
 #include "operations/device_settings.h"
 
 namespace qdr::cli {
@@ -71,6 +72,8 @@ int Confirmed(Session& session, const char* question);
 // why the file was refused (a file without the setup section or any of its keys would put
 // zeros into the driver).
 int LoadDriverSettings(Session& session, const std::string& file, DeviceSettings& settings);
+// The same, with the file's values as they are.
+int LoadDriverConfiguration(Session& session, const std::string& file, files::ConfigurationValues& values);
 // "i2c", "dmx", "dali", "sequence" to the mode bits; false for anything else
 bool ParseMode(std::string_view text, std::uint8_t& bits);
 // the driver address of the 7-bit address in the 8-bit form requests carry

@@ -123,21 +123,27 @@ int DiffSnapshot(Session& session, const std::string& file) {
 }
 
 int DiffConfiguration(Session& session, const std::string& file) {
-  DeviceSettings settings;
-  if (const int status = LoadDriverSettings(session, file, settings); status != kOk) return status;
+  files::ConfigurationValues values;
+  if (const int status = LoadDriverConfiguration(session, file, values); status != kOk) return status;
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
-  const ConfigurationComparison comparison =
-      CompareWithConfiguration(session.Handle(), Address8(address7), settings);
+  const ConfigurationComparison comparison = CompareWithConfiguration(session.Handle(), Address8(address7), values);
   if (const int status = session.Check(comparison.readOut.status, address7); status != kOk) return status;
   if (session.Opts().json) {
     nlohmann::json rows = nlohmann::json::array();
     for (const auto& row : comparison.rows)
-      rows.push_back({{"name", row.name}, {"quadrel", row.driver}, {"file", row.file}, {"differs", row.differs}});
+      rows.push_back({{"name", row.name},
+                      {"quadrel", row.driver},
+                      {"file", row.file},
+                      {"apply_writes", row.stored},
+                      {"differs", row.differs}});
     session.Out().Out(JsonText({{"file", file}, {"address", address7}, {"equal", comparison.Equal()}, {"settings", rows}}));
   } else {
     for (const auto& row : comparison.rows)
-      if (row.differs) session.Out().Out(row.name + ": " + row.file + " in the file, " + row.driver + " in the Quadrel");
+      if (row.differs)
+        session.Out().Out(row.name + ": " + row.file + " in the file" +
+                          (row.StoreWritesOther() ? " (apply writes " + row.stored + ")" : "") + ", " + row.driver +
+                          " in the Quadrel");
     session.Out().Out(comparison.Equal() ? "The Quadrel at " + DeviceListText(address7) + " holds the settings of " + file + "."
                                          : "The Quadrel at " + DeviceListText(address7) + " differs from " + file + ".");
   }

@@ -1,5 +1,6 @@
 // Commands that change one setting of the driver, each as the window's control does it.
 #include "cli/commands.h"
+#include "operations/operation_status.h"
 #include "operations/write_currents.h"
 #include "protocol/device_identity.h"
 #include "protocol/register_commands.h"
@@ -109,7 +110,13 @@ int Current(Session& session) {
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
   std::uint8_t control = 0;
   if (const int status = ReadControl(session, address7, control); status != kOk) return status;
-  return session.Check(WriteCurrents(session.Handle(), Address8(address7), control, codes), address7);
+  bool leftWithBit7 = false;
+  const TransferStatus status = WriteCurrents(session.Handle(), Address8(address7), control, codes, &leftWithBit7);
+  if (!leftWithBit7) return session.Check(status, address7);
+  // the driver would take the next write to its currents, whatever sends it
+  session.Out().Error(FailureText(status, address7) +
+                      "; its control register 0x0B was left with bit 7 set: send the currents again, or reset it");
+  return kFailed;
 }
 
 int Level(Session& session) {

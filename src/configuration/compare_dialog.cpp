@@ -27,6 +27,13 @@ QTableWidgetItem* Cell(const QString& text, bool differs) {
   return item;
 }
 
+// the file's value, and what a store writes where that is another
+QString FileCellText(const ComparedSetting& row) {
+  const QString file = QString::fromStdString(row.file);
+  if (!row.StoreWritesOther()) return file;
+  return QStringLiteral("%1 (a store writes %2)").arg(file, QString::fromStdString(row.stored));
+}
+
 }  // namespace
 
 QString CompareSummary(int address7, const QString& fileName, int differing) {
@@ -60,7 +67,7 @@ CCompareDlg::CCompareDlg(const QString& fileName, int address7, const std::vecto
     const ComparedSetting& setting = rows[static_cast<std::size_t>(row)];
     table_->setItem(row, Setting, Cell(QString::fromStdString(setting.name), setting.differs));
     table_->setItem(row, Driver, Cell(QString::fromStdString(setting.driver), setting.differs));
-    table_->setItem(row, File, Cell(QString::fromStdString(setting.file), setting.differs));
+    table_->setItem(row, File, Cell(FileCellText(setting), setting.differs));
     QTableWidgetItem* marker = Cell(setting.differs ? kDiffers : QString(), setting.differs);
     marker->setTextAlignment(Qt::AlignCenter);
     // a screen reader says the word, not the sign

@@ -1,7 +1,8 @@
 #pragma once
 // The selected driver set beside a configuration file, setting by setting: what the
-// driver holds, what a store of the file would make it hold, and which rows differ. It
-// shows a comparison made before it opens and sends nothing.
+// driver holds, what the file holds (and what a store of it would write where that is
+// something else), and which rows a store would change. It shows a comparison made before
+// it opens and sends nothing.
 #include <QDialog>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace qdr::ui {
 
 class CCompareDlg : public QDialog {
  public:
-  // The columns of the table; Differs holds "≠" in the rows that differ.
+  // The columns of the table; File holds the file's value, followed by "(a store writes 4)"
+  // where a store would write another; Differs holds "≠" in the rows that differ.
   enum Column { Setting, Driver, File, Differs, ColumnCount };
 
   // fileName names the file in the caption and the summary, address7 the driver.

@@ -13,7 +13,12 @@ namespace qdr {
 // probes that the driver is still there. The driver runs with the new currents until it is
 // reset or loses power, unless they are stored. Returns TransferDone when both writes went
 // through and the driver answered the probe, else the first failure.
+//
+// When the control write went through and the currents' did not, the driver may still hold
+// bit 7: control goes back into register 0x0B without it before the function returns (no
+// probe follows). controlLeftWithBit7, when given, is set to whether that write back was
+// needed and failed, so register 0x0B may still have bit 7 set; false in every other case.
 TransferStatus WriteCurrents(ViakitHandle handle, std::uint8_t address8, std::uint8_t control,
-                             const ChannelCodes& codes);
+                             const ChannelCodes& codes, bool* controlLeftWithBit7 = nullptr);
 
 }  // namespace qdr

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "configuration/compare_dialog.h"
@@ -386,6 +387,31 @@ class InstallationCommandsTest : public QObject {
     QCOMPARE(marked, (QStringList{"mode", "channel 4", "current 3"}));
   }
 
+  // The File column shows what the file holds, and what a store writes where that is
+  // another; a row differs only where the store would change the driver.
+  void compareShowsTheFilesOwnValues() {
+    WindowOnBench window;
+    window.Driver().registers[0x11] = 0x04;
+    QByteArray content = kDefaultConfiguration;
+    content.replace("channels=4", "channels=66").replace("dimm_ch1=2048", "dimm_ch1=6144");
+    const CompareView view = CompareWith(window, WriteFile(files_, QStringLiteral("hall.cfg"), content));
+    QVERIFY(view.opened);
+    QCOMPARE(view.summary, QStringLiteral("The Quadrel at 20 (8bit: 40) holds the settings of hall.cfg."));
+    const QList<QStringList> expected = {
+        {"level 1", "2048", "6144 (a store writes 2048)", ""},
+        {"channel count", "4", "2 (a store writes 4)", ""},
+        {"twin mode", "off", "on (a store writes off)", ""},
+        {"tunable white", "off", "off", ""},
+        {"register 0x11, other bits", "0x00", "0x00", ""},
+    };
+    for (const QStringList& row : expected) {
+      const auto shown = std::find_if(view.rows.begin(), view.rows.end(),
+                                      [&row](const QStringList& cells) { return cells[0] == row[0]; });
+      QVERIFY2(shown != view.rows.end(), qPrintable(row[0]));
+      QCOMPARE(*shown, row);
+    }
+  }
+
   void aCancelledFileChoiceDoesNothing() {
     WindowOnBench window;
     bool opened = false;
@@ -428,7 +454,7 @@ class InstallationCommandsTest : public QObject {
     QCOMPARE(window.prompter.shown.size(), 1);
     QVERIFY(window.prompter.shown[0].text.startsWith(file + QStringLiteral(": [setup] lacks mode_1, ")));
     QCOMPARE(window.prompter.shown[0].icon, Icon::Warning);
-    QCOMPARE(view.rows[5], (QStringList{"current 1", "350 mA", "80 mA", kDiffers}));  // 0 bounded to code 16
+    QCOMPARE(view.rows[5], (QStringList{"current 1", "350 mA", "0 mA (a store writes 80 mA)", kDiffers}));
     QVERIFY(!window.dialog->configLoadedFromFile);
   }
 
@@ -458,7 +484,8 @@ class InstallationCommandsTest : public QObject {
     showing.hide();
 
     CCompareDlg compare(QStringLiteral("hall.cfg"), 0x20,
-                        {{"current 2", "350 mA", "400 mA", true}, {"level 1", "2048", "2048", false}}, nullptr);
+                        {{"current 2", "350 mA", "400 mA", "400 mA", true}, {"level 1", "2048", "6144", "2048", false}},
+                        nullptr);
     compare.show();
     QCOMPARE(Spoken(compare.CloseButton()), QStringLiteral("Close"));
     QCOMPARE(Spoken(compare.Table()), QStringLiteral("Settings of the Quadrel and the file"));
@@ -467,6 +494,7 @@ class InstallationCommandsTest : public QObject {
     QCOMPARE(table->cellAt(0, CCompareDlg::Differs)->text(QAccessible::Name), QStringLiteral("differs"));
     QCOMPARE(table->cellAt(1, CCompareDlg::Differs)->text(QAccessible::Name), QStringLiteral("same"));
     QCOMPARE(table->cellAt(0, CCompareDlg::File)->text(QAccessible::Name), QStringLiteral("400 mA"));
+    QCOMPARE(table->cellAt(1, CCompareDlg::File)->text(QAccessible::Name), QStringLiteral("6144 (a store writes 2048)"));
     QCOMPARE(compare.Table()->horizontalHeaderItem(CCompareDlg::Differs)->toolTip(), QStringLiteral("Differs"));
     QCOMPARE(compare.Summary()->text(),
              QStringLiteral("1 setting differs between the Quadrel at 20 (8bit: 40) and hall.cfg."));
