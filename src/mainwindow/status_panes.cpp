@@ -3,6 +3,9 @@
 #include <QFrame>
 #include <QLabel>
 
+#include "platform/accessible_label.h"
+#include "platform/accessible_status_bar.h"
+
 namespace qdr::ui {
 namespace {
 constexpr int kRightEdges[] = {80, 110, 150, 300, 340, 400, 440};
@@ -19,14 +22,24 @@ StatusPanes::StatusPanes(QWidget* parent) : QWidget(parent) {
     pane->setTextFormat(Qt::PlainText);
     panes_[static_cast<std::size_t>(i)] = pane;
   }
+  ReadAsNews(panes_[kMessagePane]);
 }
 
-void StatusPanes::SetText(int pane, const QString& text) { panes_.at(static_cast<std::size_t>(pane))->setText(text); }
+void StatusPanes::SetText(int pane, const QString& text) {
+  QLabel* shown = panes_.at(static_cast<std::size_t>(pane));
+  shown->setText(text);
+  TellReadersTextChanged(shown);
+}
 
 QString StatusPanes::Text(int pane) const { return panes_.at(static_cast<std::size_t>(pane))->text(); }
 
 void StatusPanes::SetName(int pane, const QString& name) {
   panes_.at(static_cast<std::size_t>(pane))->setAccessibleName(name);
+  // a reader's view of the bar: the named panes, whose names hold their captions
+  QList<QWidget*> items;
+  for (QLabel* named : panes_)
+    if (!named->accessibleName().isEmpty()) items << named;
+  ShowAsStatusBar(this, items);
 }
 
 void StatusPanes::SetIcon(int pane, const QIcon& icon, int pictureId, const QString& name) {
@@ -42,6 +55,7 @@ void StatusPanes::SetIcon(int pane, const QIcon& icon, int pictureId, const QStr
   picture->setPixmap(icon.pixmap(kIconSize, kIconSize));
   picture->setAccessibleName(name);
   iconIds_.at(index) = pictureId;
+  TellReadersTextChanged(panes_[index]);  // a pane without text reads as its picture
 }
 
 int StatusPanes::RowHeight() const { return fontMetrics().height() + 8; }

@@ -19,8 +19,10 @@ class StatusPanes : public QWidget {
 
   void SetText(int pane, const QString& text);
   QString Text(int pane) const;
-  // What a screen reader calls the pane; it then reads the pane's text as its value.
-  // Unnamed panes are called by their text.
+  // What a screen reader calls the pane, with its text: "Serial: 12345678"; the text is
+  // also its value, and a change of it is told to the reader. A reader's view of the bar
+  // holds the named panes alone: the unnamed ones are captions, whose words the names hold.
+  // The message line is announced whenever its text changes.
   void SetName(int pane, const QString& name);
   // A 16 x 16 picture in front of the pane's text, called `name` by a screen reader (and
   // read as the value of a named pane without text); remembers which picture it shows.

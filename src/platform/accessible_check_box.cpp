@@ -6,6 +6,7 @@
 #include <QKeySequence>
 
 #include "platform/accessible_text.h"
+#include "platform/accessible_window.h"
 
 namespace qdr::ui {
 namespace {
@@ -40,7 +41,7 @@ class CheckBoxInterface : public QAccessibleWidget {
 
   void doAction(const QString& name) override {
     if (name == Actions::toggleAction() || name == Actions::pressAction()) {
-      box()->click();  // checks or unchecks, then clicked(); nothing while disabled
+      if (ReaderMayChange(box())) box()->click();  // checks or unchecks, then clicked(); nothing while disabled
       return;
     }
     QAccessibleWidget::doAction(name);

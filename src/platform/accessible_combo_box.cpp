@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "platform/accessible_text.h"
+#include "platform/accessible_window.h"
 
 namespace qdr::ui {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 // (or open) list, without making it current or emitting activated().
 
 void ChooseComboItem(QComboBox* combo, int row) {
-  if (combo == nullptr || !combo->isEnabled() || row < 0 || row >= combo->count()) return;
+  if (combo == nullptr || !combo->isEnabled() || !ReaderMayChange(combo) || row < 0 || row >= combo->count()) return;
   const QModelIndex item = combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
   if (!(item.flags() & Qt::ItemIsEnabled)) return;
   // the order of a click into the list: closed, current, then the notifications
@@ -29,9 +30,33 @@ void ChooseComboItem(QComboBox* combo, int row) {
   if (chosen) emit chosen->textActivated(chosen->itemText(row));
 }
 
-class ComboBoxInterface : public QAccessibleWidget {
+// Tells a reader of a new item in a closed list that has the focus (the arrow keys, a
+// wheel, code): the item takes the reader's focus, as an item of the open list does. Qt
+// offers readers no selection of a combo box to follow, so they would hear nothing.
+void FollowChosenItem(QComboBox* combo) {
+  QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo](int row) {
+    if (row < 0 || !combo->hasFocus() || combo->view()->isVisible()) return;
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(combo);
+    QAccessibleInterface* list = box != nullptr ? box->child(0) : nullptr;
+    QAccessibleInterface* item = list != nullptr ? list->child(row) : nullptr;
+    if (item == nullptr) return;
+    QAccessibleEvent focus(item, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+  });
+}
+
+// The box shows its current item's text, which it offers as its text too: readers that find
+// no selection read a box's value from there.
+class ComboBoxInterface : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
-  explicit ComboBoxInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::ComboBox) {}
+  explicit ComboBoxInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::ComboBox) {
+    FollowChosenItem(combo());
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
 
   // the list, and the edit box of an editable one
   int childCount() const override { return combo()->isEditable() ? 2 : 1; }
@@ -65,7 +90,7 @@ class ComboBoxInterface : public QAccessibleWidget {
     if (t != QAccessible::Value) {
       QAccessibleWidget::setText(t, text);
     } else if (combo()->isEditable()) {
-      if (combo()->isEnabled()) combo()->setEditText(text);
+      if (combo()->isEnabled() && ReaderMayChange(combo())) combo()->setEditText(text);
     } else {
       ChooseComboItem(combo(), combo()->findText(text, Qt::MatchExactly));
     }
@@ -95,7 +120,7 @@ class ComboBoxInterface : public QAccessibleWidget {
   // Opens the list, or closes an open one; the item is then chosen as the user chooses it.
   void doAction(const QString& name) override {
     if (name == Actions::showMenuAction() || name == Actions::pressAction()) {
-      if (!combo()->isEnabled()) return;
+      if (!combo()->isEnabled() || !ReaderMayChange(combo())) return;
       if (combo()->view()->isVisible()) {
         combo()->hidePopup();
       } else {
@@ -104,6 +129,27 @@ class ComboBoxInterface : public QAccessibleWidget {
       return;
     }
     QAccessibleWidget::doAction(name);
+  }
+
+  // text: the value, read only
+  void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int startOffset, int endOffset) const override {
+    if (startOffset > endOffset) return {};
+    return text(QAccessible::Value).mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return static_cast<int>(text(QAccessible::Value).size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = offset;
+    return {};
   }
 
  private:

@@ -10,8 +10,11 @@
 namespace qdr::ui {
 namespace {
 
+const char kNewsProperty[] = "qdrReadAsNews";
+
 // Labels as Qt shows them; one named apart from its text (a status pane, an address shown
-// beside its caption) reads that text as its value, so neither is lost.
+// beside its caption) is called by its name and its text ("Serial: 12345678"), its text
+// also being its value, so that neither is lost: readers speak a label's name, not its text.
 class LabelInterface : public QAccessibleWidget, public QAccessibleImageInterface {
  public:
   explicit LabelInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::StaticText) {}
@@ -23,6 +26,7 @@ class LabelInterface : public QAccessibleWidget, public QAccessibleImageInterfac
 
   QAccessible::Role role() const override {
     if (!label()->pixmap().isNull() || !label()->picture().isNull()) return QAccessible::Graphic;
+    if (widget()->property(kNewsProperty).toBool()) return QAccessible::Notification;
 #if QT_CONFIG(movie)
     if (label()->movie() != nullptr) return QAccessible::Animation;
 #endif
@@ -36,6 +40,11 @@ class LabelInterface : public QAccessibleWidget, public QAccessibleImageInterfac
       return shown.isEmpty() ? QAccessibleWidget::text(t) : shown;
     }
     if (t == QAccessible::Value) return named ? ValueText() : QString();
+    if (t == QAccessible::Name && named) {
+      const QString value = ValueText();
+      const QString name = widget()->accessibleName();
+      return value.isEmpty() ? name : name + QLatin1String(": ") + value;
+    }
     return QAccessibleWidget::text(t);
   }
 
@@ -90,5 +99,19 @@ class LabelInterface : public QAccessibleWidget, public QAccessibleImageInterfac
 }  // namespace
 
 QAccessibleInterface* MakeLabelInterface(QWidget* widget) { return new LabelInterface(widget); }
+
+void ReadAsNews(QLabel* label) { label->setProperty(kNewsProperty, true); }
+
+void TellReadersTextChanged(QLabel* label) {
+  if (!label->accessibleName().isEmpty()) {  // else QLabel said so itself
+    QAccessibleEvent renamed(label, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+  }
+  // news shows anew, which a reader announces
+  if (label->property(kNewsProperty).toBool() && label->isVisible() && !label->text().isEmpty()) {
+    QAccessibleEvent shown(label, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+  }
+}
 
 }  // namespace qdr::ui

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/accessible_text.h"
+#include "platform/accessible_window.h"
 
 namespace qdr::ui {
 namespace {
@@ -33,7 +34,7 @@ class SliderInterface : public QAccessibleWidget, public QAccessibleValueInterfa
 
   void setCurrentValue(const QVariant& value) override {
     QSlider* const moved = slider();
-    if (!moved->isEnabled()) return;
+    if (!moved->isEnabled() || !ReaderMayChange(moved)) return;
     const int target = std::clamp(ToInt(value), moved->minimum(), moved->maximum());
     if (target == moved->sliderPosition()) return;
     // with tracking, moving the position triggers SliderMove itself; without, as at the
@@ -50,7 +51,7 @@ class SliderInterface : public QAccessibleWidget, public QAccessibleValueInterfa
 
   void doAction(const QString& name) override {
     if (name == Actions::increaseAction() || name == Actions::decreaseAction()) {
-      if (!widget()->isEnabled()) return;
+      if (!widget()->isEnabled() || !ReaderMayChange(widget())) return;
       slider()->triggerAction(name == Actions::increaseAction() ? QAbstractSlider::SliderSingleStepAdd
                                                                 : QAbstractSlider::SliderSingleStepSub);
       return;

@@ -10,13 +10,16 @@
 #include <cstdlib>
 
 #include "platform/accessible_text.h"
+#include "platform/accessible_window.h"
 #include "resources/dialog_updown.h"
 
 namespace qdr::ui {
 namespace {
 
 // Up-down buttons: one spin box whose value the buddy edit shows. Its arrow buttons are left
-// out of the tree; Increase and Decrease do what they do.
+// out of the tree; Increase and Decrease do what they do. With a buddy edit, the edit is the
+// spin box a reader meets (it has the focus, and its interface steps through this one), so
+// this one keeps out of the reader's way.
 class UpDownInterface : public QAccessibleWidget, public QAccessibleValueInterface {
  public:
   explicit UpDownInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::SpinBox) {}
@@ -24,6 +27,12 @@ class UpDownInterface : public QAccessibleWidget, public QAccessibleValueInterfa
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
     return QAccessibleWidget::interface_cast(type);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (spin()->buddy() != nullptr) state.invisible = true;
+    return state;
   }
 
   int childCount() const override { return 0; }
@@ -54,7 +63,7 @@ class UpDownInterface : public QAccessibleWidget, public QAccessibleValueInterfa
   // One step after the other, as the buttons would be pressed: the owner sees each step.
   void setCurrentValue(const QVariant& value) override {
     const QPointer<UpDownButtons> stepping(spin());
-    if (!stepping->isEnabled()) return;
+    if (!stepping->isEnabled() || !ReaderMayChange(stepping)) return;
     const int factor = stepping->displayFactor();
     const int wanted = static_cast<int>(std::lround(value.toDouble() / factor));
     const int target = std::clamp(wanted, stepping->minimum(), stepping->maximum());
@@ -73,7 +82,7 @@ class UpDownInterface : public QAccessibleWidget, public QAccessibleValueInterfa
 
   void doAction(const QString& name) override {
     if (name == Actions::increaseAction() || name == Actions::decreaseAction()) {
-      if (widget()->isEnabled()) spin()->step(name == Actions::increaseAction() ? +1 : -1);
+      if (widget()->isEnabled() && ReaderMayChange(widget())) spin()->step(name == Actions::increaseAction() ? +1 : -1);
       return;
     }
     QAccessibleWidget::doAction(name);

@@ -25,6 +25,8 @@ namespace {
 
 // One line of dialog text is eight vertical dialog units high.
 constexpr int kLineHeight = 8;
+// A row of edit boxes and buttons is fourteen high.
+constexpr int kRowHeight = 14;
 
 const char kControlIdProperty[] = "controlId";
 
@@ -146,9 +148,12 @@ QLabel* MakeLabel(const ControlTemplate& control, Qt::Alignment horizontal, QWid
   auto* label = new QLabel(parent);
   label->setTextFormat(Qt::PlainText);  // no mnemonics, no markup: the text as it stands
   label->setText(VisibleText(control));
-  label->setAlignment(horizontal | Qt::AlignTop);  // static text starts at the top
   const bool multiLine = std::string_view(control.text).find('\n') != std::string_view::npos;
-  label->setWordWrap(multiLine || control.height > kLineHeight);
+  // static text starts at the top; one line given a row of its own beside edit boxes or
+  // buttons ("mA", "Channel 1") sits in the middle of that row, level with their text
+  const bool rowLabel = !multiLine && control.height == kRowHeight;
+  label->setAlignment(horizontal | (rowLabel ? Qt::AlignVCenter : Qt::AlignTop));
+  label->setWordWrap(!rowLabel && (multiLine || control.height > kLineHeight));
   return label;
 }
 
@@ -182,7 +187,14 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget* parent) {
     case ControlKind::CheckBox: return new QCheckBox(ButtonText(control), parent);
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(VisibleText(control), parent);
-      edit->setReadOnly((control.flags & kReadOnly) != 0);
+      if (control.flags & kReadOnly) {
+        edit->setReadOnly(true);
+        // read-only boxes look it: the window's colour behind the text, not the white of
+        // a box that takes typing
+        QPalette palette = edit->palette();
+        palette.setBrush(QPalette::Base, palette.brush(QPalette::Window));
+        edit->setPalette(palette);
+      }
       return edit;
     }
     case ControlKind::Spin: {

@@ -41,7 +41,9 @@ QSize TemplateSize(const DialogTemplate& dialog, const QFont& font);
 // direct child of `parent`, in template order, at its pixel rectangle for that font.
 // Widget classes by kind:
 //   Label          QLabel, plain text at the top left; word wrap when the text has a line
-//                  break or the rectangle is taller than one line (8 dialog units)
+//                  break or the rectangle is taller than one line (8 dialog units). One
+//                  line in a rectangle of a control row's height (14 units, as "mA" beside
+//                  a current box) is centred upright in it, without wrap
 //   CentredLabel   the same, centred
 //   GroupBox       QGroupBox without a layout; the controls on it are its siblings. Its
 //                  frame's top line runs through the middle of the title, whatever the style
@@ -49,8 +51,8 @@ QSize TemplateSize(const DialogTemplate& dialog, const QFont& font);
 //                  template width, and the closed field's own height, since the template
 //                  height includes the dropped list
 //   CheckBox       QCheckBox
-//   Edit           QLineEdit, read-only with kReadOnly (it always scrolls, so kAutoHScroll
-//                  changes nothing)
+//   Edit           QLineEdit, read-only with kReadOnly, then with the window's colour
+//                  behind its text (it always scrolls, so kAutoHScroll changes nothing)
 //   Spin           UpDownButtons, Up/Down keys with kArrowKeys
 //   PushButton, IconButton  QPushButton
 //   Tab            TabControl, no tabs yet

@@ -87,6 +87,11 @@ void UpDownButtons::step(int step) {
   // a value the handler set stands; else the value moves by the step
   const bool handlerSet = std::exchange(valueSetInStep_, outerSet);
   if (!handlerSet) setValue(value_ + step);
+  // the edit a reader is in is the spin box it hears: the step is news of its value
+  if (buddy_ != nullptr) {
+    QAccessibleValueChangeEvent changed(buddy_, value_ * displayFactor_);
+    QAccessible::updateAccessibility(&changed);
+  }
 }
 
 void UpDownButtons::keyPressEvent(QKeyEvent* event) {

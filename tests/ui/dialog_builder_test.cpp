@@ -327,12 +327,18 @@ void DialogBuilderTest::readOnlyEdits() {
   auto sequence = Build(108);
   QVERIFY(Control<QLineEdit>(sequence.get(), 1004)->isReadOnly());
   auto live = Build(106);
+  // a read-only box shows the window's colour behind its text, a box for typing its own
+  const auto looksReadOnly = [](const QLineEdit* edit) {
+    return edit->palette().color(QPalette::Active, QPalette::Base) == edit->palette().color(QPalette::Active, QPalette::Window);
+  };
   for (int id : {1023, 1024, 1025, 1026}) {
     QVERIFY(Control<QLineEdit>(live.get(), id)->isReadOnly());
+    QVERIFY(looksReadOnly(Control<QLineEdit>(live.get(), id)));
   }
   auto main = Build(102);
   for (int id : {1032, 1033, 1034, 1035}) {
     QVERIFY(!Control<QLineEdit>(main.get(), id)->isReadOnly());
+    QVERIFY(!looksReadOnly(Control<QLineEdit>(main.get(), id)));
   }
   QVERIFY(Control<UpDownButtons>(main.get(), 1037)->arrowKeys());
   QVERIFY(!Control<UpDownButtons>(main.get(), 1038)->arrowKeys());
@@ -361,6 +367,7 @@ void DialogBuilderTest::texts_data() {
   QTest::newRow("104 read") << 104 << "control_1031" << "Read" << "Alt+E";
   QTest::newRow("106 text") << 106 << "control_1043" << "Change the light output live" << "";
   QTest::newRow("106 max 3") << 106 << "control_1017" << "Max" << "";
+  QTest::newRow("106 channel 2") << 106 << "static_1" << "Channel 2" << "";
   QTest::newRow("107 text") << 107 << "control_1043"
                             << "DALI mode enabled. All settings for DALI must be\n"
                                "set with a DALI interface module."
@@ -396,7 +403,10 @@ void DialogBuilderTest::texts() {
     QCOMPARE(label->text(), shown);
     QCOMPARE(label->textFormat(), Qt::PlainText);
     const int oneLine = qRound(8 * BaseUnits(root->font()).y);
-    QCOMPARE(label->wordWrap(), shown.contains(QLatin1Char('\n')) || label->height() > oneLine);
+    // one line in a row of edit boxes and buttons sits level with their text
+    const bool inRow = !shown.contains(QLatin1Char('\n')) && label->height() == qRound(14 * BaseUnits(root->font()).y);
+    QCOMPARE(label->wordWrap(), !inRow && (shown.contains(QLatin1Char('\n')) || label->height() > oneLine));
+    QCOMPARE(label->alignment() & Qt::AlignVertical_Mask, inRow ? Qt::AlignVCenter : Qt::AlignTop);
     QVERIFY(mnemonic.isEmpty());
     return;
   }
