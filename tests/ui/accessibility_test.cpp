@@ -22,6 +22,7 @@
 #include <iterator>
 
 #include "mainwindow/command_ids.h"
+#include "mainwindow/status_panes.h"
 #include "pages/dmx_page.h"
 #include "pages/live_page.h"
 #include "platform/accessible_controls.h"
@@ -48,11 +49,18 @@ QString RoleName(QAccessible::Role role) {
   return QString::fromLatin1(QMetaEnum::fromType<QAccessible::Role>().valueToKey(role));
 }
 
+// Whether up-down buttons belong to the edit box: with them it is a spin box.
+bool HasUpDown(const QLineEdit* edit) {
+  for (const UpDownButtons* spin : edit->parentWidget()->findChildren<UpDownButtons*>(Qt::FindDirectChildrenOnly))
+    if (spin->buddy() == edit) return true;
+  return false;
+}
+
 // The role a widget that takes input must show; NoRole for the others.
 QAccessible::Role InputRole(QObject* object) {
   if (qobject_cast<UpDownButtons*>(object)) return QAccessible::SpinBox;
   if (qobject_cast<QSlider*>(object)) return QAccessible::Slider;
-  if (qobject_cast<QLineEdit*>(object)) return QAccessible::EditableText;
+  if (auto* edit = qobject_cast<QLineEdit*>(object)) return HasUpDown(edit) ? QAccessible::SpinBox : QAccessible::EditableText;
   if (qobject_cast<QComboBox*>(object)) return QAccessible::ComboBox;
   if (qobject_cast<QCheckBox*>(object)) return QAccessible::CheckBox;
   if (qobject_cast<QAbstractButton*>(object)) return QAccessible::PushButton;
@@ -218,7 +226,7 @@ class AccessibilityTest : public QObject {
         {id::kTabI2c, QAccessible::ComboBox, "Interface", "Viaport-A SN: 00001234"},
         {id::kTabI2c, QAccessible::ComboBox, "Device", "20 (8bit: 40)"},
         {id::kTabI2c, QAccessible::CheckBox, "Channel 1", nullptr},
-        {id::kTabI2c, QAccessible::EditableText, "Channel 1 current (mA)", "350"},
+        // the edit box with its up-down buttons
         {id::kTabI2c, QAccessible::SpinBox, "Channel 1 current (mA)", "350"},
         {id::kTabI2c, QAccessible::SpinBox, "Channel 4 current (mA)", "350"},
         {id::kTabI2c, QAccessible::ComboBox, "DALI / DMX Channels", "4"},
@@ -231,11 +239,12 @@ class AccessibilityTest : public QObject {
         {id::kTabI2c, QAccessible::PushButton, "Search Quadrel", nullptr},
         {id::kTabI2c, QAccessible::PushButton, "Load from QDR", nullptr},
         {id::kTabI2c, QAccessible::PushButton, "Save into QDR", nullptr},
-        {id::kTabI2c, QAccessible::StaticText, "Connection", "Connected"},
+        // a status pane is called by its caption and its text
+        {id::kTabI2c, QAccessible::StaticText, "Connection: Connected", "Connected"},
         {id::kTabI2c, QAccessible::Graphic, "Connected", nullptr},
-        {id::kTabI2c, QAccessible::StaticText, "Serial", "12345678"},
-        {id::kTabI2c, QAccessible::StaticText, "Revision", "1.1.0.0"},
-        {id::kTabI2c, QAccessible::StaticText, "Mode", "I2C"},
+        {id::kTabI2c, QAccessible::StaticText, "Serial: 12345678", "12345678"},
+        {id::kTabI2c, QAccessible::StaticText, "Revision: 1.1.0.0", "1.1.0.0"},
+        {id::kTabI2c, QAccessible::StaticText, "Mode: I2C", "I2C"},
         {id::kTabI2c, QAccessible::Slider, "Channel 1 level", "2048"},
         {id::kTabI2c, QAccessible::Slider, "Channel 4 level", "2048"},
         {id::kTabI2c, QAccessible::EditableText, "Channel 2 level value", "2048"},
@@ -244,14 +253,23 @@ class AccessibilityTest : public QObject {
         {id::kTabDmx, QAccessible::ComboBox, "Start slot", "1"},
         {id::kTabDmx, QAccessible::ComboBox, "Output type", "Linear"},
         {id::kTabSequence, QAccessible::EditableText, "Sequence file", nullptr},
+        {id::kTabAbout, QAccessible::Graphic, "Quadrel LED driver", nullptr},
+        {id::kTabAbout, QAccessible::Graphic, "Light motif", nullptr},
     };
     for (const Heard& heard : kHeard) {
       ShowTab(dialog, heard.tab);
       const QString name = QString::fromUtf8(heard.name);
       QAccessibleInterface* node = Find(Shown(&dialog), heard.role, name);
       QVERIFY2(node != nullptr, qPrintable(RoleName(heard.role) + QLatin1Char(' ') + name));
-      if (heard.value != nullptr) QCOMPARE(node->text(QAccessible::Value), QString::fromUtf8(heard.value));
+      if (heard.value == nullptr) continue;
+      QCOMPARE(node->text(QAccessible::Value), QString::fromUtf8(heard.value));
+      // readers that look for no value read the text a list or a spin box shows
+      if (QAccessibleTextInterface* text = node->textInterface())
+        QCOMPARE(text->text(0, text->characterCount()), QString::fromUtf8(heard.value));
     }
+    // the window reads as the application's, called by its title
+    QCOMPARE(Reader(&dialog)->role(), QAccessible::Window);
+    QCOMPARE(Name(Reader(&dialog)), QStringLiteral("Quadrel Configurator"));
     // the read-outs can't be typed into; the toolbar still shows only icons
     ShowTab(dialog, id::kTabI2c);
     QVERIFY(Find(Shown(&dialog), QAccessible::EditableText, QStringLiteral("Channel 1 level value"))->state().readOnly);
@@ -265,12 +283,11 @@ class AccessibilityTest : public QObject {
     CqdrconfiguratorDlg dialog;
     qdr::test::ShowAndConnect(dialog);
     const QList<QAccessibleInterface*> shown = Shown(&dialog);
-    QAccessibleInterface* pane = Find(shown, QAccessible::StaticText, QStringLiteral("Connection"));
+    QAccessibleInterface* pane = Find(shown, QAccessible::StaticText, QStringLiteral("Connection: Not connected"));
     QVERIFY(pane != nullptr);
     QCOMPARE(pane->text(QAccessible::Value), QStringLiteral("Not connected"));
     QVERIFY(Find(shown, QAccessible::Graphic, QStringLiteral("Not connected")) != nullptr);
-    QCOMPARE(Find(shown, QAccessible::StaticText, QStringLiteral("Serial"))->text(QAccessible::Value),
-             QStringLiteral("---"));
+    QVERIFY(Find(shown, QAccessible::StaticText, QStringLiteral("Serial: ---")) != nullptr);
   }
 
   void aSpinBoxIsOneControlWithTheEditsValue() {
@@ -361,7 +378,7 @@ class AccessibilityTest : public QObject {
     auto* oldAddress = qdr::ui::Control<QLabel>(&dialog, addr::kOldAddress);
     oldAddress->setText(QStringLiteral("20 (8Bit: 40)"));
     QAccessibleInterface* old = Reader(oldAddress);
-    QCOMPARE(Name(old), QStringLiteral("Old address"));
+    QCOMPARE(Name(old), QStringLiteral("Old address: 20 (8Bit: 40)"));
     QCOMPARE(old->text(QAccessible::Value), QStringLiteral("20 (8Bit: 40)"));  // the label keeps its text
     QCOMPARE(oldAddress->text(), QStringLiteral("20 (8Bit: 40)"));
     QAccessibleInterface* list = Reader(qdr::ui::FindControl(&dialog, addr::kNewAddressList));
