@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -247,6 +249,42 @@ class ConfigurationCommandsTest : public QObject {
     QCOMPARE(window.Sent(), QStringList());
   }
 
+  // The next file dialog opens where the last one was used; File offers the files used
+  // last, newest first, also in the next session, and one of them loads as Load would.
+  void fileDialogsAndTheFileMenuRememberTheFilesUsed() {
+    const QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    const QTemporaryDir other;
+    {
+      WindowOnBench window;
+      auto& dialog = *window.dialog;
+      Save(window, other.filePath(QStringLiteral("saved.cfg")));
+      Load(window, WriteFile(files_, QStringLiteral("loaded.cfg"), kDefaultConfiguration));
+      QCOMPARE(window.prompter.requests[1].folder, other.path());  // the load opened where the save was
+      window.prompter.files = {};
+      dialog.MenuAction(id::kSaveConfiguration)->trigger();
+      QCOMPARE(window.prompter.requests[2].folder, files_.path());
+    }
+    WindowOnBench window;  // the next session
+    auto& dialog = *window.dialog;
+    QStringList recent;
+    QList<QAction*> entries;
+    for (QAction* action : dialog.mainMenu->actions()[0]->menu()->actions())
+      if (action->text().startsWith(QLatin1Char('&')) && action->text()[1].isDigit()) {
+        recent << action->text();
+        entries << action;
+      }
+    QCOMPARE(recent, (QStringList{"&1 loaded.cfg", "&2 saved.cfg"}));
+    QCOMPARE(entries[1]->toolTip(), other.filePath(QStringLiteral("saved.cfg")));
+    window.Driver().registers[0x02] = 120;
+    entries[1]->trigger();
+    QVERIFY(window.prompter.requests.isEmpty());  // no file dialog
+    QVERIFY(dialog.configLoadedFromFile);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Quadrel Configurator - saved.cfg (loaded, not stored)"));
+    QCOMPARE(window.Sent(), QStringList());
+    qunsetenv("XDG_STATE_HOME");
+  }
+
   void aSaveIntoAnExistingFileKeepsItsOtherLines() {
     WindowOnBench window;
     const QString file = WriteFile(files_, QStringLiteral("kept.cfg"),
@@ -428,7 +466,8 @@ class ConfigurationCommandsTest : public QObject {
     QCOMPARE(dialog.windowTitle().contains(QStringLiteral("mute.cfg (loaded, not stored)")), load);
     QCOMPARE(dialog.Status()->IconId(1), fault == 1 ? 138 : 137);
     QCOMPARE(Pane(dialog, qdr::ui::StatusPanes::kMessagePane), QStringLiteral("Not stored in 20 (8bit: 40)"));
-    QCOMPARE(window.Driver().stored, WindowDriver(0x20).stored);
+    // once the window let go of the module the bench holds it as it stands
+    QCOMPARE(window.bench->Snapshot().modules[0].drivers[0].stored, WindowDriver(0x20).stored);
   }
 
   // A store that went through tells so on the message line too, and no configuration waits.

@@ -115,6 +115,44 @@ class MaintenanceCommandsTest : public QObject {
     QCOMPARE(dialog.livePage->ReadOut(2)->text(), QStringLiteral("1234"));
     QVERIFY(dialog.livePage->isVisible());
     QVERIFY(window.prompter.shown.isEmpty());
+    QCOMPARE(qdr::test::Pane(dialog, qdr::ui::StatusPanes::kMessagePane),
+             QStringLiteral("All to I2C sent to every driver on the bus"));
+  }
+
+  // A broadcast that failed leaves the tab at the mode the window knew, and speaks of the bus.
+  void aFailedBroadcastKeepsTheTabAndSpeaksOfTheBus_data() {
+    QTest::addColumn<bool>("moduleGone");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("selected driver gone")
+        << false << "All to DMX went out on the bus; the selected driver did not answer afterwards"
+        << "Error during operation"
+        << "All to DMX went out to every driver on the bus, but the Quadrel at 20 (8bit: 40) did not answer "
+           "afterwards.\r\nThe window still shows the mode it knew. Search again to see which drivers answer.";
+    QTest::newRow("module gone") << true << "All to DMX did not go out on the bus" << "Interface lost"
+                                 << "The interface module stopped answering: it took no request.\r\nThe window is no "
+                                    "longer connected. Check the module and its cable, then choose Connect.";
+  }
+  void aFailedBroadcastKeepsTheTabAndSpeaksOfTheBus() {
+    QFETCH(bool, moduleGone);
+    QFETCH(QString, line);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    WindowOnBench window;
+    auto& dialog = *window.dialog;
+    if (moduleGone)
+      window.Module().SetFaults(0, window.Module().Reports() + 1);
+    else
+      window.Unplug();
+    Trigger(window, id::kAllToDmx);
+    QCOMPARE(window.prompter.shown.size(), 1);
+    QCOMPARE(window.prompter.shown[0].caption, caption);
+    QCOMPARE(window.prompter.shown[0].text, text);
+    QCOMPARE(qdr::test::Pane(dialog, qdr::ui::StatusPanes::kMessagePane), line);
+    QCOMPARE(dialog.modeTabs->currentIndex(), moduleGone ? id::kTabAbout : id::kTabI2c);
+    QCOMPARE(qdr::test::Pane(dialog, 7), moduleGone ? QStringLiteral("---") : QStringLiteral("I2C"));
+    QCOMPARE(dialog.modeValue & 0xF0, 0x00);
   }
 
   void broadcastWithoutASelectedDriverOnlyCallsEveryDriver() {
