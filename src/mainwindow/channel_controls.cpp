@@ -12,6 +12,7 @@
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
 #include "platform/wait_dialog.h"
+#include "protocol/device_identity.h"
 #include "protocol/register_commands.h"
 #include "protocol/register_map.h"
 #include "protocol/transfer.h"
@@ -101,6 +102,7 @@ void CqdrconfiguratorDlg::OnReadCurrent() {
   }
   ShowCurrentCodes(codes);
   wait.SetPosition(2);
+  SayOnMessageLine(QStringLiteral("Currents read from %1").arg(QString::fromStdString(DeviceListText(deviceAddress >> 1))));
 }
 
 void CqdrconfiguratorDlg::OnChannelCountSelChange() {

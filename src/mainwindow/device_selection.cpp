@@ -80,14 +80,19 @@ bool CqdrconfiguratorDlg::ReadDeviceInfo(bool resetFirst) {
   };
   const ReadOutResult result = resetFirst ? ResetAndReadOut(activeInterface, deviceAddress, readOut, progress)
                                           : ReadOut(activeInterface, deviceAddress, readOut, true, progress);
-  if (result.Ok()) return true;
+  if (result.Ok()) {
+    SayOnMessageLine(QStringLiteral("Read from %1").arg(QString::fromStdString(DeviceListText(deviceAddress >> 1))));
+    return true;
+  }
 
   // the values that came stay on view with the message; the driver is not selected
   const int address7 = deviceAddress >> 1;
   ForgetDriverAddress();
   DisableDriverControls(true);
   if (result.stopped) return false;
+  // the values that came stay on view: the module is not let go of here
   if (ModuleFailed(result.status)) SetConnectionIcon(kNotConnectedIcon);
+  SayOnMessageLine(QStringLiteral("Not read from %1").arg(QString::fromStdString(DeviceListText(address7))));
   ShowMessage(this,
               QStringLiteral("The read-out failed: %1.\r\nValues it did not get are left empty. "
                              "Choose the device again or search again.")

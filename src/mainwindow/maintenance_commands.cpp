@@ -75,6 +75,7 @@ void CqdrconfiguratorDlg::OnTestChannels() {
                 QStringLiteral("Test channels"), Buttons::Ok, Icon::Error);
     return;
   }
+  SayOnMessageLine(QStringLiteral("Channels of %1 tested").arg(QString::fromStdString(DeviceListText(deviceAddress >> 1))));
   ShowMessage(this, QString::fromStdString(ChannelTestMessage(result)), QStringLiteral("Test channels"), Buttons::Ok,
               Icon::Warning);
 }
