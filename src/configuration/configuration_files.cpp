@@ -27,17 +27,15 @@ namespace {
 
 const QString kFilter = QStringLiteral("Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||");
 
-// lastFolder: where a file dialog of the window was last used, empty before the first.
-FileRequest ConfigurationRequest(bool save, const QString& lastFolder) {
+FileRequest ConfigurationRequest(bool save) {
   FileRequest request;
   request.save = save;
   request.filter = kFilter;
   request.defaultSuffix = QStringLiteral("cfg");
   request.initialName = QStringLiteral("*.cfg");
-  // the dialog opens where the last one was used; before that the save dialog opens where
-  // the program runs, the load dialog wherever the toolkit likes
-  request.folder = lastFolder;
-  if (save && request.folder.isEmpty()) request.folder = QDir::currentPath();
+  // before a file was chosen, the save dialog opens where the program runs, the load dialog
+  // wherever the toolkit likes; then both open where the last one was used
+  if (save) request.folder = QDir::currentPath();
   return request;
 }
 
@@ -62,9 +60,8 @@ void ShowLoadWarning(QWidget* owner, const std::string& warning, const QString& 
 }  // namespace
 
 void CqdrconfiguratorDlg::OnLoadConfiguration() {
-  const std::optional<QString> file = CurrentPrompter().ChooseFile(this, ConfigurationRequest(false, lastFolder_));
+  const std::optional<QString> file = ChooseFileWhereLastUsed(this, ConfigurationRequest(false));
   if (!file) return;
-  lastFolder_ = QFileInfo(*file).absolutePath();
   // a configuration still waiting for its store goes only when the user says so
   if (!MayDropLoaded()) return;
   LoadConfigurationFile(*file);
@@ -112,7 +109,7 @@ void CqdrconfiguratorDlg::ShowRecentFiles() {
     action->setStatusTip(file);
     connect(action, &QAction::triggered, this, [this, file] {
       if (!MayDropLoaded()) return;
-      lastFolder_ = QFileInfo(file).absolutePath();
+      RememberFileFolder(file);
       LoadConfigurationFile(file);
     });
     fileMenu_->insertAction(recentSeparator_, action);
@@ -123,9 +120,8 @@ void CqdrconfiguratorDlg::ShowRecentFiles() {
 void CqdrconfiguratorDlg::OnCompareWithFile() {
   if (activeInterface == nullptr || deviceAddress == 0) return;
   const QString caption = QStringLiteral("Compare with file");
-  const std::optional<QString> file = CurrentPrompter().ChooseFile(this, ConfigurationRequest(false, lastFolder_));
+  const std::optional<QString> file = ChooseFileWhereLastUsed(this, ConfigurationRequest(false));
   if (!file) return;
-  lastFolder_ = QFileInfo(*file).absolutePath();
   files::ConfigurationValues values;
   std::string warning;
   if (!ReadConfigurationFile(this, *file, caption, values, warning)) return;
@@ -150,9 +146,8 @@ void CqdrconfiguratorDlg::OnCompareWithFile() {
 }
 
 void CqdrconfiguratorDlg::OnSaveConfiguration() {
-  const std::optional<QString> file = CurrentPrompter().ChooseFile(this, ConfigurationRequest(true, lastFolder_));
+  const std::optional<QString> file = ChooseFileWhereLastUsed(this, ConfigurationRequest(true));
   if (!file) return;
-  lastFolder_ = QFileInfo(*file).absolutePath();
   files::ConfigurationValues values;
   values.mode0 = modeValue;
   // the written options follow the DMX page's output type; outputControl stays as it is

@@ -22,6 +22,7 @@
 #include "pages/live_page.h"
 #include "pages/sequence_page.h"
 #include "platform/accessible_window.h"
+#include "platform/prompter.h"
 #include "platform/pump_messages.h"
 #include "protocol/register_map.h"
 #include "resources/control_ids.h"
@@ -61,6 +62,7 @@ CqdrconfiguratorDlg::CqdrconfiguratorDlg(QWidget* parent)
     currentSpins[i] = Control<UpDownButtons>(client_, ids::kCurrentSpins[i]);
     currentSpins[i]->setBuddy(currentEdits[i]);
   }
+  ForgetFileFolder();  // the file dialogs remember their folder while the window runs
   OnInitDialog();
   ConnectHandlers();
   qApp->installEventFilter(this);

@@ -242,7 +242,6 @@ class CqdrconfiguratorDlg : public QDialog {
   QMenu* fileMenu_ = nullptr;
   QAction* recentSeparator_ = nullptr;  // the recent files come before it
   QList<QAction*> recentActions_;
-  QString lastFolder_;         // where a file dialog was last used: the next one opens there
   QString loadedFile_;         // the file of the configuration waiting for its store
   int shownTab_ = id::kTabAbout;  // the tab whose page ShowModePage showed last (About)
 };

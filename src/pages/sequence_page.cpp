@@ -37,7 +37,7 @@ void CTab5::LoadSequenceFile() {
   request.filter = QStringLiteral("Sequencs Files (*.xseq)|*.xseq|All Files (*.*)|*.*||");
   request.defaultSuffix = QStringLiteral("xseq");
   request.initialName = QStringLiteral("*.xseq");
-  const std::optional<QString> file = CurrentPrompter().ChooseFile(window(), request);
+  const std::optional<QString> file = ChooseFileWhereLastUsed(window(), request);
   if (!file) return;
 
   files::SequenceData loaded{};

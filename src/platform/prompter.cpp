@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -75,6 +76,11 @@ class ToolkitPrompter : public Prompter {
   }
 };
 
+QString& LastFolder() {
+  static QString folder;
+  return folder;
+}
+
 Prompter*& Installed() {
   static Prompter* prompter = nullptr;
   return prompter;
@@ -88,6 +94,17 @@ Prompter& CurrentPrompter() {
 }
 
 void InstallPrompter(Prompter* prompter) { Installed() = prompter; }
+
+std::optional<QString> ChooseFileWhereLastUsed(QWidget* owner, FileRequest request) {
+  if (!LastFolder().isEmpty()) request.folder = LastFolder();
+  std::optional<QString> file = CurrentPrompter().ChooseFile(owner, request);
+  if (file) RememberFileFolder(*file);
+  return file;
+}
+
+void RememberFileFolder(const QString& file) { LastFolder() = QFileInfo(file).absolutePath(); }
+
+void ForgetFileFolder() { LastFolder().clear(); }
 
 QString ToolkitFilter(const QString& filter) {
   const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);

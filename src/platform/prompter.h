@@ -41,6 +41,14 @@ inline Answer ShowMessage(QWidget* owner, const QString& text, const QString& ca
   return CurrentPrompter().Message(owner, text, caption, buttons, icon);
 }
 
+// ChooseFile, opening in the folder of the file last chosen or remembered in this run (before
+// that, where request says); the chosen file's folder is remembered.
+std::optional<QString> ChooseFileWhereLastUsed(QWidget* owner, FileRequest request);
+// The next file dialog opens in file's folder.
+void RememberFileFolder(const QString& file);
+// The next file dialog opens where its request says (a new window's first).
+void ForgetFileFolder();
+
 // "Name (*.x)|*.x|All Files (*.*)|*.*||" as the toolkit's filter "Name (*.x);;All Files (*)".
 QString ToolkitFilter(const QString& filter);
 
