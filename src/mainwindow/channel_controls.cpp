@@ -77,16 +77,25 @@ void CqdrconfiguratorDlg::OnWriteCurrent() {
                   QStringLiteral("Change Current (volatile)"), Buttons::YesNoSafeNo, Icon::Information) != Answer::Yes)
     return;
   TransferStatus status = TransferDone;
+  bool controlLeftWithBit7 = false;
   {
     const WaitCursor cursor;
-    status = WriteCurrents(activeInterface, deviceAddress, modeValue, channelCurrents);
+    status = WriteCurrents(activeInterface, deviceAddress, modeValue, channelCurrents, &controlLeftWithBit7);
   }
-  // the driver runs with the new currents without a word; a write that did not arrive is said
-  if (status != TransferDone)
-    ShowMessage(this,
-                QStringLiteral("The currents were not written: %1.")
-                    .arg(QString::fromStdString(FailureText(status, deviceAddress >> 1))),
-                QStringLiteral("Error during operation"), Buttons::Ok, Icon::Error);
+  const QString driver = QString::fromStdString(DeviceListText(deviceAddress >> 1));
+  if (status == TransferDone) {
+    SayOnMessageLine(QStringLiteral("Currents written to %1").arg(driver));
+    return;
+  }
+  // a write that did not arrive is said, and what it may have left in the driver
+  SayOnMessageLine(QStringLiteral("Currents not written to %1").arg(driver));
+  QString text = QStringLiteral("The currents were not written: %1.")
+                     .arg(QString::fromStdString(FailureText(status, deviceAddress >> 1)));
+  if (controlLeftWithBit7)
+    text += QStringLiteral("\r\nIts control register could not be put back and still lets the next current write "
+                           "through (bit 7 of register 0x0B). Use Soft reset or Read configuration.");
+  ShowMessage(this, text, QStringLiteral("Error during operation"), Buttons::Ok, Icon::Error);
+  if (ModuleFailed(status)) LoseModule(status, false);
 }
 
 void CqdrconfiguratorDlg::OnReadCurrent() {

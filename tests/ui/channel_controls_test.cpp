@@ -140,6 +140,25 @@ class ChannelControlsTest : public QObject {
     QCOMPARE(window.prompter.shown.last().text,
              QStringLiteral("The currents were not written: the Quadrel at 20 (8bit: 40) did not answer."));
     QCOMPARE(window.prompter.shown.last().icon, Icon::Error);
+    QCOMPARE(qdr::test::Pane(dialog, qdr::ui::StatusPanes::kMessagePane),
+             QStringLiteral("Currents not written to 20 (8bit: 40)"));
+  }
+
+  // The module fails at the currents' write: the control byte's write back fails with it, and
+  // the user hears that register 0x0B may still let the next current write through.
+  void aWriteCurrentCutShortSaysWhatItLeft() {
+    WindowOnBench window;
+    auto& dialog = *window.dialog;
+    window.Module().SetFaults(0, window.Module().Reports() + 3);  // the currents' request is refused
+    Click(dialog.ControlById(ids::kWriteCurrent));
+    QCOMPARE(window.prompter.shown.size(), 2);
+    QCOMPARE(window.prompter.shown[1].text,
+             QStringLiteral("The currents were not written: the Quadrel at 20 (8bit: 40) could not be reached: the "
+                            "interface module took no request.\r\nIts control register could not be put back and "
+                            "still lets the next current write through (bit 7 of register 0x0B). Use Soft reset or "
+                            "Read configuration."));
+    QCOMPARE(window.bench->Snapshot().modules[0].drivers[0].registers[0x0B], 0x8F);
+    QCOMPARE(dialog.Status()->IconId(1), 138);  // and the window let go of the module
   }
 
   void readCurrentShowsTheDriversCodesOrSaysItFailed() {
