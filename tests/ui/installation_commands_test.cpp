@@ -151,16 +151,16 @@ class InstallationCommandsTest : public QObject {
       for (const int command : {id::kIdentifyDevice, id::kCompareWithFile})
         QVERIFY(!dialog.MenuAction(command)->isEnabled());
       const QList<QAction*> functions = dialog.mainMenu->actions()[1]->menu()->actions();
-      QCOMPARE(functions.size(), 9);
-      QCOMPARE(functions[0], dialog.MenuAction(id::kReadConfiguration));
-      QCOMPARE(functions[5], dialog.MenuAction(id::kSoftReset));
-      QVERIFY(functions[6]->isSeparator());
-      QCOMPARE(functions[7], dialog.MenuAction(id::kIdentifyDevice));
-      QCOMPARE(functions[8], dialog.MenuAction(id::kCompareWithFile));
-      QCOMPARE(functions[7]->text(), QStringLiteral("&Identify device"));
-      QCOMPARE(functions[8]->text(), QStringLiteral("&Compare with file\u2026"));
-      QCOMPARE(functions[7]->data().toInt(), 32820);
-      QCOMPARE(functions[8]->data().toInt(), 32821);
+      QCOMPARE(functions.size(), 10);
+      QCOMPARE(functions[1], dialog.MenuAction(id::kReadConfiguration));
+      QCOMPARE(functions[6], dialog.MenuAction(id::kSoftReset));
+      QVERIFY(functions[7]->isSeparator());
+      QCOMPARE(functions[8], dialog.MenuAction(id::kIdentifyDevice));
+      QCOMPARE(functions[9], dialog.MenuAction(id::kCompareWithFile));
+      QCOMPARE(functions[8]->text(), QStringLiteral("&Identify device"));
+      QCOMPARE(functions[9]->text(), QStringLiteral("&Compare with file\u2026"));
+      QCOMPARE(functions[8]->data().toInt(), 32820);
+      QCOMPARE(functions[9]->data().toInt(), 32821);
     }
     qdr::kit::UseBackend(nullptr);
     WindowOnBench window({WindowDriver(0x20), WindowDriver(0x3C)});
@@ -276,8 +276,9 @@ class InstallationCommandsTest : public QObject {
     QCOMPARE(window.dialog->isVisible(), how != 3);
   }
 
-  // The module goes silent, or the driver leaves the bus, while it blinks: the user is told
-  // it may still blink.
+  // The module goes silent, or the driver leaves the bus, while it blinks: the blinking stops
+  // at the first write that failed, the user is told it may still blink, and a silent module
+  // leaves the window not connected.
   void aDriverGoingMuteMidwayIsReported_data() {
     QTest::addColumn<bool>("moduleMute");
     QTest::addColumn<QString>("text");
@@ -288,10 +289,10 @@ class InstallationCommandsTest : public QObject {
                                                    "be reached: no reply came through the interface module.\r\n"
                                                    "The Quadrel at 20 (8bit: 40) could not be put back as it was") +
                                         advice;
-    // a write's reply only completes the exchange: the read-back finds the driver gone
+    // the module counts no byte taken in the write's reply
     QTest::newRow("driver gone") << false
-                                 << QStringLiteral("The Quadrel at 20 (8bit: 40) could not be put back as it was: the "
-                                                   "Quadrel at 20 (8bit: 40) did not answer") +
+                                 << QStringLiteral("Identify stopped: the Quadrel at 20 (8bit: 40) stopped answering.\r\n"
+                                                   "The Quadrel at 20 (8bit: 40) could not be put back as it was") +
                                         advice;
   }
   void aDriverGoingMuteMidwayIsReported() {
@@ -308,6 +309,9 @@ class InstallationCommandsTest : public QObject {
     QCOMPARE(window.prompter.shown[0].caption, QStringLiteral("Identify device"));
     QCOMPARE(window.prompter.shown[0].icon, Icon::Warning);
     QCOMPARE(window.prompter.shown[0].text, text);
+    // the putting back and its read-back come right after the failed write, not 7 s of blinking later
+    QVERIFY2(window.Module().Reports() < midway + 40, qPrintable(QString::number(window.Module().Reports() - midway)));
+    QCOMPARE(window.dialog->Status()->IconId(1), moduleMute ? 138 : 137);
   }
 
   void aDriverThatDoesNotAnswerIsNotWrittenTo() {
