@@ -254,10 +254,12 @@ class ComboItemInterface : public QAccessibleInterface,
   int row_;
 };
 
-// A combo box's list: its items, one column. Selecting a row chooses that item.
+// A combo box's list: its items, one column. Selecting a row chooses that item. It shows as
+// the box's nameless pop-up, which readers pass over from the box to the item it holds:
+// for a named list they would count and search its items (509 start slots) at every step.
 class ComboListInterface : public QAccessibleWidget, public QAccessibleTableInterface {
  public:
-  ComboListInterface(QWidget* list, QComboBox* combo) : QAccessibleWidget(list, QAccessible::List), combo_(combo) {}
+  ComboListInterface(QWidget* list, QComboBox* combo) : QAccessibleWidget(list, QAccessible::PopupMenu), combo_(combo) {}
 
   ~ComboListInterface() override {
     for (const QAccessible::Id id : std::as_const(items_)) QAccessible::deleteAccessibleInterface(id);
@@ -288,12 +290,9 @@ class ComboListInterface : public QAccessibleWidget, public QAccessibleTableInte
     return list()->isVisible() && list()->currentIndex().isValid() ? Item(list()->currentIndex().row()) : nullptr;
   }
 
-  // called as its box is
+  // nameless: a reader passes over it from the box to the item
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name && combo_) {
-      if (QAccessibleInterface* box = parent()) return box->text(QAccessible::Name);
-    }
-    return QAccessibleWidget::text(t);
+    return t == QAccessible::Name ? QString() : QAccessibleWidget::text(t);
   }
 
   QAccessibleInterface* caption() const override { return nullptr; }

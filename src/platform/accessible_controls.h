@@ -13,15 +13,30 @@
 //                   item is chosen through the box's Value text, through an item of its
 //                   list (Press or Toggle) or the list's selectRow: the list closes, the
 //                   item becomes current, then activated(index) and textActivated()
-//                   Press and ShowMenu open and close the list, as Qt's do
+//                   Press and ShowMenu open and close the list, as Qt's do.
+//                   The box offers its chosen item's text as its text too, and a new item
+//                   in a closed box that has the focus takes the reader's focus: readers of
+//                   this Qt find no selection to follow. The list is the box's nameless
+//                   pop-up, passed over from the box to the item
 //   UpDownButtons   spin box; value, range and step 1; its Value text is its buddy edit's
 //                   text. Increase and Decrease step once; setting the value steps one by
 //                   one towards it, stepped() for each step. The arrow buttons are not
-//                   shown as children: the actions stand for them
-//   QLabel          as Qt shows it; a label given an accessible name of its own reads its
-//                   text as its value (with no text: the names of the pictures on it)
-// Push buttons (Press: animateClick(), so clicked() comes about 100 ms later), edit boxes
-// and the tab bar keep Qt's interfaces.
+//                   shown as children: the actions stand for them. With a buddy edit it
+//                   keeps out of the way (invisible): the edit is the spin box a reader meets
+//   QLineEdit       edit box with Qt's text and editable-text interfaces, but read-only to a
+//                   reader when it is read-only; with up-down buttons a spin box with their
+//                   value, steps and actions
+//   QLabel          as Qt shows it; a label given an accessible name of its own is called by
+//                   it and its text ("Serial: 12345678", the text also its value; with no
+//                   text: the names of the pictures on it, which then are not its children).
+//                   A line of news (ReadAsNews) is a notification, announced as it changes
+//   QPushButton, QToolButton  Press: a push button's animateClick() (clicked() about 100 ms
+//                   later), a tool button's click()
+//   QTabBar         its tabs, without the scroll buttons; a tab's Press makes it current
+// A status bar of plain widgets (ShowAsStatusBar) and the main window (ServeAsMainWindow, a
+// frame by its title) get interfaces of their own. While the main window is busy, no
+// interface changes a control in it: every press, toggle, value, text or item is refused,
+// as mouse and keys are held back then. Menus keep Qt's interfaces.
 
 namespace qdr::ui {
 

@@ -48,6 +48,14 @@ class LabelInterface : public QAccessibleWidget, public QAccessibleImageInterfac
     return QAccessibleWidget::text(t);
   }
 
+  // a named label reads the pictures on it in its name, so they are not read again
+  int childCount() const override { return Named() ? 0 : QAccessibleWidget::childCount(); }
+  QAccessibleInterface* child(int index) const override { return Named() ? nullptr : QAccessibleWidget::child(index); }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return Named() ? -1 : QAccessibleWidget::indexOfChild(child);
+  }
+  QAccessibleInterface* childAt(int x, int y) const override { return Named() ? nullptr : QAccessibleWidget::childAt(x, y); }
+
   QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
       QAccessible::Relation match) const override {
     auto related = QAccessibleWidget::relations(match);
@@ -66,6 +74,7 @@ class LabelInterface : public QAccessibleWidget, public QAccessibleImageInterfac
 
  private:
   QLabel* label() const { return static_cast<QLabel*>(widget()); }
+  bool Named() const { return !widget()->accessibleName().isEmpty(); }
 
   // the text as it reads, without markup; a buddy's key mark dropped
   QString ShownText() const {

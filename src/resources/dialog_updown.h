@@ -12,8 +12,9 @@ namespace qdr::ui {
 // minimum()..maximum(), unless the handler of stepped() set the value itself: that value
 // stands. Holding a button repeats. Unless blocked (QSignalBlocker), code that calls
 // setValue() or setRange() emits valueChanged() only, never stepped().
-// A screen reader sees one spin box, named by its accessible name, whose value is the buddy
-// edit's text; its Increase and Decrease, and a value set through it, step as the buttons do.
+// A screen reader meets the buddy edit as one spin box with these buttons: the edit's text is
+// its value, its Increase and Decrease, and a value set through it, step as the buttons do,
+// and each step is told to the reader as a new value of the edit.
 class UpDownButtons : public QWidget {
   Q_OBJECT
   Q_PROPERTY(int minimum READ minimum WRITE setMinimum)

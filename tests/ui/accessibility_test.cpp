@@ -161,6 +161,9 @@ const UserChange kUserChanges[] = {
     {"spin, Decrease", FirstSpin, SIGNAL(stepped(int)),
      [](QObject* spin) { Act(Reader(spin), Actions::decreaseAction()); },
      [](QObject* spin) { As<UpDownButtons>(spin)->setValue(60); }, -1, 1, true, 0},
+    {"spin, Increase on its edit", FirstSpin, SIGNAL(stepped(int)),
+     [](QObject* spin) { Act(Reader(As<UpDownButtons>(spin)->buddy()), Actions::increaseAction()); },
+     [](QObject* spin) { As<UpDownButtons>(spin)->setValue(60); }, 1, 1, true, 0},
     {"current edit, its text set", FirstCurrent, SIGNAL(textChanged(QString)),
      [](QObject* edit) { Reader(edit)->setText(QAccessible::Value, QStringLiteral("400")); },
      [](QObject* edit) { As<QLineEdit>(edit)->setText(QStringLiteral("300")); }, QStringLiteral("400"), 1, true, 1},
@@ -241,7 +244,6 @@ class AccessibilityTest : public QObject {
         {id::kTabI2c, QAccessible::PushButton, "Save into QDR", nullptr},
         // a status pane is called by its caption and its text
         {id::kTabI2c, QAccessible::StaticText, "Connection: Connected", "Connected"},
-        {id::kTabI2c, QAccessible::Graphic, "Connected", nullptr},
         {id::kTabI2c, QAccessible::StaticText, "Serial: 12345678", "12345678"},
         {id::kTabI2c, QAccessible::StaticText, "Revision: 1.1.0.0", "1.1.0.0"},
         {id::kTabI2c, QAccessible::StaticText, "Mode: I2C", "I2C"},
@@ -286,8 +288,45 @@ class AccessibilityTest : public QObject {
     QAccessibleInterface* pane = Find(shown, QAccessible::StaticText, QStringLiteral("Connection: Not connected"));
     QVERIFY(pane != nullptr);
     QCOMPARE(pane->text(QAccessible::Value), QStringLiteral("Not connected"));
-    QVERIFY(Find(shown, QAccessible::Graphic, QStringLiteral("Not connected")) != nullptr);
     QVERIFY(Find(shown, QAccessible::StaticText, QStringLiteral("Serial: ---")) != nullptr);
+  }
+
+  // Each value pane is read once with its caption, whatever a reader reads a bar by; the
+  // message line is news.
+  void theStatusLineReadsEachCaptionWithItsValue() {
+    WindowOnBench window;
+    qdr::ui::StatusPanes* panes = window.dialog->Status();
+    QAccessibleInterface* bar = Reader(panes);
+    QCOMPARE(bar->role(), QAccessible::StatusBar);
+    QStringList items;
+    for (int i = 0; i < bar->childCount(); ++i) items << Name(bar->child(i));
+    QCOMPARE(items.mid(0, 4), (QStringList{QStringLiteral("Connection: Connected"), QStringLiteral("Serial: 12345678"),
+                                           QStringLiteral("Revision: 1.1.0.0"), QStringLiteral("Mode: I2C")}));
+    QCOMPARE(items.size(), 5);
+    QAccessibleInterface* message = bar->child(4);
+    QCOMPARE(message->role(), QAccessible::Notification);
+
+    // (that readers are told of it, the speech test hears)
+    panes->SetText(qdr::ui::StatusPanes::kMessagePane, QStringLiteral("Current written."));
+    panes->SetText(3, QStringLiteral("87654321"));
+    QCOMPARE(Name(message), QStringLiteral("Message: Current written."));
+    QCOMPARE(message->text(QAccessible::Value), QStringLiteral("Current written."));
+    QCOMPARE(Name(bar->child(1)), QStringLiteral("Serial: 87654321"));
+  }
+
+  // A read-out shows a level; no reader changes it, whichever way it tries.
+  void aReadOutIsReadOnlyToAReader() {
+    WindowOnBench window;
+    QLineEdit* readOut = window.dialog->livePage->ReadOut(1);
+    const QString shown = readOut->text();
+    QAccessibleInterface* reader = Reader(readOut);
+    QVERIFY(reader->state().readOnly);
+    QVERIFY(!reader->state().editable);
+    reader->setText(QAccessible::Value, QStringLiteral("4095"));
+    reader->editableTextInterface()->insertText(0, QStringLiteral("9"));
+    reader->editableTextInterface()->replaceText(0, 1, QStringLiteral("9"));
+    reader->editableTextInterface()->deleteText(0, 1);
+    QCOMPARE(readOut->text(), shown);
   }
 
   void aSpinBoxIsOneControlWithTheEditsValue() {
@@ -351,7 +390,7 @@ class AccessibilityTest : public QObject {
     QCOMPARE(Name(box), QStringLiteral("Output type"));
     QCOMPARE(box->text(QAccessible::Value), QStringLiteral("Linear"));
     QAccessibleInterface* items = box->child(0);
-    QCOMPARE(items->role(), QAccessible::List);
+    QCOMPARE(items->role(), QAccessible::PopupMenu);  // the box's nameless pop-up
     QCOMPARE(items->childCount(), 2);
     QCOMPARE(Name(items->child(1)), QStringLiteral("Logarithmic"));
     QVERIFY(items->child(0)->state().selected);
@@ -390,16 +429,31 @@ class AccessibilityTest : public QObject {
 
   void aReadersChangeEmitsTheUsersSignal_data() {
     QTest::addColumn<int>("change");
-    for (int i = 0; i < static_cast<int>(std::size(kUserChanges)); ++i) QTest::newRow(kUserChanges[i].name) << i;
+    QTest::addColumn<bool>("busy");
+    for (int i = 0; i < static_cast<int>(std::size(kUserChanges)); ++i) {
+      QTest::newRow(kUserChanges[i].name) << i << false;
+      QTest::newRow(qPrintable(QStringLiteral("%1, window busy").arg(kUserChanges[i].name))) << i << true;
+    }
   }
 
+  // While a scan or read-out runs, a reader's change is held back as mouse and keys are.
   void aReadersChangeEmitsTheUsersSignal() {
     QFETCH(int, change);
+    QFETCH(bool, busy);
     const UserChange& kind = kUserChanges[change];
     WindowOnBench window;
     QObject* control = kind.control(*window.dialog);
     QVERIFY(Reader(control) != nullptr);
     QSignalSpy spy(control, kind.signal);
+    if (busy) {
+      {
+        const CqdrconfiguratorDlg::LongOperation operation(*window.dialog);
+        kind.byReader(control);
+      }
+      QTest::qWait(kind.atOnce ? 0 : 300);  // past an animated click
+      QCOMPARE(spy.count(), 0);
+      return;
+    }
     kind.byReader(control);
     if (kind.atOnce) QCOMPARE(spy.count(), kind.emissions);
     QTRY_COMPARE(spy.count(), kind.emissions);
