@@ -26,6 +26,7 @@ QString KeyOf(ViakitHandle handle) { return QString::fromStdString(InterfaceKey(
 }  // namespace
 
 void CqdrconfiguratorDlg::OnConnect() {
+  if (!MayDropLoaded()) return;  // a new connect reads the drivers anew
   kitHandle = nullptr;
   kitHandle = ViakitOpen();
   if (kitHandle == nullptr) {

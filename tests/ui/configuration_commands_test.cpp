@@ -511,6 +511,7 @@ class ConfigurationCommandsTest : public QObject {
     QTest::newRow("read configuration") << 2;
     QTest::newRow("exit") << 3;
     QTest::newRow("another file") << 4;
+    QTest::newRow("connect") << 5;
   }
   void aLoadedConfigurationIsNotDroppedWithoutAsking() {
     QFETCH(int, action);
@@ -527,6 +528,7 @@ class ConfigurationCommandsTest : public QObject {
       case 3: dialog.MenuAction(id::kExit)->trigger(); break;
       case 4: window.prompter.files = {WriteFile(files_, QStringLiteral("b.cfg"), "[setup]\r\nmode_0=2\r\n")};
               dialog.MenuAction(id::kLoadConfiguration)->trigger(); break;
+      case 5: dialog.MenuAction(id::kConnect)->trigger(); break;
     }
     QCOMPARE(window.prompter.shown.size(), 1);
     QCOMPARE(window.prompter.shown[0].caption, QStringLiteral("Configuration not stored"));
