@@ -3,16 +3,16 @@
 // writes what the mirrors hold. A compare sets a file beside the driver and changes neither.
 #include <QAction>
 #include <QCheckBox>
-#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 
+#include "common/user_folders.h"
 #include "configuration/compare_dialog.h"
 #include "files/configuration_check.h"
 #include "files/configuration_file.h"
 #include "files/recent_files.h"
-#include "common/user_folders.h"
 #include "mainwindow/command_ids.h"
 #include "mainwindow/main_dialog.h"
 #include "operations/compare_configuration.h"

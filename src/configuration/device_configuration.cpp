@@ -75,13 +75,13 @@ void CqdrconfiguratorDlg::OnPermanentStore() {
   const int address7 = deviceAddress >> 1;
   if (outcome.Ok()) {
     SetLoadedFile({});
-    SayOnMessageLine(QStringLiteral("Stored in %1").arg(QString::fromStdString(DeviceListText(address7))));
+    SayOnMessageLine(QStringLiteral("Stored in %1").arg(SelectedDriverText()));
     ShowMessage(this, QStringLiteral("Write to Quadrel successfully"), kStoreCaption, Buttons::Ok, Icon::Information);
     return;
   }
   // a loaded configuration stays waiting for a store that succeeds
   wait.close();
-  SayOnMessageLine(QStringLiteral("Not stored in %1").arg(QString::fromStdString(DeviceListText(address7))));
+  SayOnMessageLine(QStringLiteral("Not stored in %1").arg(SelectedDriverText()));
   ShowMessage(this, StoreFailureText(outcome, address7), kStoreCaption, Buttons::Ok, Icon::Error);
   if (ModuleFailed(outcome.status)) LoseModule(outcome.status, false);
 }

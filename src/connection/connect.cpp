@@ -1,7 +1,7 @@
 // Connect, the choice of an interface module, its set-up and its release.
 #include <QAction>
-#include <algorithm>
 #include <QComboBox>
+#include <algorithm>
 
 #include "kit/kit_backend.h"
 #include "mainwindow/command_ids.h"

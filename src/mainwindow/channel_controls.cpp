@@ -7,16 +7,15 @@
 
 #include "mainwindow/current_text.h"
 #include "mainwindow/main_dialog.h"
+#include "operations/apply_settings.h"
 #include "operations/operation_status.h"
 #include "operations/write_currents.h"
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
 #include "platform/wait_dialog.h"
-#include "protocol/device_identity.h"
 #include "protocol/register_commands.h"
 #include "protocol/register_map.h"
 #include "protocol/transfer.h"
-#include "operations/apply_settings.h"
 #include "resources/dialog_updown.h"
 
 namespace qdr::ui {
@@ -82,7 +81,7 @@ void CqdrconfiguratorDlg::OnWriteCurrent() {
     const WaitCursor cursor;
     status = WriteCurrents(activeInterface, deviceAddress, modeValue, channelCurrents, &controlLeftWithBit7);
   }
-  const QString driver = QString::fromStdString(DeviceListText(deviceAddress >> 1));
+  const QString driver = SelectedDriverText();
   if (status == TransferDone) {
     SayOnMessageLine(QStringLiteral("Currents written to %1").arg(driver));
     return;
@@ -111,7 +110,7 @@ void CqdrconfiguratorDlg::OnReadCurrent() {
   }
   ShowCurrentCodes(codes);
   wait.SetPosition(2);
-  SayOnMessageLine(QStringLiteral("Currents read from %1").arg(QString::fromStdString(DeviceListText(deviceAddress >> 1))));
+  SayOnMessageLine(QStringLiteral("Currents read from %1").arg(SelectedDriverText()));
 }
 
 void CqdrconfiguratorDlg::OnChannelCountSelChange() {

@@ -50,7 +50,7 @@ void CqdrconfiguratorDlg::OnDeviceSelChange() {
   if (activeInterface == nullptr) return;
   if (!MayDropLoaded()) {
     // the list goes back to the driver the loaded configuration waits for
-    deviceCombo->setCurrentIndex(deviceCombo->findText(QString::fromStdString(DeviceListText(deviceAddress >> 1))));
+    deviceCombo->setCurrentIndex(deviceCombo->findText(SelectedDriverText()));
     return;
   }
   const std::string text = deviceCombo->currentText().toStdString();
@@ -81,7 +81,7 @@ bool CqdrconfiguratorDlg::ReadDeviceInfo(bool resetFirst) {
   const ReadOutResult result = resetFirst ? ResetAndReadOut(activeInterface, deviceAddress, readOut, progress)
                                           : ReadOut(activeInterface, deviceAddress, readOut, true, progress);
   if (result.Ok()) {
-    SayOnMessageLine(QStringLiteral("Read from %1").arg(QString::fromStdString(DeviceListText(deviceAddress >> 1))));
+    SayOnMessageLine(QStringLiteral("Read from %1").arg(SelectedDriverText()));
     return true;
   }
 

@@ -144,6 +144,8 @@ class CqdrconfiguratorDlg : public QDialog {
 
   // The message line: what the last action did.
   void SayOnMessageLine(const QString& text);
+  // The selected driver as the device list names it: "20 (8bit: 40)".
+  QString SelectedDriverText() const;
   // How a write that acts at once went, `what` it did in words ("Channel 2 off"). Done:
   // `what` on the message line, true. Failed: "<what> did not go through: <why>" there,
   // false, and the caller shows again what the driver holds; a module that failed takes the

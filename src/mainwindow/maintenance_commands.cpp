@@ -75,7 +75,7 @@ void CqdrconfiguratorDlg::OnTestChannels() {
                 QStringLiteral("Test channels"), Buttons::Ok, Icon::Error);
     return;
   }
-  SayOnMessageLine(QStringLiteral("Channels of %1 tested").arg(QString::fromStdString(DeviceListText(deviceAddress >> 1))));
+  SayOnMessageLine(QStringLiteral("Channels of %1 tested").arg(SelectedDriverText()));
   ShowMessage(this, QString::fromStdString(ChannelTestMessage(result)), QStringLiteral("Test channels"), Buttons::Ok,
               Icon::Warning);
 }
@@ -95,7 +95,7 @@ void CqdrconfiguratorDlg::OnIdentifyDevice() {
   }
   // the driver is as it was, so the controls still show it; the user saw it blink
   if (result.Ok()) {
-    SayOnMessageLine(QStringLiteral("Identified %1").arg(QString::fromStdString(DeviceListText(address7))));
+    SayOnMessageLine(QStringLiteral("Identified %1").arg(SelectedDriverText()));
     return;
   }
   ShowMessage(this, IdentifyWarning(result, address7), QStringLiteral("Identify device"), Buttons::Ok, Icon::Warning);
@@ -133,16 +133,14 @@ void CqdrconfiguratorDlg::Broadcast(std::uint8_t modeBits) {
     return;
   }
   // the tab stays: what the selected driver runs with is not known
-  if (!result.sent) {
-    SayOnMessageLine(QStringLiteral("%1 did not go out on the bus").arg(command));
+  if (ModuleFailed(result.status)) {
+    SayOnMessageLine(result.sent ? QStringLiteral("%1 went out on the bus; then the interface module stopped answering")
+                                       .arg(command)
+                                 : QStringLiteral("%1 did not go out on the bus").arg(command));
     LoseModule(result.status);
     return;
   }
   SayOnMessageLine(QStringLiteral("%1 went out on the bus; the selected driver did not answer afterwards").arg(command));
-  if (ModuleFailed(result.status)) {
-    LoseModule(result.status);
-    return;
-  }
   ShowMessage(this,
               QStringLiteral("%1 went out to every driver on the bus, but %2 afterwards.\r\n"
                              "The window still shows the mode it knew. Search again to see which drivers answer.")

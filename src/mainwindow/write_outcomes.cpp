@@ -8,11 +8,16 @@
 #include "mainwindow/status_panes.h"
 #include "operations/operation_status.h"
 #include "platform/prompter.h"
+#include "protocol/device_identity.h"
 
 namespace qdr::ui {
 
 void CqdrconfiguratorDlg::SayOnMessageLine(const QString& text) {
   statusBar->SetText(StatusPanes::kMessagePane, text);
+}
+
+QString CqdrconfiguratorDlg::SelectedDriverText() const {
+  return QString::fromStdString(DeviceListText(deviceAddress >> 1));
 }
 
 bool CqdrconfiguratorDlg::ReportWrite(TransferStatus status, const QString& what) {

@@ -121,28 +121,32 @@ class MaintenanceCommandsTest : public QObject {
 
   // A broadcast that failed leaves the tab at the mode the window knew, and speaks of the bus.
   void aFailedBroadcastKeepsTheTabAndSpeaksOfTheBus_data() {
-    QTest::addColumn<bool>("moduleGone");
+    QTest::addColumn<int>("moduleGoneAt");  // reports from now; 0: the selected driver leaves instead
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("text");
     QTest::newRow("selected driver gone")
-        << false << "All to DMX went out on the bus; the selected driver did not answer afterwards"
+        << 0 << "All to DMX went out on the bus; the selected driver did not answer afterwards"
         << "Error during operation"
         << "All to DMX went out to every driver on the bus, but the Quadrel at 20 (8bit: 40) did not answer "
            "afterwards.\r\nThe window still shows the mode it knew. Search again to see which drivers answer.";
-    QTest::newRow("module gone") << true << "All to DMX did not go out on the bus" << "Interface lost"
-                                 << "The interface module stopped answering: it took no request.\r\nThe window is no "
-                                    "longer connected. Check the module and its cable, then choose Connect.";
+    const QString lost = QStringLiteral(
+        "The interface module stopped answering: it took no request.\r\nThe window is no longer connected. Check the "
+        "module and its cable, then choose Connect.");
+    QTest::newRow("module gone") << 1 << "All to DMX did not go out on the bus" << "Interface lost" << lost;
+    QTest::newRow("module gone after the general call")
+        << 3 << "All to DMX went out on the bus; then the interface module stopped answering" << "Interface lost" << lost;
   }
   void aFailedBroadcastKeepsTheTabAndSpeaksOfTheBus() {
-    QFETCH(bool, moduleGone);
+    QFETCH(int, moduleGoneAt);
     QFETCH(QString, line);
     QFETCH(QString, caption);
     QFETCH(QString, text);
     WindowOnBench window;
     auto& dialog = *window.dialog;
+    const bool moduleGone = moduleGoneAt != 0;
     if (moduleGone)
-      window.Module().SetFaults(0, window.Module().Reports() + 1);
+      window.Module().SetFaults(0, window.Module().Reports() + static_cast<unsigned>(moduleGoneAt));
     else
       window.Unplug();
     Trigger(window, id::kAllToDmx);
