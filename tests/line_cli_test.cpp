@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 
 #include "cli_fixture.h"
 #include "common/atomic_file.h"
+#include "lock_holder.h"
 #include "read_text.h"
 
 namespace qdr::test {
@@ -565,7 +567,7 @@ TEST_F(Line, BadInputIsRefusedBeforeAnythingIsSentOrLogged) {
   }
 }
 
-TEST_F(Line, ALogThatIsNotALineLogOrIsInUseIsLeftAlone) {
+TEST_F(Line, ALogThatIsNotALineLogIsLeftAlone) {
   ASSERT_EQ(WriteFileAtomically(log_, "name,value\nx,1\n"), "");
   CliResult result = RunLine({});
   EXPECT_EQ(result.status, 1);
@@ -573,18 +575,68 @@ TEST_F(Line, ALogThatIsNotALineLogOrIsInUseIsLeftAlone) {
   EXPECT_EQ(Text(log_), "name,value\nx,1\n");
   EXPECT_TRUE(result.Written().empty());
 
-  ASSERT_EQ(WriteFileAtomically(log_, std::string(kHeader) + "\n"), "");
-  const int held = ::open(log_.c_str(), O_RDONLY);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  result = RunLine({});
-  ::close(held);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "quadrelctl: " + log_ + ": another line run is writing this log\n");
-  EXPECT_TRUE(result.Written().empty());
-
   result = Run({"line", recipe_});
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err.substr(0, 34), "quadrelctl: line needs --log FILE:");
+}
+
+// A run refused because another process holds the bench or the log leaves no trace: no log
+// made, no header or line end added to one that is there.
+TEST_F(Line, ARunRefusedForABenchOrALogInUseLeavesTheLogAsItWas) {
+  const std::string cut = std::string(kHeader) + "\n2026-12-15T10:00:00Z,L1,ann,00001234,A1000000,1.1";
+  const std::string benchInUse = "the simulated bench {B} is in use by process {P} (line_cli_test); waited 2 s for it";
+  struct Case {
+    const char* name;
+    bool benchHeld;                  // else the log is held
+    std::optional<std::string> log;  // the log before the run; none when unset
+    std::vector<std::string> said;   // stderr's lines after "quadrelctl: ", {B} the bench, {L} the log, {P} the holder
+  };
+  const std::vector<Case> cases = {
+      {"bench in use, no log yet", true, std::nullopt, {benchInUse}},
+      {"bench in use, an empty log", true, "", {benchInUse}},
+      {"bench in use, a log cut short",
+       true,
+       cut,
+       {"{L}: line 2 was cut short while it was written (a power cut, a full disk); what it gives counts, and the next "
+        "row starts on a line of its own",
+        benchInUse}},
+      {"log in use", false, std::string(kHeader) + "\n", {"{L}: another line run is writing this log"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(log_);
+    if (c.log) {
+      ASSERT_EQ(WriteFileAtomically(log_, *c.log), "");
+    }
+    pid_t holder = -1;
+    int held = -1;
+    if (c.benchHeld) {
+      holder = HoldElsewhere(bench_);
+      ASSERT_GT(holder, 0);
+    } else {
+      held = ::open(log_.c_str(), O_RDONLY);
+      ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    }
+    const CliResult result = RunLine({});
+    if (holder > 0) EndHolder(holder);
+    if (held >= 0) ::close(held);
+
+    std::string said;
+    for (std::string line : c.said) {
+      for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{B}", bench_}, {"{L}", log_},
+                                        {"{P}", std::to_string(holder)}})
+        for (std::size_t at; (at = line.find(mark)) != std::string::npos;) line.replace(at, mark.size(), value);
+      said += "quadrelctl: " + line + "\n";
+    }
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, said);
+    EXPECT_EQ(result.out, "");
+    if (c.log) {
+      EXPECT_EQ(Text(log_), *c.log);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(log_));
+    }
+  }
 }
 
 }  // namespace

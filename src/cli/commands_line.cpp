@@ -173,6 +173,11 @@ int Line(Session& session) {
   }
   std::vector<ViakitHandle> jigs;
   if (const int status = session.ChooseModules(jigs); status != kOk) return status;
+  // the modules are this run's: only now is a new log made, or a header or line end written
+  if (const std::string error = log.Begin(history); !error.empty()) {
+    session.Out().Error(error);
+    return kFailed;
+  }
   std::vector<std::string> jigNames;
   for (std::size_t i = 0; i < jigs.size(); ++i) jigNames.push_back(JigName(jigs[i], i));
 

@@ -135,32 +135,70 @@ LineLogWriter::~LineLogWriter() {
 }
 
 std::string LineLogWriter::Open(const std::string& path, LineLogHistory& history) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
-  if (fd < 0) return SystemError(path);
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const bool busy = errno == EWOULDBLOCK;
-    const std::string reason = busy ? path + ": another line run is writing this log" : SystemError(path);
-    ::close(fd);
-    return reason;
-  }
-  std::string text;
-  std::string error;
-  if (!ReadOpenFile(fd, path, kLineLogFile, text, error) || !ParseLineLog(text, path, history, error)) {
-    ::close(fd);
-    return error;
-  }
-  fd_ = fd;
   path_ = path;
-  if (text.empty()) {
-    if (std::string reason = WriteAndSync(std::string(kLineLogHeader) + "\n"); !reason.empty()) return reason;
+  const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0) return Take(fd, history);
+  if (errno != ENOENT) return SystemError(path);
+  // a new log is made by Begin; a folder that could not take it refuses the run now
+  if (::access(FolderOf(path).c_str(), W_OK | X_OK) != 0) return SystemError(path);
+  history = LineLogHistory{};
+  needsHeader_ = true;
+  needsLineEnd_ = false;
+  return {};
+}
+
+std::string LineLogWriter::Begin(LineLogHistory& history) {
+  bool made = false;
+  if (fd_ < 0) {
+    int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+    made = fd >= 0;
+    // another run made it since Open: it is taken and read as any log that was there
+    if (fd < 0 && errno == EEXIST) fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) return SystemError(path_);
+    // a log just made may already be taken by a run that found it there: it is that run's
+    if (std::string reason = Take(fd, history); !reason.empty()) return reason;
+  }
+  if (needsHeader_) {
+    if (std::string reason = WriteAndSync(std::string(kLineLogHeader) + "\n"); !reason.empty()) {
+      // a log this run made and could not start is not left behind half-written
+      if (made) {
+        (void)::unlink(path_.c_str());
+        ::close(fd_);
+        fd_ = -1;
+      }
+      return reason;
+    }
+    needsHeader_ = false;
     // a new file's name must reach the disk too, or a power cut can lose the whole log
-    if (const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    if (const int dir = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
       (void)::fsync(dir);
       ::close(dir);
     }
     return {};
   }
-  if (history.cutShort) return WriteAndSync("\n");
+  if (needsLineEnd_) {
+    if (std::string reason = WriteAndSync("\n"); !reason.empty()) return reason;
+    needsLineEnd_ = false;
+  }
+  return {};
+}
+
+std::string LineLogWriter::Take(int fd, LineLogHistory& history) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool busy = errno == EWOULDBLOCK;
+    const std::string reason = busy ? path_ + ": another line run is writing this log" : SystemError(path_);
+    ::close(fd);
+    return reason;
+  }
+  std::string text;
+  std::string error;
+  if (!ReadOpenFile(fd, path_, kLineLogFile, text, error) || !ParseLineLog(text, path_, history, error)) {
+    ::close(fd);
+    return error;
+  }
+  fd_ = fd;
+  needsHeader_ = text.empty();
+  needsLineEnd_ = history.cutShort;
   return {};
 }
 

@@ -66,19 +66,30 @@ class LineLogWriter {
   LineLogWriter(const LineLogWriter&) = delete;
   LineLogWriter& operator=(const LineLogWriter&) = delete;
 
-  // Opens (or creates) the log at path for appending, takes it for this process, and reads
-  // what it holds into history. A new or empty log gets the header; a cut-short one a line
-  // end. Returns "" or the reason, naming the path; nothing is written to a log refused.
+  // Opens the log at path for appending, takes it for this process, and reads what it
+  // holds into history; a log not there yet (an empty history) is only checked for a folder
+  // that can take it. Nothing is written and nothing made, so a run refused after Open
+  // leaves no trace in the log. Returns "" or the reason, naming the path.
   [[nodiscard]] std::string Open(const std::string& path, LineLogHistory& history);
+
+  // Readies the log for rows once the run goes ahead: makes and takes a log that was not
+  // there at Open (reading into history what another run may have written to it since),
+  // and gives a new or empty log its header, a cut-short one a line end. Returns "" or the
+  // reason; a log made here that could not get its header is removed again.
+  [[nodiscard]] std::string Begin(LineLogHistory& history);
 
   // Appends the row and waits until it is on the disk. Returns "" or the reason.
   [[nodiscard]] std::string Append(const LineLogRow& row);
 
  private:
+  // Locks fd's log for this process and reads it into history; fd is closed on a refusal.
+  [[nodiscard]] std::string Take(int fd, LineLogHistory& history);
   [[nodiscard]] std::string WriteAndSync(const std::string& text);
 
   int fd_ = -1;
   std::string path_;
+  bool needsHeader_ = false;   // the log is new or empty
+  bool needsLineEnd_ = false;  // the log ends in a cut-short row
 };
 
 }  // namespace qdr::files
