@@ -364,7 +364,7 @@ TEST(BenchFile, MalformedInputsGiveClearErrors) {
        "bench.json: timeouts: expected \"real\" or \"instant\", got \"fast\""},
       {R"({"interfaces": [7]})", "bench.json: interfaces[0]: expected an object, got 7"},
       {WithDevice(R"("address": 32.0)"),
-       at + ".address: expected a 7-bit address 0x01..0x7F, got 32.0"},
+       at + ".address: expected a whole number, written without a fraction or exponent, got 32.0"},
       {WithDevice(R"("address": "32")"),
        at + ".address: expected a 7-bit address 0x01..0x7F, got \"32\" (numbers in quotes are "
             "hex and start with 0x)"},

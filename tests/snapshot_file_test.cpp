@@ -81,6 +81,41 @@ TEST(SnapshotFile, RefusesWhatIsNotASnapshot) {
   }
 }
 
+// Every number is a whole number as the snapshot writes it, the version too.
+TEST(SnapshotFile, NumbersAreWholeNumbersAsWritten) {
+  const std::string good = files::SnapshotText(Example());
+  const std::string whole = "expected a whole number, written without a fraction or exponent, got ";
+  const std::string settings = "a.json: modules[0].drivers[0].settings.";
+  const struct {
+    std::string from, to, error;
+  } cases[] = {
+      {R"("version": 1)", R"("version": 1.0)", "a.json: version: " + whole + "1.0"},
+      {R"("version": 1)", R"("version": 1e0)", "a.json: version: " + whole + "1e0"},
+      {R"("version": 1)", R"("version": 10E-1)", "a.json: version: " + whole + "10E-1"},
+      {R"("start_slot": 300)", R"("start_slot": 300.0)", settings + "start_slot: " + whole + "300.0"},
+      {"[350, 350, 500, 80]", "[350, 3.5e2, 500, 80]", settings + "currents_mA[1]: " + whole + "3.5e2"},
+      {R"("start_slot": 300)", R"("start_slot": 18446744073709551616)",
+       settings + "start_slot: expected a whole number that fits in 64 bits, got 18446744073709551616"},
+  };
+  for (const auto& c : cases) {
+    std::string text = good;
+    const auto at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, c.from.size(), c.to);
+    InstallationSnapshot read;
+    std::string error;
+    EXPECT_FALSE(files::ParseSnapshot(text, "a.json", read, error)) << c.to;
+    EXPECT_EQ(error, c.error) << c.to;
+  }
+  // as written, a whole number reads; "-0" is one
+  InstallationSnapshot read;
+  std::string error;
+  std::string text = good;
+  text.replace(text.find("[0, 4095, 291, 2048]"), 20, "[-0, 4095, 291, 2048]");
+  ASSERT_TRUE(files::ParseSnapshot(text, "a.json", read, error)) << error;
+  EXPECT_EQ(read, Example());
+}
+
 TEST(InstallationDiff, AReplacementIsComparedWithTheDriverItReplaces) {
   const InstallationSnapshot saved = Example();
   InstallationSnapshot live = saved;

@@ -40,15 +40,29 @@ std::string NameRefusal(std::string_view name) {
   return {};
 }
 
+bool IsPlainDecimal(std::string_view text) {
+  if (text.empty() || (text.size() > 1 && text[0] == '0')) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 }  // namespace
 
 bool ParseNumber(std::string_view text, long min, long max, int& value) {
+  if (!IsPlainDecimal(text)) return false;
   long number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return false;
+  if (error != std::errc() || end != text.data() + text.size()) return false;
   if (number < min || number > max) return false;
   value = static_cast<int>(number);
   return true;
+}
+
+std::string NotNumberText(std::string_view text) {
+  std::string shown = "not \"" + std::string(text) + "\"";
+  if (!IsPlainDecimal(text)) shown += "; numbers are plain decimal digits, without a sign, blanks or a leading zero";
+  return shown;
 }
 
 bool ParseAddress(std::string_view text, int& address7) {
@@ -88,7 +102,7 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
       if (!TakeValue(arg, "--interface", argc, argv, i, value, error)) return error;
       // as many as the kit lists: the number is checked against them once they are found
       if (!ParseNumber(value, 1, std::numeric_limits<int>::max(), out.interfaceIndex))
-        return "--interface takes a module number from 1, as \"interfaces\" lists them, not \"" + value + "\"";
+        return "--interface takes a module number from 1, as \"interfaces\" lists them, " + NotNumberText(value);
     } else if (Named(arg, "--device")) {
       if (!TakeValue(arg, "--device", argc, argv, i, value, error)) return error;
       if (value.rfind("sn:", 0) == 0) {
@@ -112,7 +126,7 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
       if (!TakeValue(arg, "--seconds", argc, argv, i, value, error)) return error;
       secondsGiven = true;
       if (!ParseNumber(value, 1, 3600, out.seconds))
-        return "--seconds takes a whole number of seconds, 1..3600, not \"" + value + "\"";
+        return "--seconds takes a whole number of seconds, 1..3600, " + NotNumberText(value);
     } else if (Named(arg, "--setup")) {
       if (!TakeValue(arg, "--setup", argc, argv, i, value, error)) return error;
       if (value.empty()) return "--setup needs the modules' USB vendor id in hex";
@@ -129,7 +143,7 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
       if (!TakeValue(arg, "--count", argc, argv, i, value, error)) return error;
       int count = 0;
       if (!ParseNumber(value, 1, 1000000, count))
-        return "--count takes a number of drivers, 1..1000000, not \"" + value + "\"";
+        return "--count takes a number of drivers, 1..1000000, " + NotNumberText(value);
       out.count = count;
     } else if (Named(arg, "--log")) {
       if (!TakeValue(arg, "--log", argc, argv, i, value, error)) return error;
@@ -156,6 +170,8 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
       out.all = true;
     } else if (arg == "--verify") {
       out.verify = true;
+    } else if (arg == "--strict") {
+      out.strict = true;
     } else if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
       return "unknown option " + std::string(arg);
     } else if (out.command.empty()) {
@@ -165,8 +181,8 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
     }
   }
   if (out.help) return {};
-  if ((out.all || out.verify) && out.command != "apply")
-    return std::string(out.all ? "--all" : "--verify") + " goes with apply only";
+  if ((out.all || out.verify || out.strict) && out.command != "apply")
+    return std::string(out.all ? "--all" : out.verify ? "--verify" : "--strict") + " goes with apply only";
   if ((out.dryRun || !out.replace.empty()) && out.command != "restore")
     return std::string(out.dryRun ? "--dry-run" : "--replace") + " goes with restore only";
   if (secondsGiven && out.command != "identify") return "--seconds goes with identify only";

@@ -27,6 +27,7 @@ struct Options {
   bool version = false;
   bool all = false;               // apply
   bool verify = false;            // apply
+  bool strict = false;            // apply: refuse a file whose values its reading bends
   bool dryRun = false;            // restore
   std::string replace;            // restore --replace SERIAL, eight upper-case hex digits
   int seconds = 10;               // identify
@@ -53,7 +54,16 @@ bool ParseAddress(std::string_view text, int& address7);
 // the eight upper-case digits the tool shows ("12345678").
 bool ParseSerial(std::string_view text, std::string& serial);
 
-// A decimal whole number within min..max.
+// A number as every numeric argument and option value takes it: plain decimal digits,
+// without a sign, blanks or a leading zero ("0" itself is one), within min..max. "010",
+// "+5", "-0", " 5" and "1e1" are refused, so no text is read as another number than it
+// shows (010 is 8 to a reader of octal). Addresses and serials are hex (ParseAddress,
+// ParseSerial).
 bool ParseNumber(std::string_view text, long min, long max, int& value);
+
+// How a refusal of a number ends: not "TEXT", and when TEXT is not written as ParseNumber
+// takes numbers, the rule: not "010"; numbers are plain decimal digits, without a sign,
+// blanks or a leading zero.
+std::string NotNumberText(std::string_view text);
 
 }  // namespace qdr::cli

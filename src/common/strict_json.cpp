@@ -70,6 +70,9 @@ class DocumentBuilder {
   std::string duplicatePath;
   std::string duplicateKey;
   bool tooDeep = false;         // stopped at an array or object nested too deep
+  bool notWhole = false;        // stopped at a number that is not a whole one: notWholePath, notWholeText
+  std::string notWholePath;
+  std::string notWholeText;     // as written
   bool syntaxError = false;     // stopped at a syntax error: errorPosition, errorText
   std::size_t errorPosition = 0;  // bytes read, the last one included
   std::string errorText;
@@ -78,8 +81,13 @@ class DocumentBuilder {
   bool boolean(bool value) { return Put(Json(value)); }
   bool number_integer(Json::number_integer_t value) { return Put(Json(value)); }
   bool number_unsigned(Json::number_unsigned_t value) { return Put(Json(value)); }
-  bool number_float(Json::number_float_t value, const Json::string_t&) {
-    return Put(Json(value));
+  // Numbers are whole numbers as written: 1, not 1.0 or 1e0, and no whole number that
+  // does not fit in 64 bits (the parser would keep it as an approximation).
+  bool number_float(Json::number_float_t, const Json::string_t& text) {
+    notWhole = true;
+    notWholePath = PathOfNext();
+    notWholeText = text;
+    return false;
   }
   bool string(Json::string_t& value) { return Put(Json(std::move(value))); }
   bool binary(Json::binary_t& value) { return Put(Json::binary(std::move(value))); }
@@ -144,6 +152,14 @@ class DocumentBuilder {
   bool Close() {
     open_.pop_back();
     return true;
+  }
+
+  // the path of the value that comes next
+  std::string PathOfNext() const {
+    if (open_.empty()) return "";
+    const Container& container = open_.back();
+    const std::string path = PathOfInnermost();
+    return container.value->is_array() ? ElementPath(path, container.value->size()) : MemberPath(path, container.key);
   }
 
   std::string PathOfInnermost() const {
@@ -243,6 +259,15 @@ bool ReadStrictJson(std::string_view text, const std::string& name, Json& out,
       const std::string& path = builder.duplicatePath;
       error = name + ": " + (path.empty() ? "" : path + ": ") + "key " +
               QuotedKey(builder.duplicateKey) + " is given twice";
+      return false;
+    }
+    if (builder.notWhole) {
+      const std::string& path = builder.notWholePath;
+      const std::string& number = builder.notWholeText;
+      const bool digitsOnly = number.find_first_of(".eE") == std::string::npos;
+      error = name + ": " + (path.empty() ? "" : path + ": ") + "expected a whole number" +
+              (digitsOnly ? " that fits in 64 bits" : ", written without a fraction or exponent") + ", got " +
+              Shorten(number, kShownLength);
       return false;
     }
     if (builder.tooDeep) {

@@ -1,7 +1,8 @@
 #pragma once
 // Reading hand-written JSON strictly: a key given twice in one object is refused instead
-// of the last one silently winning, and a syntax error names the line and column where it
-// is. The wording of faults is shared with whoever reads the document's content, so that
+// of the last one silently winning, every number is a whole number written as one (the
+// files' numbers count things: 1, never 1.0 or 1e0), and a syntax error names the line and
+// column where it is. The wording of faults is shared with whoever reads the document's content, so that
 // all messages about one file name places and show values alike.
 #include <cstddef>
 #include <nlohmann/json_fwd.hpp>
@@ -26,6 +27,11 @@ inline constexpr std::size_t kMaxJsonDepth = 64;
 //     JSON is text" (the whole text is always read, nothing after a NUL is ignored);
 //   - arrays and objects nested deeper than kMaxJsonDepth: "a.json: arrays and objects
 //     nested deeper than 64 levels";
+//   - a number that is not a whole number as written (a fraction or an exponent, 1.0 or
+//     1e0 for 1) or does not fit in 64 bits: the path of the value (see MemberPath) and the
+//     number as written, "a.json: items[0].count: expected a whole number, written without
+//     a fraction or exponent, got 1.0", "... expected a whole number that fits in 64 bits,
+//     got 18446744073709551616";
 //   - a key given twice: the path of its object (MemberPath) and the key (QuotedKey),
 //     "a.json: items[0]: key \"name\" is given twice", at the top level
 //     "a.json: key \"name\" is given twice".

@@ -56,7 +56,10 @@ bool LoadConfiguration(const std::string& path, ConfigurationValues& out, std::s
   ConfigurationValues values;
   for (const auto& key : kKeys) {
     const auto text = document.Get(kConfigurationSection, key.name);
-    if (!text) found.missingKeys.emplace_back(key.name);
+    if (text)
+      found.texts.emplace(key.name, *text);
+    else
+      found.missingKeys.emplace_back(key.name);
     key.put(values, ProfileTextToInt(text.value_or("0")));
   }
   if (coverage != nullptr) *coverage = std::move(found);

@@ -7,6 +7,8 @@
 // lines, byte-order mark, line ends) is the user's and is kept as it is when saving.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +29,13 @@ struct ConfigurationValues {
   bool operator==(const ConfigurationValues&) const = default;
 };
 
-// What a file held of a configuration: whether it has the setup section, and which of the
-// thirteen keys it lacks, in the order above.
+// What a file held of a configuration: whether it has the setup section, which of the
+// thirteen keys it lacks, in the order above, and the text of each key it gives, as
+// IniDocument::Get gives it (before it was read as a number).
 struct ConfigurationCoverage {
   bool hasSection = false;
   std::vector<std::string> missingKeys;
+  std::map<std::string, std::string, std::less<>> texts;  // by the key's name as above
 };
 
 // Reads the configuration file at path, each key as readProfileInt reads it (from one

@@ -8,7 +8,6 @@
 #include "files/configuration_check.h"
 #include "files/ini_document.h"
 #include "files/profile.h"
-#include "protocol/register_map.h"
 
 namespace qdr::files {
 namespace {
@@ -25,44 +24,6 @@ struct ChannelWord {
 constexpr std::array<ChannelWord, 4> kChannelWords = {
     {{"any", ExpectedChannel::Any}, {"OK", ExpectedChannel::Ok}, {"Open", ExpectedChannel::Open},
      {"Off", ExpectedChannel::Off}}};
-
-// A value of the setup section and what a line sends of it: the window bounds a current
-// and cuts a level to 12 bits without a word, but a line must not program a driver with
-// something other than its recipe says.
-struct SetupRange {
-  std::string_view key;
-  int min;
-  int max;
-  const char* what;
-};
-constexpr std::array<SetupRange, 11> kSetupRanges = {{
-    {"mode_0", 0, 255, "a register value, 0..255"},
-    {"mode_1", 0, 255, "a register value, 0..255"},
-    {"dimm_ch1", reg::kMinLevel, reg::kMaxLevel, "a level, 0..4095"},
-    {"dimm_ch2", reg::kMinLevel, reg::kMaxLevel, "a level, 0..4095"},
-    {"dimm_ch3", reg::kMinLevel, reg::kMaxLevel, "a level, 0..4095"},
-    {"dimm_ch4", reg::kMinLevel, reg::kMaxLevel, "a level, 0..4095"},
-    {"current_ch1", reg::kMinCurrentCode, reg::kMaxCurrentCode, "a current code, 16..200 (80..1000 mA)"},
-    {"current_ch2", reg::kMinCurrentCode, reg::kMaxCurrentCode, "a current code, 16..200 (80..1000 mA)"},
-    {"current_ch3", reg::kMinCurrentCode, reg::kMaxCurrentCode, "a current code, 16..200 (80..1000 mA)"},
-    {"current_ch4", reg::kMinCurrentCode, reg::kMaxCurrentCode, "a current code, 16..200 (80..1000 mA)"},
-    {"address_dmx", reg::kFirstStartSlot, reg::kLastStartSlot, "a DMX start slot, 1..509"},
-}};
-
-// A whole decimal number as the window writes it ("%d"): an optional minus sign and digits,
-// nothing else. The window's reading takes "0x0F" for 0 and "2048.9 lux" for 2048; a line
-// does not guess.
-std::optional<long> StrictDecimal(std::string_view text) {
-  const bool negative = !text.empty() && text.front() == '-';
-  if (negative) text.remove_prefix(1);
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  long value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return negative ? -value : value;
-}
 
 }  // namespace
 
@@ -122,29 +83,30 @@ ExpectedTest DefaultExpectedTest(std::uint8_t mode0) {
 
 bool LoadLineRecipe(const std::string& path, LineRecipe& out, std::string& error) {
   LineRecipe recipe;
-  if (!LoadConfigurationForDriver(path, recipe.values, error, recipe.warning)) return false;
+  std::vector<BentValue> bent;
+  if (!LoadConfigurationForDriver(path, recipe.values, error, recipe.warning, &bent)) return false;
+  // every value the line writes must be there, in decimal and in its range: the window
+  // bounds a current and cuts a level to 12 bits without a word, but a line must not
+  // program a driver with something other than its recipe says; a recipe is refused,
+  // never bounded
+  if (!bent.empty()) {
+    const BentValue& first = bent.front();
+    const std::string where = path + ": [setup] " + first.key;
+    switch (first.fault) {
+      case BentValue::Fault::kMissing: error = where + " is missing; a recipe takes " + first.takes; break;
+      case BentValue::Fault::kNotDecimal:
+        error = where + " is \"" + first.text + "\"; a recipe takes " + first.takes + ", in decimal";
+        break;
+      case BentValue::Fault::kOutOfRange:
+        error = where + " is " + (first.number ? std::to_string(*first.number) : first.text) + "; a recipe takes " +
+                first.takes;
+        break;
+    }
+    return false;
+  }
   std::string content;
   if (!ReadWholeFile(path, kProfileFile, content, error)) return false;
   const IniDocument document(content);
-  // every value the line writes must be there, in decimal and in its range: a recipe is
-  // refused, never bounded
-  for (const auto& range : kSetupRanges) {
-    const std::string where = path + ": [setup] " + std::string(range.key);
-    const auto text = document.Get(kConfigurationSection, range.key);
-    if (!text) {
-      error = where + " is missing; a recipe takes " + range.what;
-      return false;
-    }
-    const std::optional<long> value = StrictDecimal(*text);
-    if (!value) {
-      error = where + " is \"" + *text + "\"; a recipe takes " + range.what + ", in decimal";
-      return false;
-    }
-    if (*value < range.min || *value > range.max) {
-      error = where + " is " + std::to_string(*value) + "; a recipe takes " + range.what;
-      return false;
-    }
-  }
   const std::string where = path + ": [line] ";
   const std::vector<std::string> keys = document.Keys(kLineSection);
   for (auto key = keys.begin(); key != keys.end(); ++key) {

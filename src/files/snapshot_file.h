@@ -16,7 +16,8 @@
 // address is the 7-bit address; serial the driver's eight hex digits; firmware its four
 // version digits; control, options and channel_config the registers 0x0B, 0x0C and 0x11
 // (channel_config only for drivers that have it, firmware 1100 on); currents in mA (5 mA
-// per code); levels and start_slot as read.
+// per code); levels and start_slot as read. Every number, version included, is a whole
+// number written as one: 1, not 1.0 or 1e0 (ReadStrictJson).
 #include <string>
 
 #include "operations/snapshot.h"
