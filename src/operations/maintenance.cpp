@@ -1,5 +1,7 @@
 #include "operations/maintenance.h"
 
+#include <algorithm>
+
 #include "kit/kit_backend.h"
 #include "operations/levels.h"
 #include "operations/operation_status.h"
@@ -52,6 +54,38 @@ BroadcastResult BroadcastModeKeepingSelected(ViakitHandle handle, std::uint8_t m
     }
   }
   result.status = failure.Status();
+  return result;
+}
+
+std::vector<int> CheckedBroadcast::Silent() const {
+  std::vector<int> silent;
+  for (const int address7 : before.found)
+    if (std::find(answering.begin(), answering.end(), address7) == answering.end()) silent.push_back(address7);
+  return silent;
+}
+
+CheckedBroadcast BroadcastModeAndCheck(ViakitHandle handle, std::uint8_t modeBits,
+                                       const std::optional<SelectedDriver>& selected,
+                                       const std::function<bool(int address7, bool found)>& scanStep) {
+  CheckedBroadcast result;
+  result.before = ScanBus(handle, [&](int address7, bool found) { return !scanStep || scanStep(address7, found); });
+  if (result.before.moduleStopped || result.before.stopped) return result;
+  result.broadcast = BroadcastModeKeepingSelected(handle, modeBits, selected);
+  result.status = result.broadcast.status;
+  if (result.status != TransferDone) return result;
+  // the selected driver answered its own check just now
+  const int selected7 = selected ? selected->address8 >> 1 : 0;
+  if (selected) result.answering.push_back(selected7);
+  for (const int address7 : result.before.found) {
+    if (address7 == selected7) continue;
+    const TransferStatus status = ConfirmDriver(handle, static_cast<std::uint8_t>(address7 * 2));
+    if (status == TransferDone) result.answering.push_back(address7);
+    if (status != TransferDone && status != TransferNoAnswer) {
+      result.status = status;
+      break;
+    }
+  }
+  std::sort(result.answering.begin(), result.answering.end());
   return result;
 }
 

@@ -4,9 +4,12 @@
 // own channel enables.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "kit/viakit.h"
+#include "operations/bus_scan.h"
 #include "operations/read_out.h"
 
 namespace qdr {
@@ -44,5 +47,33 @@ struct BroadcastResult {
 // says only that the module passed it on.
 BroadcastResult BroadcastModeKeepingSelected(ViakitHandle handle, std::uint8_t modeBits,
                                              const std::optional<SelectedDriver>& selected);
+
+// A broadcast that says who took it.
+struct CheckedBroadcast {
+  ScanResult before;          // the scan before the broadcast
+  BroadcastResult broadcast;  // not sent (sent false) when the scan ended early
+  // 7-bit addresses, rising, of the drivers found before that answer afterwards: the
+  // selected driver by its own check, each other one by a probe (up to three, as after a
+  // write). A driver not found before is not counted: the bus is scanned only once.
+  std::vector<int> answering;
+  // TransferDone, or the first failure of the module or of the selected driver: the
+  // broadcast's, else a probe afterwards that got no reply through the module (the probes
+  // stop there, and answering holds those done before it)
+  TransferStatus status = TransferDone;
+
+  // The drivers found before that no longer answer, rising; meant for a status of
+  // TransferDone, when every driver found was probed.
+  [[nodiscard]] std::vector<int> Silent() const;
+};
+
+// The broadcast with a count of the drivers that answer afterwards: the bus is scanned
+// first (scanStep sees each address, as ScanBus's step; nothing is sent when the scan ends
+// early), then BroadcastModeKeepingSelected, then each driver the scan found is probed
+// again, so the last exchange with every driver comes after the broadcast. After the
+// broadcast that is one probe per driver that answers, three per one that does not,
+// instead of a whole scan.
+CheckedBroadcast BroadcastModeAndCheck(ViakitHandle handle, std::uint8_t modeBits,
+                                       const std::optional<SelectedDriver>& selected,
+                                       const std::function<bool(int address7, bool found)>& scanStep = {});
 
 }  // namespace qdr

@@ -2,8 +2,8 @@
 // the window and its twin command in quadrelctl on the same bench, and the drivers receive
 // the same reports, one for one. Where quadrelctl deliberately differs, the row says so:
 // it probes the driver it is given with --device, it reads a register where the window
-// has a mirror, it confirms a write with a closing probe, and reading a driver out writes
-// nothing back.
+// has a mirror, it confirms a write with a closing probe, it scans the bus before a
+// broadcast, and reading a driver out writes nothing back.
 #include <QAction>
 #include <QFile>
 #include <QCheckBox>
@@ -40,6 +40,14 @@ namespace {
 
 const QString kProbe20 = Padded("03 02 41");
 const QStringList kRead0B = {Padded("02 C2 40 0B"), Padded("03 01 41")};
+
+// a probe of every address, 1..127, as a scan sends them
+QStringList ScanProbes() {
+  QStringList probes;
+  for (int address = 1; address <= 127; ++address)
+    probes << Padded(QStringLiteral("03 02 %1").arg(address * 2 + 1, 2, 16, QLatin1Char('0')).toUpper());
+  return probes;
+}
 
 BenchConfig OneDriver() {
   BenchConfig bench;
@@ -116,10 +124,11 @@ class FrontEndsTest : public QObject {
     QTest::newRow("reset") << OneDriver()
                            << WindowAction([](CqdrconfiguratorDlg& d) { d.MenuAction(id::kSoftReset)->trigger(); })
                            << QStringList{"--device", "20", "reset"} << QStringList{} << QStringList{kProbe20};
+    // quadrelctl scans the bus before the broadcast, to tell how many drivers answer after it
     QTest::newRow("broadcast") << OneDriver()
                                << WindowAction([](CqdrconfiguratorDlg& d) { d.MenuAction(id::kAllToDmx)->trigger(); })
                                << QStringList{"--device", "20", "broadcast", "dmx"} << QStringList{}
-                               << (QStringList{kProbe20} << kRead0B);
+                               << (QStringList{kProbe20} << kRead0B << ScanProbes());
     // the window switches to the sequence tab first; quadrelctl reads register 0x0B for
     // the copy the window took at that switch
     static const QTemporaryDir files;
