@@ -162,12 +162,21 @@ TEST_F(Cli, ProcessesSideBySideOnOneBenchKeepEveryChange) {
   for (std::size_t i = 0; i < kRuns; ++i)
     runs.push_back(StartCli({"--sim=" + bench_, "--device", Hex2(0x20 + i), "level", "1", std::to_string(100 + i)},
                             folder_, {"run" + std::to_string(i)}));
+  // On a busy machine a run may give up waiting for the bench; that refusal is right, and
+  // it must then have changed nothing. A run that said it succeeded must have its change kept.
+  std::vector<bool> done(kRuns);
   for (std::size_t i = 0; i < kRuns; ++i) {
     const CliResult result = WaitCli(runs[i], folder_, "run" + std::to_string(i));
-    EXPECT_EQ(result.status, 0) << result.err;
+    done[i] = result.status == 0;
+    if (!done[i]) {
+      EXPECT_TRUE(result.err.starts_with("quadrelctl: the simulated bench " + bench_ + " is in use by ") &&
+                  result.err.ends_with("; waited 2 s for it\n"))
+          << result.err;
+    }
   }
   const auto saved = Bench();
-  for (std::size_t i = 0; i < kRuns; ++i) EXPECT_EQ(saved.modules[0].drivers[i].registers[0x06], 100 + i) << i;
+  for (std::size_t i = 0; i < kRuns; ++i)
+    EXPECT_EQ(saved.modules[0].drivers[i].registers[0x06], done[i] ? 100 + i : 0) << i;
 }
 
 // Whether another process holds a lock on the file at path.

@@ -116,13 +116,6 @@ TEST_F(Cli, ApplyStoresTheDriversOwnChannelConfiguration) {
   }
 }
 
-TEST_F(Cli, BroadcastGoesToTheGeneralCallAddressWithoutAScan) {
-  const CliResult result = Run({"--yes", "broadcast", "dali"});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.Written(), (Text{kOn, "> p1 02 C3 00 0B 2F 00 00 00", kOff}));
-  EXPECT_EQ(result.out, "All to DALI sent.\n");
-}
-
 TEST_F(Cli, SetAddressNeedsExactlyOneDriver) {
   CliResult result = Run({"--yes", "set-address", "30"});
   ASSERT_EQ(result.status, 0) << result.err;
@@ -441,6 +434,79 @@ INSTANTIATE_TEST_SUITE_P(
                       LeavingCase{"broadcast", {"broadcast", "i2c"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A broadcast goes to the general-call address between a scan and a probe of each driver
+// it found, and says how many answer afterwards; nobody answering is a failure, whether
+// the bus was empty or its drivers left.
+TEST_F(Cli, BroadcastSaysHowManyDriversAnswerAfterIt) {
+  const std::string kAllToDmx = "> p1 02 C3 00 0B 1F 00 00 00";
+  const auto saidOf = [](const CliResult& result) {  // stderr without the trace
+    std::string said;
+    for (const std::string& line : SplitLines(result.err))
+      if (line.rfind("> ", 0) != 0 && line.rfind("< ", 0) != 0) said += line + "\n";
+    return said;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> drivers;  // their 7-bit addresses
+    std::vector<bool> leave;            // the drivers that leave right after the broadcast
+    int status;
+    std::string out;
+    std::string said;  // stderr without the trace
+  } cases[] = {
+      {"two drivers", {0x20, 0x3C}, {false, false}, 0, "All to DMX 512 sent. 2 drivers answer.\n", ""},
+      {"one of two leaving", {0x20, 0x3C}, {false, true}, 0, "All to DMX 512 sent. 1 driver answers.\n",
+       "quadrelctl: note: 3C (8bit: 78) answered before the broadcast but not afterwards\n"},
+      {"the only driver leaving", {0x20}, {true}, 1, "",
+       "quadrelctl: All to DMX 512 went out on the bus, but no Quadrel answers afterwards; 20 (8bit: 40) answered "
+       "before it\n"},
+      {"nobody on the bus", {}, {}, 1, "",
+       "quadrelctl: All to DMX 512 went out on the bus, but no Quadrel answers afterwards; none answered before it "
+       "either\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::BenchConfig config = Bench();
+    config.modules[0].drivers.clear();
+    for (const std::uint8_t address : c.drivers) config.modules[0].drivers.push_back(MakeDriver(address));
+    UseBench(config);
+    // the exchanges: the scan, the broadcast, a probe of each driver found
+    const CliResult clean = Run({"--yes", "broadcast", "dmx"});
+    Text expected = {kOn};
+    for (int address = 1; address <= 127; ++address) {
+      char probe[40];
+      std::snprintf(probe, sizeof probe, "> p1 03 02 %02X 00 00 00 00 00", address * 2 + 1);
+      expected.push_back(probe);
+    }
+    expected.push_back(kAllToDmx);
+    for (const std::uint8_t address : c.drivers) expected.push_back(expected[address]);  // its scan probe
+    expected.push_back(kOff);
+    EXPECT_EQ(clean.Written(), expected);
+
+    const auto reports = Reports(clean);
+    const auto broadcast = std::find(reports.begin(), reports.end(), kAllToDmx);
+    ASSERT_NE(broadcast, reports.end());
+    for (std::size_t i = 0; i < c.drivers.size(); ++i)
+      if (c.leave[i]) DriverIn(config, i).unplugAfter = static_cast<unsigned>(broadcast - reports.begin()) + 2;
+    UseBench(config);
+    const CliResult result = Run({"--yes", "broadcast", "dmx"});
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(saidOf(result), c.said);
+    const sim::BenchConfig after = Bench();
+    for (const auto& driver : after.modules[0].drivers) EXPECT_EQ(driver.registers[0x0B], 0x1F) << "took the broadcast";
+  }
+  // a module that goes mute during the scan before: nothing is sent
+  sim::BenchConfig config = Bench();
+  config.modules[0].muteAfter = 2;
+  UseBench(config);
+  const CliResult mute = Run({"--yes", "broadcast", "dmx"});
+  EXPECT_EQ(mute.status, 1);
+  const Text written = mute.Written();
+  EXPECT_EQ(std::count(written.begin(), written.end(), kAllToDmx), 0);
+  EXPECT_EQ(saidOf(mute), "quadrelctl: the interface module stopped answering during the scan before the broadcast; "
+                         "it was stopped after 3 probes without a reply, and All to DMX 512 was not sent\n");
+}
+
 // A module that goes mute during a scan: three probes without a reply end it, with the
 // drivers found so far listed and the failure in the exit status.
 TEST_F(Cli, AScanWhoseModuleGoesMuteFails) {
@@ -500,7 +566,11 @@ TEST_F(Cli, ApplyAllVerifyReportsEachDriver) {
   EXPECT_EQ(result.out.substr(0, 64),
             "20 (8bit: 40)  12345678  ok\n21 (8bit: 42)  00000021  ok\n22 (8bit");
   EXPECT_NE(result.out.find("22 (8bit: 44)  00000022  failed\n"), std::string::npos) << result.out;
-  EXPECT_EQ(result.err, "quadrelctl: the configuration did not reach every Quadrel\n");
+  EXPECT_EQ(result.err, "quadrelctl: warning: " + file +
+                            ": [setup] current_ch1 is 10, not a current code, 16..200 (80..1000 mA); apply writes 80 "
+                            "mA\nquadrelctl: warning: " + file +
+                            ": [setup] current_ch4 is 250, not a current code, 16..200 (80..1000 mA); apply writes "
+                            "1000 mA\nquadrelctl: the configuration did not reach every Quadrel\n");
 
   const auto saved = Bench();
   const auto& first = saved.modules[0].drivers[0];

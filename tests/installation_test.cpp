@@ -143,6 +143,13 @@ TEST_F(Installation, DiffReportsMissingNewAndMovedDrivers) {
             std::string::npos)
       << json.out;
   EXPECT_NE(json.out.find(R"("complete":false)"), std::string::npos);
+
+  // a dry run tells a script what the restore would exit with
+  const CliResult dry = Run({"restore", snapshot_, "--dry-run"});
+  EXPECT_EQ(dry.status, 1);
+  EXPECT_TRUE(dry.err.ends_with("\nquadrelctl: the restore would not restore the installation in full\n"));
+  EXPECT_TRUE(DataWrites(dry).empty());
+  EXPECT_EQ(Run({"restore", snapshot_, "--yes"}).status, 1);
 }
 
 TEST_F(Installation, AReplacementAloneOnItsBusTakesTheOldDriversPlace) {
@@ -331,28 +338,34 @@ TEST_F(Installation, IdentifyPutsTheDriverBackAsItWas) {
   EXPECT_EQ(after.stored, before.stored);  // never stored
 }
 
+// Ctrl+C while the driver blinks, and while it is being put back: either way it is back as
+// it was and the run says it was stopped. The bench sends the signal at a report.
 TEST_F(Installation, IdentifyPutsTheDriverBackAfterCtrlC) {
-  sim::BenchConfig config = Bench();
-  config.instantTimeouts = false;
-  UseBench(config);
-  const sim::DriverState before = Bench().modules.at(0).drivers.at(0);
-  const pid_t pid =
-      StartCli({"--sim=" + bench_, "--trace", "--interface", "1", "--device", "20", "identify", "--seconds", "60"}, folder_);
-  // once the driver is at full, the user presses Ctrl+C
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  bool atFull = false;
-  while (!atFull && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    atFull = Text(folder_ + "/run.stderr").find("06 FF 0F") != std::string::npos;
+  const sim::BenchConfig config = Bench();
+  const sim::DriverState before = config.modules.at(0).drivers.at(0);
+  const std::vector<std::string> args = {"--interface", "1", "--device", "20", "identify", "--seconds", "60"};
+  const CliResult clean = Run({"--interface", "1", "--device", "20", "identify", "--seconds", "1"});
+  std::vector<std::string> reports;
+  for (std::size_t at = 0, end = 0; (end = clean.err.find('\n', at)) != std::string::npos; at = end + 1)
+    if (clean.err[at] == '>' || clean.err[at] == '<') reports.push_back(clean.err.substr(at, end - at));
+  const auto numberOf = [&](const char* start, bool last) {
+    unsigned number = 0;
+    for (unsigned i = 1; i <= reports.size(); ++i)
+      if (reports[i - 1].starts_with(start) && (number == 0 || last)) number = i;
+    return number;
+  };
+  for (const unsigned at : {numberOf("> p1 02 C4 40 06 FF 0F", false), numberOf("> p1 02 C3 40 0B 1A", true)}) {
+    ASSERT_NE(at, 0u);
+    sim::BenchConfig interrupted = config;
+    interrupted.modules.at(0).interruptAt = {at};
+    UseBench(interrupted);
+    const CliResult stopped = Run(args);
+    EXPECT_EQ(stopped.status, 0) << stopped.err;
+    EXPECT_EQ(stopped.out, "Stopped; the Quadrel at 20 (8bit: 40) is back as it was.\n") << at;
+    const sim::DriverState after = Bench().modules.at(0).drivers.at(0);
+    EXPECT_EQ(after.registers, before.registers);
+    EXPECT_EQ(after.stored, before.stored);
   }
-  ASSERT_EQ(::kill(pid, SIGINT), 0);
-  EXPECT_TRUE(atFull);
-  const CliResult stopped = WaitCli(pid, folder_);
-  EXPECT_EQ(stopped.status, 0) << stopped.err;
-  EXPECT_EQ(stopped.out, "Stopped; the Quadrel at 20 (8bit: 40) is back as it was.\n");
-  const sim::DriverState after = Bench().modules.at(0).drivers.at(0);
-  EXPECT_EQ(after.registers, before.registers);
-  EXPECT_EQ(after.stored, before.stored);
 }
 
 }  // namespace

@@ -79,6 +79,9 @@ struct ModuleConfig {
   // module or a busy USB host; the replies after them wait their turn.
   unsigned lateReplyTo = 0;
   unsigned lateReplyMs = 0;
+  // At each of these reports (ascending) the bench sends its own process SIGINT, as a
+  // user's Ctrl+C at that point of an operation; empty: never.
+  std::vector<unsigned> interruptAt;
 
   bool operator==(const ModuleConfig&) const = default;
 };

@@ -246,6 +246,8 @@ class BenchReader {
           return false;
       } else if (key == "usb_interfaces") {
         if (!ReadUsbInterfaces(value, at, module.usbInterfaces)) return false;
+      } else if (key == "interrupt_at") {
+        if (!ReadInterruptAt(value, at, module.interruptAt)) return false;
       } else if (key == "block_reply_bytes") {
         // its range depends on the product, checked once that is known
         if (!Number(value, at, 0, std::numeric_limits<unsigned>::max(), "a number of data bytes",
@@ -306,6 +308,22 @@ class BenchReader {
           (!numbers.empty() && item.get<int>() <= numbers.back()))
         return Expected(path, what, value);
       numbers.push_back(item.get<int>());
+    }
+    out = std::move(numbers);
+    return true;
+  }
+
+  // Report numbers 1..4294967295 in ascending order, at least one.
+  bool ReadInterruptAt(const Json& value, const std::string& path, std::vector<unsigned>& out) {
+    const char* what = "report numbers 1..4294967295 in ascending order, at least one";
+    if (!value.is_array() || value.empty()) return Expected(path, what, value);
+    std::vector<unsigned> numbers;
+    for (const Json& item : value) {
+      if (!item.is_number_unsigned() || item.get<std::uint64_t>() == 0 ||
+          item.get<std::uint64_t>() > std::numeric_limits<unsigned>::max() ||
+          (!numbers.empty() && item.get<unsigned>() <= numbers.back()))
+        return Expected(path, what, value);
+      numbers.push_back(item.get<unsigned>());
     }
     out = std::move(numbers);
     return true;
@@ -585,6 +603,7 @@ std::string SerializeBench(const BenchConfig& config) {
     }
     if (module.blockReplyBytes != 0) object["block_reply_bytes"] = module.blockReplyBytes;
     if (!module.usbInterfaces.empty()) object["usb_interfaces"] = module.usbInterfaces;
+    if (!module.interruptAt.empty()) object["interrupt_at"] = module.interruptAt;
     OrderedJson devices = OrderedJson::array();
     for (const DriverState& driver : module.drivers) devices.push_back(DeviceObject(driver, driverIndex++));
     if (Written(module.omitted, "devices", module.drivers.empty())) object["devices"] = std::move(devices);

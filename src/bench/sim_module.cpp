@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "protocol/report_layout.h"
@@ -35,6 +36,12 @@ bool SimModule::Valid(int pipe, int size) const {
 // A USB module moves one report per frame, and its frames tick whatever the host does:
 // sleeping until the tick, not for a frame's length, keeps the sleeps' overshoot from
 // adding up over a long run of reports.
+void SimModule::CountReport() {
+  ++reports_;
+  line_.Step(reports_);
+  if (std::binary_search(config_.interruptAt.begin(), config_.interruptAt.end(), reports_)) std::raise(SIGINT);
+}
+
 void SimModule::Pause() {
   if (timing_.reportLatencyUs == 0) return;
   const std::chrono::microseconds frame(timing_.reportLatencyUs);

@@ -89,10 +89,7 @@ class SimModule {
       if (OnBus(driver)) visit(driver);
     if (SimDriver* jig = line_.Jig(); jig && OnBus(*jig)) visit(*jig);
   }
-  void CountReport() {
-    ++reports_;
-    line_.Step(reports_);
-  }
+  void CountReport();
   void Run(const std::uint8_t* report);
   void RunWrite(const std::uint8_t* report);
   void RunRead(const std::uint8_t* report);

@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "cli/interrupt_guard.h"
 #include "files/configuration_check.h"
 #include "operations/apply_settings.h"
+#include "protocol/device_identity.h"
 #include "protocol/register_map.h"
 
 namespace qdr::cli {
@@ -45,6 +47,14 @@ int StartOnDevice(Session& session, int& address7) {
   return session.ResolveDevice(address7);
 }
 
+std::string DriverText(int address7) { return "the Quadrel at " + DeviceListText(address7); }
+
+int AfterUnit(Session& session, int address7, int status) {
+  if (!InterruptGuard::Interrupted()) return status;
+  session.Out().Error("interrupted; the writes into " + DriverText(address7) + " were finished first");
+  return kFailed;
+}
+
 int Confirmed(Session& session, const char* question) {
   switch (session.Out().Confirm(question)) {
     case Console::Answer::Yes: return kOk;
@@ -56,14 +66,31 @@ int Confirmed(Session& session, const char* question) {
   return kUsage;
 }
 
+int CheckDriverConfiguration(Session& session, const std::string& file, const std::string& warning,
+                             const std::vector<files::BentValue>& bent) {
+  if (!warning.empty()) session.Out().Error("warning: " + warning + ", as the window reads it");
+  const bool strict = session.Opts().strict;
+  for (const auto& value : bent) {
+    if (value.fault == files::BentValue::Fault::kMissing) continue;  // the warning above names it
+    if (strict)
+      session.Out().Error(files::BentValueText(file, value));
+    else
+      session.Out().Error("warning: " + files::BentValueText(file, value) + "; apply writes " + value.written);
+  }
+  if (!strict || bent.empty()) return kOk;
+  session.Out().Error(file + " is refused: with --strict every value a store writes must be there, a plain decimal "
+                      "number in its register's range; nothing was sent");
+  return kFailed;
+}
+
 int LoadDriverConfiguration(Session& session, const std::string& file, files::ConfigurationValues& values) {
   std::string error, warning;
-  if (!files::LoadConfigurationForDriver(file, values, error, warning)) {
+  std::vector<files::BentValue> bent;
+  if (!files::LoadConfigurationForDriver(file, values, error, warning, &bent)) {
     session.Out().Error(error);
     return kFailed;
   }
-  if (!warning.empty()) session.Out().Error("warning: " + warning + ", as the window reads it");
-  return kOk;
+  return CheckDriverConfiguration(session, file, warning, bent);
 }
 
 int LoadDriverSettings(Session& session, const std::string& file, DeviceSettings& settings) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/session.h"
+#include "files/configuration_check.h"
 #include "files/configuration_file.h"
 #include "operations/device_settings.h"
 
@@ -64,16 +65,26 @@ int UsageError(Session& session, const std::string& message);
 bool ArgCount(Session& session, std::size_t count, const char* form);
 // Starts the session and finds the driver; kOk or the exit status.
 int StartOnDevice(Session& session, int& address7);
+// "the Quadrel at 20 (8bit: 40)"
+std::string DriverText(int address7);
+// The end of a command that wrote into one driver in a unit of an InterruptGuard, once
+// the unit has reported: after an interrupt it says that the driver's writes were finished
+// first and gives kFailed; otherwise status.
+int AfterUnit(Session& session, int address7, int status);
 // Asks question unless --yes was given: kOk to go on, else the exit status (the console
 // has said why).
 int Confirmed(Session& session, const char* question);
 // Reads a configuration file to put into a driver, as the window loads it: its settings
-// (LoadedSettings), and a warning on stderr for keys it lacks. kOk, or kFailed after saying
-// why the file was refused (a file without the setup section or any of its keys would put
-// zeros into the driver).
+// (LoadedSettings), a warning on stderr for keys it lacks, and one for each value the
+// reading bends (files::BentValues), with what apply writes instead. kOk, or kFailed after
+// saying why the file was refused (a file without the setup section or any of its keys
+// would put zeros into the driver; with --strict, a file with a value bent or missing).
 int LoadDriverSettings(Session& session, const std::string& file, DeviceSettings& settings);
 // The same, with the file's values as they are.
 int LoadDriverConfiguration(Session& session, const std::string& file, files::ConfigurationValues& values);
+// The words of the two for a file read: the warnings, or with --strict the refusal. kOk or kFailed.
+int CheckDriverConfiguration(Session& session, const std::string& file, const std::string& warning,
+                             const std::vector<files::BentValue>& bent);
 // "i2c", "dmx", "dali", "sequence" to the mode bits; false for anything else
 bool ParseMode(std::string_view text, std::uint8_t& bits);
 // the driver address of the 7-bit address in the 8-bit form requests carry

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "cli/interrupt_guard.h"
 #include "files/configuration_check.h"
 #include "files/sequence_file.h"
 #include "protocol/device_identity.h"
@@ -53,6 +54,10 @@ struct DriverResult {
   std::string serial;
   bool ok = false;
   std::vector<Difference> differences;
+  // an interrupt came first: nothing was written into it
+  bool notWritten = false;
+  // a third interrupt gave up its writes: it may be half-written
+  bool abandoned = false;
 };
 
 DriverResult ApplyTo(Session& session, int address7, const DeviceSettings& settings) {
@@ -93,28 +98,34 @@ int Upload(Session& session) {
   // loading a sequence stops the output (I2C mode with the driver's own channel enables,
   // all four levels at 0); the upload then puts the driver back into sequence mode. The
   // driver's register 0x0B stands for the window's copy of it.
-  std::uint8_t control = 0;
-  if (const int result = ReadControl(session, address7, control); result != kOk) return result;
-  (void)StopOutput(handle, address8, control);  // the closing probe shows whether it arrived
-  const UploadResult result = UploadAndResume(handle, address8, sequence, control, [&](int pieces) {
-    session.Out().Progress("Uploading the sequence", pieces, 64);
-  });
-  session.Out().EndProgress();
+  InterruptGuard guard;
+  UploadResult result;
+  {
+    const DriverUnit unit(guard, DriverText(address7), 1 + kStopOutputExchanges + kUploadExchanges);
+    std::uint8_t control = 0;
+    if (const int read = ReadControl(session, address7, control); read != kOk) return AfterUnit(session, address7, read);
+    (void)StopOutput(handle, address8, control);  // the closing probe shows whether it arrived
+    result = UploadAndResume(handle, address8, sequence, control, [&](int pieces) {
+      session.Out().Progress("Uploading the sequence", pieces, 64);
+    });
+    session.Out().EndProgress();
+  }
+  if (InterruptGuard::Abandoned()) return kFailed;
   if (result.status != TransferDone) {
     session.Out().Error("Errur during write operation.");
-    return session.Check(result.status, address7);
+    return AfterUnit(session, address7, session.Check(result.status, address7));
   }
   // every exchange went through, but the driver reported errors or the close did not go through
   if (!result.Stored()) {
     session.Out().Error(UploadWarningText(result));
-    return kFailed;
+    return AfterUnit(session, address7, kFailed);
   }
   session.Out().Out("Sequence overwritten.");
-  return kOk;
+  return AfterUnit(session, address7, kOk);
 }
 
 int Apply(Session& session) {
-  if (!ArgCount(session, 1, "apply FILE [--all] [--verify]")) return kUsage;
+  if (!ArgCount(session, 1, "apply FILE [--all] [--verify] [--strict]")) return kUsage;
   const std::string& file = session.Opts().args[0];
   DeviceSettings settings;
   if (const int status = LoadDriverSettings(session, file, settings); status != kOk) return status;
@@ -134,35 +145,62 @@ int Apply(Session& session) {
     targets.push_back(address7);
   }
 
+  // an interrupt lets the driver in progress finish its writes, its store and its check,
+  // and starts no further one
   std::vector<DriverResult> results;
-  for (std::size_t i = 0; i < targets.size(); ++i) {
-    if (targets.size() > 1) session.Out().Progress("Applying", static_cast<int>(i + 1), static_cast<int>(targets.size()));
-    results.push_back(ApplyTo(session, targets[i], settings));
+  {
+    InterruptGuard guard;
+    const unsigned exchanges = kApplyExchanges + (session.Opts().verify ? kReadOutExchanges : 0);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      if (InterruptGuard::Interrupted() || InterruptGuard::Abandoned()) {
+        DriverResult skipped;
+        skipped.address7 = targets[i];
+        skipped.notWritten = true;
+        results.push_back(skipped);
+        continue;
+      }
+      if (targets.size() > 1) session.Out().Progress("Applying", static_cast<int>(i + 1), static_cast<int>(targets.size()));
+      const DriverUnit unit(guard, DriverText(targets[i]), exchanges);
+      results.push_back(ApplyTo(session, targets[i], settings));
+      results.back().abandoned = InterruptGuard::Abandoned();
+    }
+    session.Out().EndProgress();
   }
-  session.Out().EndProgress();
 
   bool allOk = true;
+  UnitSummary summary;
   nlohmann::json devices = nlohmann::json::array();
   for (const auto& result : results) {
     const bool ok = result.ok && result.differences.empty();
     allOk = allOk && ok;
+    summary.Add(result.notWritten ? UnitSummary::NotWritten : result.abandoned ? UnitSummary::Abandoned
+                : ok                ? UnitSummary::Done
+                                    : UnitSummary::Failed,
+                DeviceListText(result.address7));
+    const char* state = result.notWritten ? "not written" : result.abandoned ? "abandoned" : ok ? "ok" : "failed";
     if (session.Opts().json) {
       nlohmann::json differences = nlohmann::json::array();
       for (const auto& d : result.differences)
         differences.push_back({{"register", Hex(d.reg)}, {"written", d.written}, {"read", d.read}});
-      devices.push_back({{"address", result.address7}, {"serial", result.serial}, {"ok", ok},
+      devices.push_back({{"address", result.address7}, {"serial", result.serial}, {"ok", ok}, {"result", state},
                          {"differences", differences}});
       continue;
     }
     std::string line = DeviceListText(result.address7) + "  " +
-                       (result.serial.empty() ? std::string("--------") : result.serial) + "  " +
-                       (ok ? "ok" : "failed");
+                       (result.serial.empty() ? std::string("--------") : result.serial) + "  " + state;
+    if (result.abandoned) line += ": may be half-written";
     session.Out().Out(line);
     for (const auto& d : result.differences)
       session.Out().Out("  register " + Hex(d.reg) + " reads " + std::to_string(d.read) +
                         ", written " + std::to_string(d.written));
   }
-  if (session.Opts().json) session.Out().Out(JsonText(nlohmann::json{{"file", file}, {"devices", devices}}));
+  const bool interrupted = InterruptGuard::Interrupted();
+  if (session.Opts().json)
+    session.Out().Out(JsonText(nlohmann::json{{"file", file}, {"interrupted", interrupted}, {"devices", devices}}));
+  if (interrupted) {
+    session.Out().Error("interrupted; " + summary.Text());
+    return kFailed;
+  }
   if (!allOk) session.Out().Error("the configuration did not reach every Quadrel");
   return allOk ? kOk : kFailed;
 }

@@ -9,7 +9,6 @@
 #include "cli/commands.h"
 #include "cli/interrupt_guard.h"
 #include "common/atomic_file.h"
-#include "common/file_read.h"
 #include "common/utc_time.h"
 #include "files/configuration_check.h"
 #include "files/snapshot_file.h"
@@ -87,13 +86,7 @@ std::string ChangeLine(const DriverChange& change) {
 // the 7-bit address as a number, as every --json output gives it
 nlohmann::json PlaceJson(const DriverPlace& place) { return {{"module", place.module}, {"address", place.address7}}; }
 
-int DiffSnapshot(Session& session, const std::string& file) {
-  InstallationSnapshot saved;
-  std::string error;
-  if (!files::LoadSnapshotFile(file, saved, error)) {
-    session.Out().Error(error);
-    return kFailed;
-  }
+int DiffSnapshot(Session& session, const std::string& file, const InstallationSnapshot& saved) {
   std::vector<ViakitHandle> modules;
   InstallationSnapshot live;
   if (const int status = ReadInstallation(session, modules, live); status != kOk) return status;
@@ -122,9 +115,7 @@ int DiffSnapshot(Session& session, const std::string& file) {
   return diff.Complete() ? kOk : kFailed;
 }
 
-int DiffConfiguration(Session& session, const std::string& file) {
-  files::ConfigurationValues values;
-  if (const int status = LoadDriverConfiguration(session, file, values); status != kOk) return status;
+int DiffConfiguration(Session& session, const std::string& file, const files::ConfigurationValues& values) {
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
   const ConfigurationComparison comparison = CompareWithConfiguration(session.Handle(), Address8(address7), values);
@@ -148,15 +139,6 @@ int DiffConfiguration(Session& session, const std::string& file) {
                                          : "The Quadrel at " + DeviceListText(address7) + " differs from " + file + ".");
   }
   return comparison.Equal() ? kOk : kFailed;
-}
-
-// A snapshot document starts with its brace; a configuration file never does.
-bool IsSnapshotFile(const std::string& file) {
-  std::string text, error;
-  if (!ReadWholeFile(file, FileKind{"file", 16u << 20}, text, error)) return false;
-  // a byte-order mark before the brace is still JSON, and its parser says what it makes of it
-  const auto first = text.find_first_not_of(" \t\r\n", text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0);
-  return first != std::string::npos && text[first] == '{';
 }
 
 std::string SettingsLine(const DeviceSettings& s, bool withChannelConfig) {
@@ -294,11 +276,31 @@ int Snapshot(Session& session) {
 int Diff(Session& session) {
   if (!ArgCount(session, 1, "diff SNAPSHOT.json | diff CONFIG.cfg [--device ADDR]")) return kUsage;
   const std::string& file = session.Opts().args[0];
-  if (!IsSnapshotFile(file)) return DiffConfiguration(session, file);
-  if (session.Opts().device || !session.Opts().deviceSerial.empty())
-    return UsageError(session, file + " is a snapshot of the whole bus: diff compares every driver in it, so "
-                                      "--device goes only with a configuration file");
-  return DiffSnapshot(session, file);
+  // a file is what it reads as, each reader with its own limits and its own reasons
+  InstallationSnapshot saved;
+  std::string snapshotError;
+  if (files::LoadSnapshotFile(file, saved, snapshotError)) {
+    if (session.Opts().device || !session.Opts().deviceSerial.empty())
+      return UsageError(session, file + " is a snapshot of the whole bus: diff compares every driver in it, so "
+                                        "--device goes only with a configuration file");
+    return DiffSnapshot(session, file, saved);
+  }
+  files::ConfigurationValues values;
+  std::string configurationError, warning;
+  std::vector<files::BentValue> bent;
+  if (files::LoadConfigurationForDriver(file, values, configurationError, warning, &bent)) {
+    if (const int status = CheckDriverConfiguration(session, file, warning, bent); status != kOk) return status;
+    return DiffConfiguration(session, file, values);
+  }
+  // a file that cannot be read at all (missing, a folder, no permission) is one reason
+  if (snapshotError == configurationError) {
+    session.Out().Error(snapshotError);
+    return kFailed;
+  }
+  session.Out().Error(file + " is neither a snapshot nor a configuration file");
+  session.Out().Error("as a snapshot: " + snapshotError);
+  session.Out().Error("as a configuration file: " + configurationError);
+  return kFailed;
 }
 
 int Restore(Session& session) {
@@ -355,26 +357,52 @@ int Restore(Session& session) {
     session.Out().Error("nothing was written");
     return kFailed;
   }
-  if (dryRun) {
-    session.Out().Out("Dry run: nothing was written.");
-    return kOk;
-  }
   if (targets.empty()) {
     session.Out().Error("no driver of " + file + " is on the bus; nothing was written");
     return kFailed;
   }
+  if (dryRun) {
+    // the dry run's status is the one the restore would have, short of the bus failing
+    session.Out().Out("Dry run: nothing was written.");
+    if (!complete) session.Out().Error("the restore would not restore the installation in full");
+    return complete ? kOk : kFailed;
+  }
   if (const int status = Confirmed(session, kRestoreQuestion); status != kOk) return status;
-  const auto results = RestoreDrivers(modules, targets, [&](std::size_t i) {
-    session.Out().Progress("Restoring", static_cast<int>(i + 1), static_cast<int>(targets.size()));
-  });
-  session.Out().EndProgress();
+  // an interrupt lets the driver in progress finish its writes, its store and its read-back,
+  // and starts no further one
+  std::vector<RestoreResult> results;
+  {
+    InterruptGuard guard;
+    results = RestoreDrivers(modules, targets, [&](std::size_t i) {
+      guard.EndUnit();
+      if (InterruptGuard::Interrupted()) return false;
+      session.Out().Progress("Restoring", static_cast<int>(i + 1), static_cast<int>(targets.size()));
+      guard.BeginUnit(DriverText(targets[i].live.address7) + " (" + targets[i].saved.serial + ")",
+                      kWriteAndVerifyExchanges);
+      return true;
+    });
+    guard.EndUnit();
+    session.Out().EndProgress();
+  }
   bool allOk = complete;
+  UnitSummary summary;
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    const RestoreResult& result = results[i];
     const std::string who = targets[i].saved.serial + "  " +
                             PlaceText({live.modules[targets[i].module].serial, targets[i].live.address7});
+    if (i >= results.size()) {
+      allOk = false;
+      summary.Add(UnitSummary::NotWritten, targets[i].saved.serial);
+      session.Out().Out("not done " + who + ": interrupted before its writes; nothing was written");
+      continue;
+    }
+    const RestoreResult& result = results[i];
     allOk = allOk && result.Ok();
-    if (!result.otherSerial.empty()) {
+    const bool abandoned = InterruptGuard::Abandoned() && i + 1 == results.size();
+    summary.Add(abandoned ? UnitSummary::Abandoned : result.Ok() ? UnitSummary::Done : UnitSummary::Failed,
+                targets[i].saved.serial);
+    if (abandoned) {
+      session.Out().Out("abandoned " + who + ": may be half-written");
+    } else if (!result.otherSerial.empty()) {
       session.Out().Out("failed   " + who + ": " + result.otherSerial + " answers there now; nothing was written");
     } else if (result.status != TransferDone) {
       session.Out().Out("failed   " + who + ": " + FailureText(result.status, targets[i].live.address7));
@@ -384,6 +412,10 @@ int Restore(Session& session) {
     } else {
       session.Out().Out("restored " + who + ": stored and read back");
     }
+  }
+  if (InterruptGuard::Interrupted()) {
+    session.Out().Error("interrupted; " + summary.Text());
+    return kFailed;
   }
   if (!allOk) session.Out().Error("the installation was not restored in full");
   return allOk ? kOk : kFailed;
@@ -417,7 +449,9 @@ int Identify(Session& session) {
     session.Out().Error(FailureText(result.status, address7) + " while it showed itself; it is back as it was");
     return kFailed;
   }
-  session.Out().Out(std::string(result.stopped ? "Stopped; the" : "The") + " Quadrel at " + DeviceListText(address7) +
+  // a signal that came after the last step, while the driver was put back, stopped it too
+  const bool stopped = result.stopped || InterruptGuard::Interrupted();
+  session.Out().Out(std::string(stopped ? "Stopped; the" : "The") + " Quadrel at " + DeviceListText(address7) +
                     " is back as it was.");
   return kOk;
 }

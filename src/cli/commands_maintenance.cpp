@@ -1,8 +1,10 @@
 // Commands that act on the driver as a whole or on every driver of the bus.
 #include "cli/commands.h"
+#include "cli/interrupt_guard.h"
 #include "bench/sim_backend.h"
 #include "protocol/device_identity.h"
 #include "operations/address_change.h"
+#include "operations/bus_scan.h"
 #include "operations/maintenance.h"
 #include "operations/store.h"
 #include "protocol/register_map.h"
@@ -21,10 +23,16 @@ int Store(Session& session) {
   if (const int status = Confirmed(session, kStoreQuestion); status != kOk) return status;
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
-  const TransferStatus status = StoreSettings(session.Handle(), Address8(address7), std::nullopt).status;
-  if (const int result = session.Check(status, address7); result != kOk) return result;
+  InterruptGuard guard;
+  TransferStatus status = TransferDone;
+  {
+    const DriverUnit unit(guard, DriverText(address7), kStoreExchanges);
+    status = StoreSettings(session.Handle(), Address8(address7), std::nullopt).status;
+  }
+  if (InterruptGuard::Abandoned()) return kFailed;
+  if (const int result = session.Check(status, address7); result != kOk) return AfterUnit(session, address7, result);
   session.Out().Out("Write to Quadrel successfully");
-  return kOk;
+  return AfterUnit(session, address7, kOk);
 }
 
 int Reset(Session& session) {
@@ -62,13 +70,43 @@ int Broadcast(Session& session) {
     if (const int status = ReadControl(session, address7, control); status != kOk) return status;
     selected = SelectedDriver{Address8(address7), control};
   }
-  const BroadcastResult result = BroadcastModeKeepingSelected(session.Handle(), bits, selected);
-  if (result.status != TransferDone) {
+  const CheckedBroadcast result = BroadcastModeAndCheck(session.Handle(), bits, selected, [&](int address, bool) {
+    session.Out().Progress("Scanning the I2C bus", address, report::kLastAddress7);
+    return true;
+  });
+  session.Out().EndProgress();
+  const std::string command = std::string("All to ") + ModeText(bits);
+  if (result.before.moduleStopped) {
+    session.Out().Error("the interface module stopped answering during the scan before the broadcast; it was stopped "
+                        "after " + std::to_string(kModuleFailuresToStop) + " probes without a reply, and " + command +
+                        " was not sent");
+    return kFailed;
+  }
+  if (result.broadcast.status != TransferDone) {
     if (selected) return session.Check(result.status, address7);
     session.Out().Error("the broadcast did not go through the interface module");
     return kFailed;
   }
-  session.Out().Out(std::string("All to ") + ModeText(bits) + " sent.");
+  if (result.status != TransferDone) {
+    session.Out().Error(command + " went out on the bus; then the interface module stopped answering");
+    return kFailed;
+  }
+  const auto list = [](const std::vector<int>& addresses) {
+    std::string text;
+    for (const int address : addresses) text += (text.empty() ? "" : ", ") + DeviceListText(address);
+    return text;
+  };
+  const std::vector<int> silent = result.Silent();
+  if (result.answering.empty()) {
+    session.Out().Error(command + " went out on the bus, but no Quadrel answers afterwards; " +
+                        (silent.empty() ? "none answered before it either" : list(silent) + " answered before it"));
+    return kFailed;
+  }
+  if (!silent.empty())
+    session.Out().Error("note: " + list(silent) + " answered before the broadcast but not afterwards");
+  const std::size_t count = result.answering.size();
+  session.Out().Out(command + " sent. " + std::to_string(count) +
+                    (count == 1 ? " driver answers." : " drivers answer."));
   return kOk;
 }
 
@@ -97,18 +135,24 @@ int SetAddress(Session& session) {
   }
   // as in the window, the question comes once the one driver is known
   if (const int status = Confirmed(session, kAddressQuestion); status != kOk) return status;
-  const TransferStatus status = ChangeAddress(session.Handle(), newAddress);
+  InterruptGuard guard;
+  TransferStatus status = TransferDone;
+  {
+    const DriverUnit unit(guard, DriverText(found[0]), kAddressChangeExchanges);
+    status = ChangeAddress(session.Handle(), newAddress);
+  }
+  if (InterruptGuard::Abandoned()) return kFailed;
   if (status == TransferNoAnswer) {
     session.Out().Error("no Quadrel answers at " + DeviceListText(newAddress) + " after the change");
-    return kFailed;
+    return AfterUnit(session, found[0], kFailed);
   }
   if (status != TransferDone) {
     session.Out().Error("An error ocured, please try again.");
-    return kFailed;
+    return AfterUnit(session, found[0], kFailed);
   }
   session.Out().Out("It was assigned a new I2C address.");
   session.Out().Out(DeviceListText(newAddress));
-  return kOk;
+  return AfterUnit(session, found[0], kOk);
 }
 
 int PowerCycle(Session& session) {

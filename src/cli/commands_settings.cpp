@@ -1,5 +1,6 @@
 // Commands that change one setting of the driver, each as the window's control does it.
 #include "cli/commands.h"
+#include "cli/interrupt_guard.h"
 #include "operations/operation_status.h"
 #include "operations/write_currents.h"
 #include "protocol/device_identity.h"
@@ -81,7 +82,7 @@ int Channel(Session& session) {
   int channel = 0;
   bool on = false;
   if (!ParseNumber(session.Opts().args[0], 1, reg::kChannelCount, channel))
-    return UsageError(session, "channel: N is 1..4, not \"" + session.Opts().args[0] + "\"");
+    return UsageError(session, "channel: N is 1..4, " + NotNumberText(session.Opts().args[0]));
   if (!ParseOnOff(session.Opts().args[1], on))
     return UsageError(session, "channel: say on or off, not \"" + session.Opts().args[1] + "\"");
   int address7 = 0;
@@ -102,21 +103,27 @@ int Current(Session& session) {
     if (!ParseNumber(text, reg::kMinMilliamps, reg::kMaxMilliamps, milliamperes) ||
         milliamperes % reg::kMilliampsPerCode != 0)
       return UsageError(session, "current: channel " + std::to_string(i + 1) +
-                                     " takes 80..1000 mA in steps of 5, not \"" + text + "\"");
+                                     " takes 80..1000 mA in steps of 5, " + NotNumberText(text));
     codes[i] = static_cast<std::uint8_t>(milliamperes / reg::kMilliampsPerCode);
   }
   if (const int status = Confirmed(session, kCurrentQuestion); status != kOk) return status;
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
+  InterruptGuard guard;
   std::uint8_t control = 0;
-  if (const int status = ReadControl(session, address7, control); status != kOk) return status;
   bool leftWithBit7 = false;
-  const TransferStatus status = WriteCurrents(session.Handle(), Address8(address7), control, codes, &leftWithBit7);
-  if (!leftWithBit7) return session.Check(status, address7);
+  TransferStatus status = TransferDone;
+  {
+    const DriverUnit unit(guard, DriverText(address7), 1 + kWriteCurrentsExchanges);
+    if (const int read = ReadControl(session, address7, control); read != kOk) return AfterUnit(session, address7, read);
+    status = WriteCurrents(session.Handle(), Address8(address7), control, codes, &leftWithBit7);
+  }
+  if (InterruptGuard::Abandoned()) return kFailed;
+  if (!leftWithBit7) return AfterUnit(session, address7, session.Check(status, address7));
   // the driver would take the next write to its currents, whatever sends it
   session.Out().Error(FailureText(status, address7) +
                       "; its control register 0x0B was left with bit 7 set: send the currents again, or reset it");
-  return kFailed;
+  return AfterUnit(session, address7, kFailed);
 }
 
 int Level(Session& session) {
@@ -124,9 +131,9 @@ int Level(Session& session) {
   int channel = 0;
   int value = 0;
   if (!ParseNumber(session.Opts().args[0], 1, reg::kChannelCount, channel))
-    return UsageError(session, "level: N is 1..4, not \"" + session.Opts().args[0] + "\"");
+    return UsageError(session, "level: N is 1..4, " + NotNumberText(session.Opts().args[0]));
   if (!ParseNumber(session.Opts().args[1], reg::kMinLevel, reg::kMaxLevel, value))
-    return UsageError(session, "level: VALUE is 0..4095, not \"" + session.Opts().args[1] + "\"");
+    return UsageError(session, "level: VALUE is 0..4095, " + NotNumberText(session.Opts().args[1]));
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
   const auto reg = static_cast<std::uint8_t>(reg::kLevel1 + channel - 1);
@@ -137,7 +144,7 @@ int StartSlot(Session& session) {
   if (!ArgCount(session, 1, "start-slot N")) return kUsage;
   int slot = 0;
   if (!ParseNumber(session.Opts().args[0], reg::kFirstStartSlot, reg::kLastStartSlot, slot))
-    return UsageError(session, "start-slot: N is 1..509, not \"" + session.Opts().args[0] + "\"");
+    return UsageError(session, "start-slot: N is 1..509, " + NotNumberText(session.Opts().args[0]));
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
   return session.CheckWrite(WriteDmxStartSlot(session.Handle(), Address8(address7), slot), address7);
@@ -158,7 +165,7 @@ int ChannelCount(Session& session) {
   if (!ArgCount(session, 1, "channel-count N")) return kUsage;
   int count = 0;
   if (!ParseNumber(session.Opts().args[0], reg::kMinChannelCount, reg::kMaxChannelCount, count))
-    return UsageError(session, "channel-count: N is 1..4, not \"" + session.Opts().args[0] + "\"");
+    return UsageError(session, "channel-count: N is 1..4, " + NotNumberText(session.Opts().args[0]));
   return ChangeChannelConfig(session, reg::kDaliOptionBits, static_cast<std::uint8_t>(count));
 }
 

@@ -55,16 +55,25 @@ COMMANDS
     store                           make the driver keep its settings (asks)
     reset                           reset the driver to its stored settings (asks)
     test                            run the channel test ("Channel 1: OK")
-    broadcast i2c|dmx|dali|sequence switch every driver on the bus (asks)
+    broadcast i2c|dmx|dali|sequence switch every driver on the bus (asks); the bus is
+                                    scanned first and each driver found probed after,
+                                    and the count of those that answer is given
     set-address NEW                 give the only driver on the bus a new 7-bit
                                     address 1..7F (asks)
     upload FILE                     upload a sequence file (asks)
     save FILE                       save the driver's configuration to a file
-    apply FILE [--all] [--verify]   write a configuration file into the driver and store
+    apply FILE [--all] [--verify] [--strict]
+                                    write a configuration file into the driver and store
                                     it (asks); --all: into every driver found, one result
                                     line each; --verify: read back and report differences;
                                     each driver keeps its own channel count and DALI
-                                    options (register 0x11)
+                                    options (register 0x11). The file is read as the
+                                    window reads it, and a value that reading bends (not
+                                    a plain decimal number, or outside its register's
+                                    range: current_ch1=-16 is written as 1000 mA) is
+                                    named in a warning with what is written instead;
+                                    --strict: such a value, or a missing one, refuses the
+                                    file and nothing is sent
     power-cycle                     switch the simulated drivers off and on: they lose
                                     what they did not store (--sim only)
     bench-dump FILE                 write a bench file that plays this bus: every module
@@ -81,7 +90,11 @@ COMMANDS
                                     another address. Exit 0 when equal, 1 when not
     diff CONFIG.cfg                 compare one driver (--device) with a configuration
                                     file; register 0x11 is the driver's own, as apply
-                                    keeps it
+                                    keeps it; values the reading bends are warned of as
+                                    apply warns of them. A file is a snapshot when it
+                                    reads as one, a configuration file when it reads as
+                                    one (its [setup] section); neither is refused with
+                                    the reason of each
     restore FILE [--dry-run]        write each snapshot driver's settings back into the
                                     driver with its serial, store and read back (asks);
                                     the serial is read again before each driver is
@@ -177,6 +190,24 @@ SNAPSHOT FILE
     moved | missing | new | replaced, "serial", "live_serial", "saved": {"module",
     "address"}, "live": {...}, "differences": [{"name", "snapshot", "live"}]}]}.
 
+NUMBERS
+    Numbers given on the command line (level, start-slot, channel-count, current,
+    channel N, --interface, --seconds, --count) are plain decimal digits: no sign, no
+    blanks, no leading zero; "010", "+5" and "1e1" are refused, never read as another
+    number. Addresses and serials are hex (20, 0x20). Numbers in the JSON files
+    quadrelctl reads (snapshot, bench) are whole numbers as written: 1, not 1.0 or 1e0.
+
+INTERRUPTS
+    Ctrl+C, SIGTERM or a closed terminal during store, current, set-address, upload,
+    apply or restore lets the driver in progress finish its unit (its writes, its
+    store, its closing probe or read-back; an upload its exchanges and the return to
+    sequence mode), starts no further driver, says what became of each driver
+    ("interrupted; done: ...; not written: ...") and exits 1. A second one says which
+    driver is being finished and how long that takes at most; a third abandons it:
+    no further report goes out, and the driver named may be half-written. Before the
+    writes begin (a scan, the question) the command ends at once, having written
+    nothing.
+
 EXIT STATUS
     0   success: the driver answered every read and, after a write, a closing probe
     1   the operation failed: no answer (a driver that left the bus, a module that
@@ -184,8 +215,10 @@ EXIT STATUS
         cancelled, the module in use by another process (after waiting 2 s), the
         simulated bench not written back (the run's changes are then lost), an upload
         the driver reported transfer errors for or whose closing command did not go
-        through (the driver may keep its old sequence)
-        diff: the bus or the driver differs from the file
+        through (the driver may keep its old sequence), a broadcast no driver
+        answers after, an interrupt (see INTERRUPTS)
+        diff: the bus or the driver differs from the file; restore --dry-run: the
+        restore would exit 1 (a driver of the snapshot missing or not restorable)
     2   usage error: unknown command, value out of range, confirmation refused
 
 EXAMPLES

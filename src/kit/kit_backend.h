@@ -60,4 +60,11 @@ void Pause(unsigned milliseconds);
 // the front ends' --trace. Empty: no trace.
 void SetTraceSink(std::function<void(std::string_view line)> sink);
 
+// From now on no report goes out or is read: every ViakitWrite and ViakitRead fails as on
+// a module that is gone, and nothing is traced. For a user who gives up on an operation
+// in the middle: the exchange under way ends, and the operation then fails at once
+// instead of waiting out its time-outs. Safe to call from a signal handler; lasts until
+// the process ends.
+void StopReports();
+
 }  // namespace qdr::kit

@@ -2,6 +2,7 @@
 #include "kit/viakit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -19,6 +20,9 @@ struct KitState {
   std::mutex traceMutex;  // modules used from threads of their own trace one line at a time
   std::vector<ViakitHandle> modules;  // in kit order, as listed by the last open
 };
+
+std::atomic<bool> reportsStopped{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "StopReports may be called from a signal handler");
 
 // Never destroyed: the backend closes (and the bench saves) only through ViakitClose or
 // UseBackend, not in the middle of static destruction.
@@ -82,6 +86,8 @@ void SetTraceSink(std::function<void(std::string_view line)> sink) {
   state.trace = std::move(sink);
 }
 
+void StopReports() { reportsStopped = true; }
+
 }  // namespace qdr::kit
 
 using qdr::kit::ExchangeRecord;
@@ -128,7 +134,7 @@ bool ViakitSetTimeout(ViakitHandle handle, unsigned milliseconds) {
 
 int ViakitWrite(ViakitHandle handle, int pipe, const std::uint8_t* buffer, int size) {
   const int module = ModuleIndex(handle);
-  if (module < 0 || buffer == nullptr || size <= 0) return -1;
+  if (module < 0 || buffer == nullptr || size <= 0 || qdr::kit::reportsStopped) return -1;
   const int result = State().backend->Write(handle, pipe, buffer, size);
   qdr::kit::Trace(ExchangeRecord::Direction::Written, module, pipe, buffer, size, result);
   return result;
@@ -136,7 +142,7 @@ int ViakitWrite(ViakitHandle handle, int pipe, const std::uint8_t* buffer, int s
 
 int ViakitRead(ViakitHandle handle, int pipe, std::uint8_t* buffer, int size) {
   const int module = ModuleIndex(handle);
-  if (module < 0 || buffer == nullptr || size <= 0) return -1;
+  if (module < 0 || buffer == nullptr || size <= 0 || qdr::kit::reportsStopped) return -1;
   const int result = State().backend->Read(handle, pipe, buffer, size);
   qdr::kit::Trace(ExchangeRecord::Direction::Read, module, pipe, buffer, size, result);
   return result;

@@ -40,6 +40,10 @@ struct ApplyResult {
   TransferStatus status = TransferDone;
 };
 
+// The most exchanges ApplySettings makes, for an information block read in the smallest
+// pieces a module sends.
+inline constexpr unsigned kApplyExchanges = 24;
+
 // Reads the driver's identity and, from firmware 1100 on, its channel configuration; then
 // the store after a load of settings with the channel configuration taken as above. When
 // a read fails, nothing is written.

@@ -4,10 +4,6 @@
 #include "protocol/transfer.h"
 
 namespace qdr {
-namespace {
-constexpr unsigned kReadTimeoutMs = 1000;
-}  // namespace
-
 void SetUpModule(ViakitHandle handle) {
   ViakitSetTimeout(handle, kReadTimeoutMs);
   SetI2cMode(handle, 1);

@@ -40,6 +40,9 @@ BusReadResult VisitBus(const std::vector<ViakitHandle>& modules, const BusScanSt
 BusReadResult ReadBus(const std::vector<ViakitHandle>& modules, const BusScanStep& step,
                       const DriverReadOut& onDriver);
 
+// How long a command waits for each reply.
+inline constexpr unsigned kReadTimeoutMs = 1000;
+
 // Sets a module up for a command as the window does: read time-out 1000 ms, I2C on.
 void SetUpModule(ViakitHandle handle);
 

@@ -55,6 +55,10 @@ struct ReadOutResult {
 // stops the read-out before its next exchange.
 using ReadOutProgress = std::function<bool(ReadOutStep step)>;
 
+// The most exchanges ReadOut makes, for an information block read in the smallest pieces
+// a module sends.
+inline constexpr unsigned kReadOutExchanges = 24;
+
 // Reads the driver at address8 into out (which should start empty); "Version: N" goes to
 // the debug output once the block is in. With writeModeBack the control register is
 // written back right after it was read, as the window's page switch does: the value read

@@ -88,10 +88,10 @@ RestoreResult WriteAndVerify(ViakitHandle handle, int address7, const std::strin
 
 std::vector<RestoreResult> RestoreDrivers(const std::vector<ViakitHandle>& modules,
                                           const std::vector<RestoreTarget>& targets,
-                                          const std::function<void(std::size_t target)>& step) {
+                                          const std::function<bool(std::size_t target)>& step) {
   std::vector<RestoreResult> results;
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    if (step) step(i);
+    if (step && !step(i)) break;
     const ViakitHandle handle = modules[targets[i].module];
     SetUpModule(handle);
     results.push_back(WriteAndVerify(handle, targets[i].live.address7, targets[i].saved.serial, targets[i].written,

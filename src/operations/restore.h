@@ -60,6 +60,10 @@ struct RestoreResult {
   [[nodiscard]] bool Ok() const { return status == TransferDone && otherSerial.empty() && differences.empty(); }
 };
 
+// The most exchanges WriteAndVerify makes, for an information block read in the smallest
+// pieces a module sends.
+inline constexpr unsigned kWriteAndVerifyExchanges = 48;
+
 // On a module set up for I2C, the driver at address7: its information block read first,
 // and nothing written unless it gives serial (the bus may have changed since it was read).
 // Then the ten writes of a store after a load, and the store command only when every one
@@ -70,10 +74,11 @@ struct RestoreResult {
                                            const DeviceSettings& written, bool hasChannelConfig);
 
 // Restores every target on its module (set up for I2C for its writes and switched off
-// after), hearing each before it is written. One result per target, in order.
+// after), asking step before each is written: false stops there, and the targets from it on
+// are left as they are. One result per target restored, in order.
 [[nodiscard]] std::vector<RestoreResult> RestoreDrivers(const std::vector<ViakitHandle>& modules,
                                                         const std::vector<RestoreTarget>& targets,
-                                                        const std::function<void(std::size_t target)>& step = {});
+                                                        const std::function<bool(std::size_t target)>& step = {});
 
 // Preparing a replacement: the new driver must be alone on its bus, since the address
 // change goes to the general-call address and every driver there would take it.

@@ -18,6 +18,7 @@ namespace qdr {
 // sequence tab), then the four levels 0x06..0x09 go to 0. Every write is attempted;
 // returns the first failure, else TransferDone.
 TransferStatus StopOutput(ViakitHandle handle, std::uint8_t address8, std::uint8_t savedControl);
+inline constexpr unsigned kStopOutputExchanges = 5;  // the most StopOutput makes
 
 // Register 0x0B back to the sequence mode with the channel enables of savedControl: the
 // driver starts its stored sequence by itself.
@@ -35,6 +36,9 @@ struct UploadResult {
   // Every exchange went through and the driver took the sequence without complaint.
   [[nodiscard]] bool Stored() const { return status == TransferDone && deviceErrors.empty() && !closeFailed; }
 };
+
+// The most exchanges UploadAndResume makes, whatever the sequence.
+inline constexpr unsigned kUploadExchanges = 140;
 
 // Uploads sequence (see sequence_upload.h; progress hears the pieces done), then resumes
 // the sequence mode whatever the upload gave, then probes that the driver is still there.

@@ -36,6 +36,10 @@ struct StoreOutcome {
   [[nodiscard]] bool Ok() const { return status == TransferDone; }
 };
 
+// The most exchanges StoreSettings makes without loaded settings: the store command and
+// the probes after it.
+inline constexpr unsigned kStoreExchanges = 4;
+
 // With loaded settings: "Channel Mode: XX" (their channel configuration) on the debug
 // output, then the ten writes in their order, each attempted whatever the ones before gave.
 // Then the store command (0x72 into register 0x0E), and a probe that the driver is still

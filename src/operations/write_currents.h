@@ -8,6 +8,9 @@
 
 namespace qdr {
 
+// The most exchanges WriteCurrents makes, the control byte put back included.
+inline constexpr unsigned kWriteCurrentsExchanges = 5;
+
 // Writes control (the window's copy of register 0x0B) with bit 7 set, then the four codes
 // into registers 0x02..0x05 in one request - both are sent whatever the first gave - and
 // probes that the driver is still there. The driver runs with the new currents until it is
