@@ -300,6 +300,9 @@ class InstallationCommandsTest : public QObject {
     QFETCH(QString, text);
     WindowOnBench window;
     const unsigned midway = window.Module().Reports() + 40;  // after the reads, in the third phase
+    // the reports are counted in the bench's log: a silent module leaves the window not
+    // connected, and the module it closed is gone with its own count
+    const std::size_t logged = window.bench->Log().Records().size();
     if (moduleMute)
       window.Module().SetFaults(midway, 0);
     else
@@ -310,7 +313,8 @@ class InstallationCommandsTest : public QObject {
     QCOMPARE(window.prompter.shown[0].icon, Icon::Warning);
     QCOMPARE(window.prompter.shown[0].text, text);
     // the putting back and its read-back come right after the failed write, not 7 s of blinking later
-    QVERIFY2(window.Module().Reports() < midway + 40, qPrintable(QString::number(window.Module().Reports() - midway)));
+    const std::size_t afterMidway = window.bench->Log().Records().size() - logged - 40;
+    QVERIFY2(afterMidway < 40, qPrintable(QString::number(afterMidway)));
     QCOMPARE(window.dialog->Status()->IconId(1), moduleMute ? 138 : 137);
   }
 
