@@ -57,6 +57,10 @@ TEST_F(Cli, EveryNumberOnTheCommandLineIsPlainDecimal) {
       {{"--interface={}", "scan"}, "--interface takes a module number from 1, as \"interfaces\" lists them",
        " (see quadrelctl --help)"},
       {{"line", "r.cfg", "--count", "{}"}, "--count takes a number of drivers, 1..1000000", " (see quadrelctl --help)"},
+      {{"line", "r.cfg", "--retests", "{}"}, "--retests takes the times a driver that failed may come back, 0..1000",
+       " (see quadrelctl --help)"},
+      {{"line", "r.cfg", "--stop-after-failures", "{}"},
+       "--stop-after-failures takes a number of failures in a row, 1..1000", " (see quadrelctl --help)"},
   };
   for (const auto& c : commands)
     for (const std::string number : {"010", "+2", "-0", "1e1", "2.0", " 2"}) {

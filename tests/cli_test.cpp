@@ -159,6 +159,7 @@ TEST_F(Cli, RejectedValuesAndRefusalsSendNothing) {
        "quadrelctl: --seconds takes a whole number of seconds, 1..3600, not \"0\" (see quadrelctl --help)\n"},
       {{"info", "--seconds", "5"}, 2, "quadrelctl: --seconds goes with identify only (see quadrelctl --help)\n"},
       {{"diff", "a.json", "--dry-run"}, 2, "quadrelctl: --dry-run goes with restore only (see quadrelctl --help)\n"},
+      {{"scan", "--retests", "1"}, 2, "quadrelctl: --retests goes with line only (see quadrelctl --help)\n"},
       {{"restore", "a.json", "--replace", "x"}, 2,
        "quadrelctl: --replace takes the serial of the snapshot's driver, up to 8 hex digits, not \"x\" (see "
        "quadrelctl --help)\n"},

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -30,7 +32,11 @@ constexpr const char* kRecipe =
     "dimm_ch4=1\r\ncurrent_ch1=100\r\ncurrent_ch2=70\r\ncurrent_ch3=70\r\ncurrent_ch4=70\r\naddress_i2c=32\r\n"
     "address_dmx=300\r\n";
 
-constexpr const char* kHeader = "time,station,operator,jig,serial,firmware,recipe,address,verdict,reason,duration_s";
+constexpr const char* kHeader =
+    "time,station,operator,jig,serial,firmware,recipe,address,verdict,reason,duration_s,recipe_file,tool_version";
+// the header of a log an earlier version began
+constexpr const char* kElevenColumnHeader =
+    "time,station,operator,jig,serial,firmware,recipe,address,verdict,reason,duration_s";
 
 // A log row's fields, quotes undone.
 std::vector<std::string> Fields(const std::string& line) {
@@ -46,10 +52,22 @@ std::vector<std::string> Fields(const std::string& line) {
   return fields;
 }
 
+// Output lines with every time ("0.12 s") as "#.## s".
+std::vector<std::string> Untimed(const std::string& text) {
+  static const std::regex kSeconds("[0-9]+\\.[0-9]{2} s");
+  std::vector<std::string> lines;
+  for (const std::string& line : SplitLines(text)) lines.push_back(std::regex_replace(line, kSeconds, "#.## s"));
+  return lines;
+}
+
 struct Row {
   std::string jig, serial, address, verdict, reason;
   bool operator==(const Row&) const = default;
 };
+
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << row.jig << "," << row.serial << "," << row.address << "," << row.verdict << ",\"" << row.reason << "\"";
+}
 
 sim::LineDriver LineDriverWith(std::uint32_t serial) {
   sim::LineDriver driver;
@@ -101,7 +119,7 @@ class Line : public Cli {
     EXPECT_TRUE(ReadWholeFile(path, kAnyFile, text, error)) << error;
     return text;
   }
-  // The log's rows, after checking its header.
+  // The log's verdict rows, after checking its header; its claims are checked and left out.
   std::vector<Row> Rows() {
     const std::vector<std::string> lines = SplitLines(Text(log_));
     EXPECT_FALSE(lines.empty());
@@ -111,15 +129,29 @@ class Line : public Cli {
     for (std::size_t i = 1; i < lines.size(); ++i) {
       if (lines[i].empty()) continue;
       const auto f = Fields(lines[i]);
-      EXPECT_EQ(f.size(), 11u) << lines[i];
-      if (f.size() != 11) continue;
+      EXPECT_EQ(f.size(), 13u) << lines[i];
+      if (f.size() != 13) continue;
       EXPECT_EQ(f[1], "L1");
       EXPECT_EQ(f[2], "ann");
       EXPECT_EQ(f[5], "1.1.0.0");
       EXPECT_EQ(f[6].size(), 16u);
+      EXPECT_EQ(f[11], recipe_);  // the recipe as given
+      EXPECT_EQ(f[12], QUADREL_VERSION);
+      if (f[8] == "CLAIM") {
+        EXPECT_TRUE(f[9] == "before the store" || f[9] == "before the address change") << lines[i];
+        EXPECT_EQ(f[10], "");
+        continue;
+      }
       rows.push_back({f[3], f[4], f[7], f[8], f[9]});
     }
     return rows;
+  }
+  // The log's lines that are no claims: its header, verdicts and rows cut short.
+  std::size_t LinesButClaims() {
+    const std::vector<std::string> lines = SplitLines(Text(log_));
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.find(",CLAIM,") == std::string::npos;
+    }));
   }
   // A line run on the bench, traced. One that has not ended after half a minute is killed
   // and fails the test: a line waiting for drivers the bench no longer brings waits for
@@ -220,10 +252,17 @@ TEST_F(Line, FiftyDriversOnTwoJigsGetExactlyTheirVerdicts) {
   const CliResult result = RunLine({"--first-address", "21", "--count", "50"});
   EXPECT_EQ(result.status, 1) << result.err;
   const auto out = SplitLines(result.out);
-  ASSERT_EQ(out.size(), 53u) << result.out;
-  EXPECT_EQ(out[50], "Passed 45, failed 5, yield 90.0 %");
-  EXPECT_EQ(out[51].substr(0, 27), "jig 00001234: 25 drivers, m");
-  EXPECT_EQ(out[52].substr(0, 27), "jig 00001235: 25 drivers, m");
+  ASSERT_EQ(out.size(), 54u) << result.out;
+  // the duplicate is no try: nothing was written to it
+  const auto untimed = Untimed(result.out);
+  EXPECT_EQ(std::vector<std::string>(untimed.begin() + 50, untimed.end()),
+            (std::vector<std::string>{
+                "Passed 45, failed 4 (store 1, channel test 2, verify 1), 1 duplicate refused",
+                "Yield: first pass 91.8 % (45 of 49 drivers), final 91.8 % (45 of 49)",
+                "jig 00001234: 25 drivers, median #.## s per driver; passed 23, failed 2 (store 1, channel test 1)",
+                "jig 00001235: 25 drivers, median #.## s per driver; passed 22, failed 2 (channel test 1, verify 1), "
+                "1 duplicate refused",
+            }));
   EXPECT_NE(result.out.find("jig 00001234: A1000004 FAIL at channel test: channel 2 is Open, expected OK ("),
             std::string::npos);
   const std::vector<Row> rows = Rows();
@@ -308,7 +347,10 @@ TEST_F(Line, ADriverFoundAsTheCountIsReachedIsLeftUnworkedAndTheNextRunWorksIt) 
   std::snprintf(serial, sizeof serial, "%08X", left);
   EXPECT_NE(second.out.find("jig " + bench.modules[loser].serial + ": " + serial + " PASS at "), std::string::npos)
       << second.out;
-  EXPECT_NE(second.out.find("Passed 5, failed 1, yield "), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("Passed 5, failed 0, 1 duplicate refused\nYield: first pass 100.0 % (5 of 5 drivers), "
+                            "final 100.0 % (5 of 5)\n"),
+            std::string::npos)
+      << second.out;
   const std::vector<Row> all = Rows();
   EXPECT_EQ(all.size(), 7u);
   std::set<std::string> passed;
@@ -370,14 +412,139 @@ TEST_F(Line, JsonGivesOneObjectPerDriverAndTheSummary) {
   EXPECT_EQ(object(out[0]),
             R"({"address":48,"firmware":"1.1.0.0","jig":"00001234","logged":true,"operator":"ann","reason":"",)"
             R"("recipe":")" + Fields(SplitLines(Text(log_))[1])[6] +
-                R"(","serial":"A1000000","station":"L1","step":null,"verdict":"PASS"})");
+                R"(","retest":0,"serial":"A1000000","station":"L1","step":null,"verdict":"PASS"})");
   EXPECT_EQ(object(out[1]),
             R"({"address":32,"firmware":"1.1.0.0","jig":"00001234","logged":true,"operator":"ann",)"
             R"("reason":"channel 1 is Open, expected OK","recipe":")" +
                 Fields(SplitLines(Text(log_))[1])[6] +
-                R"(","serial":"A1000001","station":"L1","step":"channel test","verdict":"FAIL"})");
-  EXPECT_EQ(object(out[2]), R"({"summary":{"failed":1,"jigs":[{"drivers":2,"jig":"00001234","stopped":null}],)"
-                            R"("not_logged":0,"passed":1,"yield_percent":50.0}})");
+                R"(","retest":0,"serial":"A1000001","station":"L1","step":"channel test","verdict":"FAIL"})");
+  const std::string failures =
+      R"("failures":{"address":0,"channel test":1,"identity":0,"recipe":0,"store":0,"verify":0})";
+  EXPECT_EQ(object(out[2]), R"({"summary":{"drivers":2,"duplicates":0,"failed":1,)" + failures +
+                                R"(,"final_passed":1,"final_yield_percent":50.0,"first_pass":1,)"
+                                R"("first_pass_yield_percent":50.0,"jigs":[{"drivers":2,"duplicates":0,"failed":1,)" +
+                                failures + R"(,"jig":"00001234","passed":1,"stopped":null}],"not_logged":0,"passed":1,)"
+                                R"("yield_percent":50.0}})");
+}
+
+// A driver that failed comes back for as many re-tests as --retests gives, its tries
+// counted from the log across runs; one that passed never comes back.
+TEST_F(Line, ADriverThatFailedComesBackForItsReTestsAndOneThatPassedNever) {
+  const auto driver = [](std::uint32_t serial, std::uint8_t testResult) {
+    sim::LineDriver entry = LineDriverWith(serial);
+    entry.state.testResult = testResult;
+    return entry;
+  };
+  sim::BenchConfig bench = FiftyDrivers();
+  bench.modules.pop_back();
+  bench.modules[0].line = {driver(0xA1000000, 0x04), driver(0xA1000000, 0), driver(0xA1000000, 0),
+                           driver(0xA1000001, 0x04), driver(0xA1000001, 0x04), driver(0xA1000001, 0)};
+  UseBench(bench);
+  CliResult result = RunLine({"--first-address", "21", "--retests", "1", "--count", "6"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  const std::string open = "channel test: channel 2 is Open, expected OK";
+  const std::string seen = "duplicate: serial A1000000 was seen before; nothing was written";
+  const std::string over = "duplicate: serial A1000001 failed 2 times already, --retests 1; nothing was written";
+  EXPECT_EQ(Untimed(result.out),
+            (std::vector<std::string>{
+                "jig 00001234: A1000000 FAIL at " + open + " (#.## s)",
+                "jig 00001234: A1000000 PASS at 21 (8bit: 42) in #.## s (re-test 1)",
+                "jig 00001234: A1000000 FAIL at " + seen + " (#.## s)",
+                "jig 00001234: A1000001 FAIL at " + open + " (#.## s)",
+                "jig 00001234: A1000001 FAIL at " + open + " (re-test 1, #.## s)",
+                "jig 00001234: A1000001 FAIL at " + over + " (#.## s)",
+                "Passed 1, failed 3 (channel test 3), 2 duplicates refused",
+                "Yield: first pass 0.0 % (0 of 2 drivers), final 50.0 % (1 of 2)",
+                "jig 00001234: 6 drivers, median #.## s per driver; passed 1, failed 3 (channel test 3), 2 duplicates "
+                "refused",
+            }));
+  const std::vector<Row> first = {
+      {"00001234", "A1000000", "0x20", "FAIL", open}, {"00001234", "A1000000", "0x21", "PASS", "re-test 1 after " + open},
+      {"00001234", "A1000000", "0x20", "FAIL", seen}, {"00001234", "A1000001", "0x20", "FAIL", open},
+      {"00001234", "A1000001", "0x20", "FAIL", open}, {"00001234", "A1000001", "0x20", "FAIL", over},
+  };
+  EXPECT_EQ(Rows(), first);
+
+  // the next run counts A1000001's two failed tries from the log (the duplicate refused is
+  // none): a third is its second re-test
+  bench.modules[0].line = {driver(0xA1000001, 0), driver(0xA1000000, 0)};
+  UseBench(bench);
+  result = RunLine({"--first-address", "21", "--retests", "2", "--count", "2"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(Untimed(result.out),
+            (std::vector<std::string>{
+                "jig 00001234: A1000001 PASS at 22 (8bit: 44) in #.## s (re-test 2)",
+                "jig 00001234: A1000000 FAIL at " + seen + " (#.## s)",
+                "Passed 1, failed 0, 1 duplicate refused",
+                "Yield: first pass 0.0 % (0 of 1 driver), final 100.0 % (1 of 1)",
+                "jig 00001234: 2 drivers, median #.## s per driver; passed 1, failed 0, 1 duplicate refused",
+            }));
+  std::vector<Row> all = first;
+  all.push_back({"00001234", "A1000001", "0x22", "PASS", "re-test 2 after " + open});
+  all.push_back({"00001234", "A1000000", "0x20", "FAIL", seen});
+  EXPECT_EQ(Rows(), all);
+}
+
+// A jig that fails K drivers in a row stops, as a bad fixture fails every driver put on it;
+// a pass starts the count over and a duplicate refused is none. The other jig goes on.
+TEST_F(Line, AJigStopsAfterKFailuresInARowAndTheOtherGoesOn) {
+  sim::BenchConfig bench = FiftyDrivers();
+  std::vector<sim::LineDriver>& line = bench.modules[0].line;
+  line.resize(7);
+  for (const std::size_t i : {0, 2, 4, 5, 6}) line[i].state.testResult = 0x04;
+  line[3] = LineDriverWith(0xA1000001);  // the one that passed, again
+  bench.modules[1].line.resize(2);
+  UseBench(bench);
+  // the count is every driver but the stopped jig's last, whichever jig starts which first
+  const CliResult result = RunLine({"--first-address", "21", "--stop-after-failures", "3", "--count", "8"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("\nquadrelctl: jig 00001234 stopped after 3 failures in a row: check the fixture\n"),
+            std::string::npos)
+      << result.err;
+  const auto out = Untimed(result.out);
+  ASSERT_EQ(out.size(), 12u) << result.out;
+  EXPECT_EQ(std::vector<std::string>(out.begin() + 8, out.end()),
+            (std::vector<std::string>{
+                "Passed 3, failed 4 (channel test 4), 1 duplicate refused",
+                "Yield: first pass 42.9 % (3 of 7 drivers), final 42.9 % (3 of 7)",
+                "jig 00001234: 6 drivers, median #.## s per driver; passed 1, failed 4 (channel test 4), 1 duplicate "
+                "refused; stopped after 3 failures in a row: check the fixture",
+                "jig 00001235: 2 drivers, median #.## s per driver; passed 2, failed 0",
+            }));
+  // the last failed driver is left on the stopped jig, the one after it never worked
+  const sim::BenchConfig after = Bench();
+  ASSERT_EQ(after.modules[0].line.size(), 2u);
+  EXPECT_EQ(after.modules[0].line[0].state.serial, 0xA1000005u);
+  EXPECT_EQ(after.modules[0].line[1].state.serial, 0xA1000006u);
+}
+
+TEST_F(Line, ARunEndedBeforeAnyDriverGivesNoYield) {
+  const std::string none = R"({"address":0,"channel test":0,"identity":0,"recipe":0,"store":0,"verify":0})";
+  const struct {
+    bool json;
+    std::string out;
+  } cases[] = {
+      {false,
+       "Passed 0, failed 0\nYield: no driver was tried\njig 00001234: 0 drivers; stopped: the interface module "
+       "stopped answering\n"},
+      {true, R"({"summary":{"drivers":0,"duplicates":0,"failed":0,"failures":)" + none +
+                 R"(,"final_passed":0,"final_yield_percent":null,"first_pass":0,"first_pass_yield_percent":null,)"
+                 R"("jigs":[{"drivers":0,"duplicates":0,"failed":0,"failures":)" +
+                 none +
+                 R"(,"jig":"00001234","median_seconds":0.0,"passed":0,"stopped":"the interface module stopped )"
+                 R"(answering"}],"not_logged":0,"passed":0,"yield_percent":null}})"
+                 "\n"},
+  };
+  for (const auto& c : cases) {
+    sim::BenchConfig bench = FiftyDrivers();
+    bench.modules.pop_back();
+    bench.modules[0].line.clear();
+    bench.modules[0].unplugAfter = 5;  // before any driver
+    UseBench(bench);
+    const CliResult result = RunLine(c.json ? std::vector<std::string>{"--json"} : std::vector<std::string>{});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, c.out);
+  }
 }
 
 TEST_F(Line, ACutShortRowKeepsWhatItGivesAndTheLogStaysUsable) {
@@ -399,7 +566,8 @@ TEST_F(Line, ACutShortRowKeepsWhatItGivesAndTheLogStaysUsable) {
     bench.modules.pop_back();
     bench.modules[0].line.resize(2);
     UseBench(bench);
-    const std::string kept = std::string(kHeader) + "\n" + c.cut;
+    // a log an earlier version began: appended to in its own form
+    const std::string kept = std::string(kElevenColumnHeader) + "\n" + c.cut;
     ASSERT_EQ(WriteFileAtomically(log_, kept), "");
     CliResult result = RunLine({"--count", "1"});
     std::string warnings = "quadrelctl: " + log_ +
@@ -409,7 +577,7 @@ TEST_F(Line, ACutShortRowKeepsWhatItGivesAndTheLogStaysUsable) {
     EXPECT_EQ(result.err.substr(0, warnings.size()), warnings);
     std::string text = Text(log_);
     ASSERT_EQ(text.substr(0, kept.size() + 1), kept + "\n");
-    auto fields = Fields(SplitLines(text.substr(kept.size() + 1))[0]);
+    auto fields = Fields(SplitLines(text.substr(kept.size() + 1)).back());
     ASSERT_EQ(fields.size(), 11u);
     EXPECT_EQ(fields[4], "A1000000");
     EXPECT_EQ(fields[9], c.verdict);
@@ -422,7 +590,7 @@ TEST_F(Line, ACutShortRowKeepsWhatItGivesAndTheLogStaysUsable) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err.find("cut short"), std::string::npos) << result.err;
     EXPECT_NE(result.out.find("jig 00001234: A1000001 PASS"), std::string::npos) << result.out;
-    ASSERT_EQ(SplitLines(Text(log_)).size(), 4u);
+    ASSERT_EQ(LinesButClaims(), 4u);
   }
 }
 
@@ -437,14 +605,14 @@ TEST_F(Line, ALogThatCannotBeWrittenStopsTheLineAndSaysWhichDriverIsNotInIt) {
   EXPECT_EQ(result.status, 1);
   const auto out = SplitLines(result.out);
   ASSERT_GE(out.size(), 3u) << result.out;
-  const std::string unlogged = out[out.size() - 3];
+  const std::string unlogged = out[out.size() - 4];
   EXPECT_EQ(unlogged.substr(unlogged.size() - 13), " - NOT LOGGED") << result.out;
   const std::string serial = unlogged.substr(14, 8);
   EXPECT_NE(result.err.find("quadrelctl: " + log_ + ": File too large: " + serial +
                             " on jig 00001234 was worked on but is not in the log; the line stopped\n"),
             std::string::npos)
       << result.err;
-  EXPECT_NE(out[out.size() - 2].find(", 1 not logged"), std::string::npos) << result.out;
+  EXPECT_NE(out[out.size() - 3].find(", 1 not logged"), std::string::npos) << result.out;
   // (the bench, too big for the limit, could not be written back either); a new driver
   // on the jig: what was written is read again and the line goes on
   bench.modules[0].line = {LineDriverWith(0xA2000000)};
@@ -454,28 +622,86 @@ TEST_F(Line, ALogThatCannotBeWrittenStopsTheLineAndSaysWhichDriverIsNotInIt) {
   EXPECT_EQ(again.status, 0) << again.err;
 }
 
+// A jig whose module stops is told even when the count ends the run first: the end of the
+// run looks at every jig's module once more.
 TEST_F(Line, AJigWhoseModuleStopsIsReportedAtOnceAndTheOthersGoOn) {
+  for (const bool counted : {false, true}) {
+    sim::BenchConfig bench = FiftyDrivers();
+    bench.modules[0].line.resize(3);
+    bench.modules[1].unplugAfter = 5;  // before its first driver comes
+    // without a count the run ends when the first jig's module stops too, long after its
+    // three drivers left
+    if (!counted) bench.modules[0].unplugAfter = 3000;
+    UseBench(bench);
+    std::filesystem::remove(log_);
+    const CliResult result = RunLine(counted ? std::vector<std::string>{"--count", "3"} : std::vector<std::string>{});
+    EXPECT_EQ(result.status, 1) << counted;
+    EXPECT_NE(result.err.find("quadrelctl: jig 00001235 stopped: the interface module stopped answering; put no more "
+                              "drivers on it\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.out.find("Passed 3, failed 0\nYield: first pass 100.0 % (3 of 3 drivers), final 100.0 % (3 of "
+                              "3)\njig 00001234: 3 drivers, median "),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("jig 00001235: 0 drivers; stopped: the interface module stopped answering\n"),
+              std::string::npos)
+        << result.out;
+  }
+}
+
+// A driver anywhere on a jig's bus but at the factory address would take every address
+// change: that jig stops before it works a driver, the other goes on.
+TEST_F(Line, AJigWithAnotherDriverOnItsBusStopsBeforeItsFirstDriver) {
   sim::BenchConfig bench = FiftyDrivers();
-  bench.modules[0].line.resize(3);
-  bench.modules[1].unplugAfter = 5;  // before its first driver comes
-  // the run ends when the first jig's module stops too, long after its three drivers left
-  // (a few hundred reports): a count would end it whether or not the second jig's thread
-  // had yet found its module gone
-  bench.modules[0].unplugAfter = 3000;
+  bench.modules[0].line.resize(2);
+  bench.modules[1].drivers.push_back(LineDriverWith(0x5757AAAA).state);
+  bench.modules[1].drivers.back().address = 0x25;
   UseBench(bench);
-  const CliResult result = RunLine({});
+  const CliResult result = RunLine({"--first-address", "21", "--count", "2"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("quadrelctl: jig 00001235 stopped: the interface module stopped answering; put no more "
-                            "drivers on it\n"),
+  EXPECT_NE(result.err.find("quadrelctl: jig 00001235 stopped: a driver answers at 25 (8bit: 4A) (serial 5757AAAA) "
+                            "besides the factory address 20 (8bit: 40); the address change would move it too: take "
+                            "it off and start the line again; put no more drivers on it\n"),
             std::string::npos)
       << result.err;
-  EXPECT_NE(result.out.find("Passed 3, failed 0, yield 100.0 %\njig 00001234: 3 drivers, median "), std::string::npos)
-      << result.out;
-  EXPECT_NE(result.out.find(" per driver; stopped: the interface module stopped answering\n"), std::string::npos)
-      << result.out;
-  EXPECT_NE(result.out.find("jig 00001235: 0 drivers; stopped: the interface module stopped answering\n"),
-            std::string::npos)
-      << result.out;
+  const std::vector<Row> rows = Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  for (const Row& row : rows) EXPECT_EQ(row.jig, "00001234");
+  const sim::BenchConfig after = Bench();
+  EXPECT_EQ(after.modules[1].drivers.back().address, 0x25);
+  EXPECT_EQ(after.modules[1].line.size(), 25u);  // none of its drivers was touched
+}
+
+// A wait that makes no progress is told on the operator's screen, and again at each
+// further interval: for a driver to come, and for one to be taken off. The bench ends the
+// run with a Ctrl+C at a report.
+TEST_F(Line, AJigThatWaitsWithoutProgressSaysSoAtEachInterval) {
+  struct Case {
+    const char* name;
+    bool driverStays;
+    std::string first, second;
+  };
+  for (const Case& c : {Case{"arrival", false, "quadrelctl: jig 00001234: no driver has come to 20 (8bit: 40) for 1 s",
+                             "quadrelctl: jig 00001234: no driver has come to 20 (8bit: 40) for 2 s"},
+                        Case{"removal", true,
+                             "quadrelctl: jig 00001234: A1000000 has not been taken off for 1 s; it answers at 21 "
+                             "(8bit: 42)",
+                             "quadrelctl: jig 00001234: A1000000 has not been taken off for 2 s; it answers at 21 "
+                             "(8bit: 42)"}}) {
+    sim::BenchConfig bench = FiftyDrivers();
+    bench.modules.pop_back();
+    bench.modules[0].line.resize(c.driverStays ? 1 : 0);
+    if (c.driverStays) bench.modules[0].line[0].leaveAfterProbes = 0;
+    bench.modules[0].interruptAt = {2000};
+    UseBench(bench);
+    std::filesystem::remove(log_);
+    const CliResult result = RunLine({"--first-address", "21", "--stall-after", "1"});
+    EXPECT_EQ(result.status, 0) << c.name << result.err;
+    const auto first = result.err.find(c.first + "\n");
+    ASSERT_NE(first, std::string::npos) << c.name << result.err;
+    EXPECT_NE(result.err.find(c.second + "\n", first), std::string::npos) << c.name;
+  }
 }
 
 TEST_F(Line, CtrlCEndsTheRunOnceTheDriverOnTheJigIsDone) {
@@ -488,7 +714,7 @@ TEST_F(Line, CtrlCEndsTheRunOnceTheDriverOnTheJigIsDone) {
                               "ann"},
                              folder_);
   // the first row is in: the jig is waiting for the driver to go, or on the next one
-  for (int i = 0; i < 500 && !(std::filesystem::exists(log_) && SplitLines(Text(log_)).size() >= 2); ++i)
+  for (int i = 0; i < 500 && !(std::filesystem::exists(log_) && LinesButClaims() >= 2); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(::kill(pid, SIGINT), 0);
   const CliResult result = WaitCli(pid, folder_);
@@ -497,7 +723,7 @@ TEST_F(Line, CtrlCEndsTheRunOnceTheDriverOnTheJigIsDone) {
   ASSERT_GE(rows.size(), 1u);
   EXPECT_LE(rows.size(), 2u);
   for (const Row& row : rows) EXPECT_EQ(row.verdict, "PASS");
-  EXPECT_NE(result.out.find("Passed " + std::to_string(rows.size()) + ", failed 0, yield 100.0 %\n"),
+  EXPECT_NE(result.out.find("Passed " + std::to_string(rows.size()) + ", failed 0\nYield: first pass 100.0 % ("),
             std::string::npos)
       << result.out;
 }
@@ -550,8 +776,6 @@ TEST_F(Line, BadInputIsRefusedBeforeAnythingIsSentOrLogged) {
       {"both addressings as options", kRecipe, {"--address", "30", "--first-address", "31"}, 2,
        "--address and --first-address exclude each other: a line either moves every driver to one address or counts "
        "addresses up (see quadrelctl --help)"},
-      {"a station name with a tab", kRecipe, {"--station", "L\t1"}, 2,
-       "--station takes a name without control characters (line breaks, tabs) (see quadrelctl --help)"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.name);
@@ -636,6 +860,208 @@ TEST_F(Line, ARunRefusedForABenchOrALogInUseLeavesTheLogAsItWas) {
     } else {
       EXPECT_FALSE(std::filesystem::exists(log_));
     }
+  }
+}
+
+// A run killed at any report of a driver's unit (a crash, a power cut) and started again
+// on its log: once anything went to the driver it is never worked again, an address it may
+// hold is never given to another, and the restart names it for a check. The bench kills
+// the run before the report it is set at goes out.
+//
+// A killed run never closes the kit, so the bench is not written back: the restart finds
+// the bench file as the killed run did, that run's driver at the factory address with its
+// old settings however far the run got with it. What the test shows is what the restart
+// makes of the log (the serial refused, the addresses kept back, the message), not a
+// driver found at its new address. The restart depends on the log alone, so it runs once
+// for each set of rows a kill left. The kills run a few at a time, each on a bench file and
+// a log of its own.
+TEST_F(Line, ARunKilledAtAnyReportOfADriverLeavesItClaimedForTheRestart) {
+  sim::BenchConfig bench = FiftyDrivers();
+  bench.modules.pop_back();
+  bench.modules[0].line.resize(2);
+  bench.modules[0].line.front().arriveAfter = 0;
+  UseBench(bench);
+  const CliResult clean = RunLine({"--first-address", "21", "--count", "1"});
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  // the reports of a clean run as its trace shows them, counted from 1
+  std::vector<std::string> reports;
+  for (const std::string& line : SplitLines(clean.err))
+    if (line.rfind("> ", 0) == 0 || line.rfind("< ", 0) == 0) reports.push_back(line);
+  const auto first = [&](const std::string& start) {
+    const auto found = std::find_if(reports.begin(), reports.end(),
+                                    [&](const std::string& report) { return report.rfind(start, 0) == 0; });
+    return static_cast<unsigned>(found - reports.begin()) + 1;
+  };
+  const unsigned unit = first("> p1 02 C2 40 ");       // the read of its information block starts it
+  const unsigned written = first("> p1 02 C3 40 0B ");  // the recipe's first write
+  const unsigned moved = first("> p1 02 C3 00 04 21 ");  // the address change
+  ASSERT_LT(unit, written);
+  ASSERT_LT(written, moved);
+  ASSERT_LE(moved, reports.size());
+
+  constexpr unsigned kAtOnce = 4;
+  const auto killedAt = [&](unsigned kill) {
+    sim::BenchConfig killing = bench;
+    killing.modules[0].killAt = kill;
+    const std::string name = folder_ + "/killed-at-" + std::to_string(kill);
+    EXPECT_EQ(sim::SaveBenchFile(name + ".json", killing), "");
+    return StartCli({"--sim=" + name + ".json", "line", recipe_, "--log", name + ".csv", "--station", "L1",
+                     "--operator", "ann", "--first-address", "21", "--count", "1"},
+                    folder_, {.tag = "killed-at-" + std::to_string(kill)});
+  };
+  std::set<std::string> restarted;
+  unsigned verdictAt = 0;
+  std::vector<std::pair<unsigned, pid_t>> running;
+  for (unsigned kill = unit; kill < unit + kAtOnce && kill <= reports.size(); ++kill)
+    running.emplace_back(kill, killedAt(kill));
+  for (std::size_t next = 0; next < running.size(); ++next) {
+    const unsigned kill = running[next].first;
+    SCOPED_TRACE("killed at report " + std::to_string(kill) + ", " + reports[kill - 1]);
+    const std::string name = "killed-at-" + std::to_string(kill);
+    const CliResult killed = WaitCli(running[next].second, folder_, name);
+    if (verdictAt == 0 && kill + kAtOnce <= reports.size())
+      running.emplace_back(kill + kAtOnce, killedAt(kill + kAtOnce));
+    ASSERT_EQ(killed.status, -1) << killed.err;
+    const std::string log = Text(folder_ + "/" + name + ".csv");
+    std::string claimedAt;
+    std::string claims;  // the claims' addresses
+    bool verdict = false;
+    for (const std::string& line : SplitLines(log)) {
+      const auto f = Fields(line);
+      if (f[8] == "CLAIM") {
+        if (claimedAt.empty()) claimedAt = f[0];
+        claims += (claims.empty() ? "" : " ") + f[7];
+      }
+      verdict = verdict || f[8] == "PASS";
+    }
+    if (verdict && verdictAt == 0) verdictAt = kill;
+    // each claim is on the disk before what it claims goes out
+    EXPECT_EQ(claims, kill < written ? "" : kill < moved ? "0x20" : "0x20 0x21");
+    if (!restarted.insert(claims + (verdict ? " PASS" : "")).second) continue;
+
+    ASSERT_EQ(WriteFileAtomically(log_, log), "");
+    UseBench(bench);
+    const CliResult again = RunLine({"--first-address", "21", "--count", "2"});
+    const std::vector<std::string> out = Untimed(again.out);
+    ASSERT_GE(out.size(), 2u) << again.out;
+    const std::string message = "quadrelctl: " + log_ + ": driver A1000000 on jig 00001234 was claimed at " +
+                                claimedAt + " but has no verdict: check it (it may hold the recipe, at " +
+                                (kill < moved ? "0x20" : "0x21 or 0x20") + ")\n";
+    if (claims.empty()) {
+      // nothing went to it: it is worked as any new driver
+      EXPECT_EQ(out[0], "jig 00001234: A1000000 PASS at 21 (8bit: 42) in #.## s");
+      EXPECT_EQ(out[1], "jig 00001234: A1000001 PASS at 22 (8bit: 44) in #.## s");
+      EXPECT_EQ(again.err.find(" was claimed at "), std::string::npos) << again.err;
+      EXPECT_EQ(Stores(again), 2u);
+      continue;
+    }
+    EXPECT_EQ(out[0], "jig 00001234: A1000000 FAIL at duplicate: serial A1000000 was seen before; nothing was "
+                      "written (#.## s)");
+    EXPECT_EQ(out[1], std::string("jig 00001234: A1000001 PASS at ") +
+                          (kill < moved ? "21 (8bit: 42)" : "22 (8bit: 44)") + " in #.## s");
+    EXPECT_EQ(Stores(again), 1u);
+    if (verdict) EXPECT_EQ(again.err.find(" was claimed at "), std::string::npos) << again.err;
+    else EXPECT_NE(again.err.find(message), std::string::npos) << again.err;
+  }
+  // every report of the unit had its kill, the last one's after the verdict row
+  EXPECT_GT(verdictAt, moved);
+  EXPECT_EQ(restarted.size(), 4u);
+}
+
+// Station and operator names go into every row as given: UTF-8 without control characters,
+// so that a row stays one line and a spreadsheet shows what was given. A name a spreadsheet
+// would take for a formula is written with a ' before it.
+TEST_F(Line, StationAndOperatorNamesAreUtf8WithoutControlCharacters) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string said;  // the usage error; "" for a run that goes ahead
+    std::string cells; // the log's station and operator cells, as written
+  };
+  const std::string refusal = "takes a name in UTF-8 without control characters (line breaks, tabs): ";
+  const std::vector<Case> cases = {
+      {"umlauts", {"--station", "Linie S\xC3\xBC" "d", "--operator", "J\xC3\xB6rg"}, "", "Linie S\xC3\xBC" "d,J\xC3\xB6rg"},
+      {"formulas", {"--station", "=1+2", "--operator", "@ann"}, "", "'=1+2,'@ann"},
+      {"Latin-1", {"--station", "Linie S\xFC" "d"}, "--station " + refusal + "byte 8 (0xFC) is not UTF-8", ""},
+      {"an overlong form", {"--operator", "a\xC0\xAF"}, "--operator " + refusal + "byte 2 (0xC0) is not UTF-8", ""},
+      {"a tab", {"--station", "L\t1"}, "--station " + refusal + "character 2 is U+0009", ""},
+      {"a next line", {"--operator", "ann\xC2\x85"}, "--operator " + refusal + "character 4 is U+0085", ""},
+      {"a line separator", {"--station", "L\xE2\x80\xA8" "1"}, "--station " + refusal + "character 2 is U+2028", ""},
+  };
+  sim::BenchConfig bench = FiftyDrivers();
+  bench.modules.pop_back();
+  bench.modules[0].line.resize(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseBench(bench);
+    std::filesystem::remove(log_);
+    std::vector<std::string> args = {"--sim=" + bench_, "line", recipe_, "--log", log_, "--count", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliResult result = RunCli(args, folder_);
+    if (!c.said.empty()) {
+      EXPECT_EQ(result.status, 2);
+      EXPECT_EQ(result.err, "quadrelctl: " + c.said + " (see quadrelctl --help)\n");
+      EXPECT_FALSE(std::filesystem::exists(log_));
+      continue;
+    }
+    EXPECT_EQ(result.status, 0) << result.err;
+    const auto lines = SplitLines(Text(log_));
+    ASSERT_EQ(lines.size(), 3u);  // the header, the claim and the verdict
+    for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(21, c.cells.size() + 1), c.cells + ",");
+  }
+}
+
+// A log a spreadsheet saved (a byte-order mark, CR LF line ends), or one an earlier version
+// began (eleven columns): read, and appended to in its own form, with no second mark. Its
+// passed driver's address counts as given.
+TEST_F(Line, ALogASpreadsheetSavedIsReadAndAppendedToInItsOwnForm) {
+  struct Case {
+    const char* name;
+    std::string mark;     // before the header
+    std::string header;
+    std::string lineEnd;
+  };
+  const std::string passed = "2026-12-15T10:00:00Z,L1,ann,00001234,A1000000,1.1.0.0,2BD3729849E339DA,0x21,PASS,,1.000";
+  const std::vector<Case> cases = {
+      {"byte-order mark, CR LF", "\xEF\xBB\xBF", kHeader, "\r\n"},
+      {"byte-order mark, LF", "\xEF\xBB\xBF", kHeader, "\n"},
+      {"eleven columns, CR LF", "", kElevenColumnHeader, "\r\n"},
+      {"a byte-order mark alone", "\xEF\xBB\xBF", "", ""},
+  };
+  sim::BenchConfig bench = FiftyDrivers();
+  bench.modules.pop_back();
+  bench.modules[0].line.erase(bench.modules[0].line.begin());
+  bench.modules[0].line.resize(1);  // A1000001
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseBench(bench);
+    const bool eleven = c.header == kElevenColumnHeader;
+    const std::string kept =
+        c.mark + (c.header.empty() ? "" : c.header + c.lineEnd + passed + (eleven ? "" : ",r.cfg,0.0.9") + c.lineEnd);
+    ASSERT_EQ(WriteFileAtomically(log_, kept), "");
+    const CliResult result = RunLine({"--first-address", "21", "--count", "1"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string text = Text(log_);
+    ASSERT_EQ(text.substr(0, kept.size()), kept);
+    const std::string lineEnd = c.lineEnd.empty() ? "\n" : c.lineEnd;
+    std::string added = text.substr(kept.size());
+    if (c.header.empty()) {
+      ASSERT_EQ(added.substr(0, std::strlen(kHeader) + 1), std::string(kHeader) + "\n");
+      added.erase(0, std::strlen(kHeader) + 1);
+    }
+    EXPECT_EQ(Untimed(result.out)[0], std::string("jig 00001234: A1000001 PASS at ") +
+                                          (c.header.empty() ? "21 (8bit: 42)" : "22 (8bit: 44)") + " in #.## s");
+    // the claims before the store and the address change, and the verdict
+    std::size_t rows = 0;
+    for (std::size_t at = 0, end; (end = added.find(lineEnd, at)) != std::string::npos; at = end + lineEnd.size()) {
+      ++rows;
+      const std::string row = added.substr(at, end - at);
+      EXPECT_EQ(row.find_first_of("\r\n"), std::string::npos) << row;
+      EXPECT_EQ(Fields(row).size(), eleven ? 11u : 13u) << row;
+      EXPECT_EQ(row.substr(20, 44), ",L1,ann,00001234,A1000001,1.1.0.0,2BD3729849") << row;
+    }
+    EXPECT_EQ(rows, 3u) << added;
+    EXPECT_EQ(text.find("\xEF\xBB\xBF", 1), std::string::npos);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -143,19 +144,31 @@ TEST_F(LineUnitTest, ASerialSeenBeforeGetsNothingWritten) {
   for (const auto& line : Written()) EXPECT_TRUE(line.find(" 02 C2 ") == 4 || line.find(" 03 ") == 4) << line;
 }
 
-TEST_F(LineUnitTest, AnAddressAlreadyAnsweringIsNotSentTheAddressChange) {
-  sim::ModuleConfig jig = Jig("00001234", {OnLine(0x66666666)});
-  jig.line[0].arriveAfter = 0;
-  jig.drivers = {MakeDriver(0x21, 0x77777777)};  // left over on the jig's bus
-  const ViakitHandle handle = Start({jig});
-  SetI2cMode(handle, 1);
-  LineLedger ledger({std::nullopt, 0x21}, {}, {});
-  const UnitResult result = ProgramUnit(handle, Plan(), ledger);
-  ASSERT_TRUE(result.failedStep);
-  EXPECT_EQ(*result.failedStep, UnitStep::Address);
-  EXPECT_EQ(result.reason, "a driver already answers at 21 (8bit: 42); a jig holds one driver at a time");
-  for (const auto& line : Written()) EXPECT_NE(line.substr(0, 17), "> p1 02 C3 00 04 ") << line;
-  EXPECT_EQ(bench_->Modules()[0]->Jig()->State().address, 0x20);
+// The address change goes to the general-call address: with any other driver on the jig's
+// bus, wherever it sits, nothing is moved, the stray driver keeps its address and the jig
+// is told why it cannot go on.
+TEST_F(LineUnitTest, AnotherDriverAnywhereOnTheBusIsNeverMoved) {
+  for (const std::uint8_t strayAddress : {0x21, 0x25, 0x01, 0x1F, 0x7F}) {
+    sim::ModuleConfig jig = Jig("00001234", {OnLine(0x66666666)});
+    jig.line[0].arriveAfter = 0;
+    jig.drivers = {MakeDriver(strayAddress, 0x5757AAAA)};  // left over on the jig's bus
+    const ViakitHandle handle = Start({jig});
+    SetI2cMode(handle, 1);
+    LineLedger ledger({std::nullopt, 0x21}, {}, {});
+    const UnitResult result = ProgramUnit(handle, Plan(), ledger);
+    ASSERT_TRUE(result.failedStep);
+    EXPECT_EQ(*result.failedStep, UnitStep::Address);
+    char where[32];
+    std::snprintf(where, sizeof where, "%02X (8bit: %02X)", strayAddress, strayAddress * 2);
+    const std::string stray = std::string("a driver answers at ") + where + " (serial 5757AAAA)";
+    EXPECT_EQ(result.reason, stray + "; the address change would move it too, so nothing was moved");
+    EXPECT_EQ(result.jigFault, stray + " besides the driver under test; the address change would move it too");
+    for (const auto& line : Written()) EXPECT_NE(line.substr(0, 17), "> p1 02 C3 00 04 ") << line;
+    EXPECT_EQ(bench_->Modules()[0]->Jig()->State().address, 0x20);
+    EXPECT_EQ(bench_->Modules()[0]->Drivers()[0].State().address, strayAddress);
+    EXPECT_EQ(result.whereAbouts, std::vector<int>{0x20});
+    EXPECT_TRUE(ledger.TakeAddress() == 0x21);  // given back
+  }
 }
 
 TEST_F(LineUnitTest, ADriverThatFailsBeforeTheStoreKeepsNothingAndMayComeAgain) {
@@ -171,8 +184,64 @@ TEST_F(LineUnitTest, ADriverThatFailsBeforeTheStoreKeepsNothingAndMayComeAgain) 
   EXPECT_TRUE(ledger.ClaimSerial("88888888"));
 }
 
+// The line's claims come before anything of the recipe goes to the driver and before its
+// address change; one the log does not take leaves the driver as it is: nothing of the
+// recipe written and the serial given back, or the driver not moved and its address given
+// back.
+TEST_F(LineUnitTest, TheClaimsComeFirstAndOneNotKeptLeavesTheDriverAsItIs) {
+  struct Case {
+    const char* name;
+    std::size_t failing;  // the claim that is not kept, counted from 1; 0 none
+    std::optional<UnitStep> step;
+    int address7;  // where the driver is left
+  };
+  const std::vector<Case> cases = {{"both kept", 0, std::nullopt, 0x21},
+                                   {"the store's not kept", 1, UnitStep::Recipe, 0x20},
+                                   {"the address change's not kept", 2, UnitStep::Address, 0x20}};
+  // the writes of data (a register and its value; a pointer write is C2) and address changes
+  const auto sent = [this] {
+    std::vector<std::string> lines;
+    for (const auto& line : Written())
+      if (line.rfind("> p1 02 C", 0) == 0 && line.rfind("> p1 02 C2 ", 0) != 0) lines.push_back(line);
+    return lines;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ViakitHandle handle = OneDriver(OnLine(0x99999999));
+    LineLedger ledger({std::nullopt, 0x21}, {}, {});
+    LinePlan plan = Plan();
+    std::vector<std::string> heard;
+    plan.claim = [&](const UnitClaim& claim) -> std::string {
+      EXPECT_EQ(claim.jig, handle);
+      const auto before = sent();
+      heard.push_back(std::string(claim.move ? "move " : "store ") + claim.serial + " " + claim.firmware + " " +
+                      std::to_string(claim.address7) + " after " + (before.empty() ? "nothing" : before.back()));
+      return heard.size() == c.failing ? "log.csv: No space left on device" : "";
+    };
+    const UnitResult result = ProgramUnit(handle, plan, ledger);
+    const std::vector<std::string> claims = {"store 99999999 1.1.0.0 32 after nothing",
+                                             "move 99999999 1.1.0.0 33 after > p1 02 C3 40 0E 80 00 00 00"};
+    EXPECT_EQ(heard, std::vector<std::string>(claims.begin(), claims.begin() + (c.failing == 1 ? 1 : 2)));
+    EXPECT_EQ(result.failedStep, c.step);
+    EXPECT_EQ(result.reason, c.step ? "the log did not take the claim, so nothing was sent: log.csv: No space left "
+                                      "on device"
+                                    : "");
+    EXPECT_EQ(bench_->Modules()[0]->Jig()->State().address, c.address7);
+    if (c.failing == 1) {
+      EXPECT_EQ(sent(), std::vector<std::string>{});
+      EXPECT_TRUE(ledger.ClaimSerial("99999999"));  // nothing went to it: it may come again
+    }
+    if (c.failing == 2) {
+      EXPECT_EQ(sent().back(), "> p1 02 C3 40 0E 80 00 00 00");  // no address change after the reset
+      EXPECT_TRUE(ledger.TakeAddress() == 0x21);
+    }
+    kit::UseBackend(nullptr);
+  }
+}
+
 TEST(LineLogTest, WhatALogGivesToTheNextRun) {
-  const std::string header = std::string(files::kLineLogHeader) + "\n";
+  // a log an earlier version began, of eleven columns
+  const std::string header = std::string(files::kElevenColumnLineLogHeader) + "\n";
   const std::string rows =
       "t,L1,ann,00001234,11111111,1.1.0.0,H,0x21,PASS,,0.2\n"
       "t,L1,ann,00001234,22222222,1.1.0.0,H,0x20,FAIL,\"identity: the Quadrel at 20 (8bit: 40) did not answer\",0.1\n"
@@ -188,14 +257,79 @@ TEST(LineLogTest, WhatALogGivesToTheNextRun) {
   EXPECT_EQ(history.cutRows, (std::vector<std::size_t>{6, 7}));
   EXPECT_EQ(history.partialSerials, std::vector<std::string>{"666"});
   EXPECT_TRUE(history.cutShort);
-  // a row written whole reads back as written, quotes and all
-  files::LineLogRow row{"t", "Line, \"1\"", "ann", "00001234", "77777777", "1.1.0.0", "H", 0x30, true, "", 1.5};
-  ASSERT_TRUE(files::ParseLineLog(header + files::LineLogText(row), "log.csv", history, error)) << error;
+  // each driver's tries, for re-tests: a pass or a cut row (its verdict unknown) closes it
+  EXPECT_EQ(history.tries, (std::map<std::string, files::DriverTries>{
+                               {"11111111", {0, "", true}},
+                               {"22222222", {1, "identity: the Quadrel at 20 (8bit: 40) did not answer", false}},
+                               {"33333333", {1, "recipe: x", false}},
+                               {"44444444", {1, "store: x", false}},
+                               {"55555555", {0, "", true}},
+                           }));
+  // a row written whole reads back as written, quotes and all, in either form
+  files::LineLogRow row{"t", "Line, \"1\"", "ann", "00001234", "77777777", "1.1.0.0", "H", 0x30, true, "", 1.5,
+                        "r.cfg", "0.1.0", false};
+  ASSERT_TRUE(files::ParseLineLog(header + files::LineLogText(row, {true, "\n"}), "log.csv", history, error)) << error;
   EXPECT_EQ(history.serials, std::set<std::string>{"77777777"});
   EXPECT_EQ(history.givenAddresses, std::set<int>{0x30});
   EXPECT_FALSE(history.cutShort);
+  EXPECT_EQ(files::LineLogText(row), "t,\"Line, \"\"1\"\"\",ann,00001234,77777777,1.1.0.0,H,0x30,PASS,,1.500,r.cfg,0.1.0\n");
   EXPECT_FALSE(files::ParseLineLog(header + "a,b,c,d,e,f,g,h,i,j,k,l\n", "log.csv", history, error));
   EXPECT_EQ(error, "log.csv: line 2 holds 12 fields; a line log row holds 11");
+}
+
+// A claim row is no verdict: the driver's verdict row settles it. One left without its
+// verdict (the run ended between them) keeps the driver seen, closed to re-tests, and
+// every address it was claimed for given; a row cut in the columns after its reason is
+// read by its verdict. A field a spreadsheet would take for a formula reads back as it was
+// given.
+TEST(LineLogTest, AClaimWithoutItsVerdictKeepsItsDriverSeenAndItsAddressesGiven) {
+  const std::string formulas = files::LineLogText({"t6", "@x", "ann", "=J3", "55555555", "1.1.0.0", "H", 0x20, false,
+                                                   files::kClaimBeforeStore, 0, "-r.cfg", "0.1.0", true});
+  EXPECT_EQ(formulas, "t6,'@x,ann,'=J3,55555555,1.1.0.0,H,0x20,CLAIM,before the store,,'-r.cfg,0.1.0\n");
+  const std::string log = std::string(files::kLineLogHeader) + "\n" + formulas +
+                          "t1,L1,ann,J1,11111111,1.1.0.0,H,0x20,CLAIM,before the store,,r.cfg,0.1.0\n"
+                          "t1,L1,ann,J1,11111111,1.1.0.0,H,0x21,CLAIM,before the address change,,r.cfg,0.1.0\n"
+                          "t2,L1,ann,J2,22222222,1.1.0.0,H,0x20,CLAIM,before the store,,r.cfg,0.1.0\n"
+                          "t2,L1,ann,J2,22222222,1.1.0.0,H,0x20,FAIL,recipe: x,0.1,r.cfg,0.1.0\n"
+                          "t3,L1,ann,J1,33333333,1.1.0.0,H,0x20,CLAIM,before the store,,r.cfg,0.1.0\n"
+                          "t3,L1,ann,J1,33333333,1.1.0.0,H,0x22,CLAIM,before the address change,,r.cfg,0.1.0\n"
+                          "t3,L1,ann,J1,33333333,1.1.0.0,H,0x22,PASS,,0.2,r.cfg\n"  // cut after its reason
+                          "t4,L1,ann,J2,44444444,1.1.0.0,H,0x20,CLAIM,before the store,,r.cfg,0.1.0\n"
+                          // another jig refuses the driver as a duplicate: no verdict of its claim
+                          "t5,L1,ann,J1,44444444,1.1.0.0,H,0x20,FAIL,duplicate: serial 44444444 was seen,0.0,r.cfg,0.1.0\n";
+  files::LineLogHistory history;
+  std::string error;
+  ASSERT_TRUE(files::ParseLineLog(log, "log.csv", history, error)) << error;
+  EXPECT_EQ(history.serials, (std::set<std::string>{"11111111", "33333333", "44444444", "55555555"}));
+  EXPECT_EQ(history.givenAddresses, (std::set<int>{0x20, 0x21, 0x22}));
+  EXPECT_EQ(history.unfinished, (std::vector<files::UnfinishedDriver>{{"55555555", "=J3", "t6", {0x20}, 2},
+                                                                      {"11111111", "J1", "t1", {0x20, 0x21}, 3},
+                                                                      {"44444444", "J2", "t4", {0x20}, 10}}));
+  EXPECT_TRUE(history.tries["11111111"].closed);
+  EXPECT_EQ(history.tries["22222222"].failed, 1u);
+  EXPECT_EQ(history.cutRows, std::vector<std::size_t>{9});
+  EXPECT_EQ(files::LineLogText({"t1", "L1", "ann", "J1", "11111111", "1.1.0.0", "H", 0x21, false,
+                                files::kClaimBeforeMove, 0, "r.cfg", "0.1.0", true}),
+            "t1,L1,ann,J1,11111111,1.1.0.0,H,0x21,CLAIM,before the address change,,r.cfg,0.1.0\n");
+}
+
+// The ' a spreadsheet needs before a would-be formula is taken away again on reading, and
+// only that one: every jig name reads back as given (the claims are matched by it).
+TEST(LineLogTest, AFieldReadsBackAsGivenWhateverItBeginsWith) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"=1+2", "'=1+2"}, {"+49", "'+49"}, {"-5", "'-5"}, {"@J", "'@J"},   {"'=1", "''=1"},
+      {"''", "'''"},     {"'", "'"},      {"'a", "'a"},  {"a=b", "a=b"}, {"=a,b", "\"'=a,b\""}};
+  for (const auto& [jig, written] : cases) {
+    SCOPED_TRACE(jig);
+    const std::string row = files::LineLogText(
+        {"t", "L1", "ann", jig, "12345678", "1.1.0.0", "H", 0x20, false, files::kClaimBeforeStore, 0, "r", "v", true});
+    EXPECT_EQ(row.substr(9, written.size() + 1), written + ",");
+    files::LineLogHistory history;
+    std::string error;
+    ASSERT_TRUE(files::ParseLineLog(std::string(files::kLineLogHeader) + "\n" + row, "log.csv", history, error));
+    ASSERT_EQ(history.unfinished.size(), 1u);
+    EXPECT_EQ(history.unfinished[0].jig, jig);
+  }
 }
 
 TEST(LineLedgerTest, AddressesCountUpPastThoseGivenAndComeBackWhenADriverFails) {
@@ -210,6 +344,38 @@ TEST(LineLedgerTest, AddressesCountUpPastThoseGivenAndComeBackWhenADriverFails) 
   EXPECT_EQ(fixed.TakeAddress(), 0x30);
   EXPECT_TRUE(fixed.ClaimSerial("12345678"));
   EXPECT_FALSE(fixed.ClaimSerial("12345678"));
+}
+
+// A driver that failed is back for a re-test while its failed tries number at most the
+// re-tests allowed; one that passed, or is on a jig now, is refused.
+TEST(LineLedgerTest, ADriverThatFailedComesBackWhileItHasReTestsLeft) {
+  LineLedger ledger({std::nullopt, std::nullopt}, {"F0000001", "P0000001"}, {});
+  ledger.AllowRetests(1, {{"F0000001", {1, "channel test: x", false}}, {"P0000001", {1, "store: y", true}}});
+  LineLedger::Claim claim = ledger.ClaimDriver("F0000001");
+  EXPECT_TRUE(claim.taken);
+  EXPECT_EQ(claim.failedTries, 1u);
+  EXPECT_EQ(claim.lastFailure, "channel test: x");
+  EXPECT_FALSE(ledger.ClaimSerial("F0000001")) << "on a jig now";
+  // this time it fails before its store: it still keeps what it was given before
+  ledger.ReleaseSerial("F0000001");
+  ledger.Settle("F0000001", false, "recipe: z");
+  claim = ledger.ClaimDriver("F0000001");
+  EXPECT_FALSE(claim.taken);
+  EXPECT_TRUE(claim.overAllowance);
+  EXPECT_EQ(claim.failedTries, 2u);
+  EXPECT_FALSE(ledger.ClaimSerial("P0000001"));
+  // one that failed before its store only comes back whatever the allowance, its tries counted
+  ASSERT_TRUE(ledger.ClaimSerial("N0000001"));
+  ledger.ReleaseSerial("N0000001");
+  ledger.Settle("N0000001", false, "identity: w");
+  ASSERT_TRUE(ledger.ClaimSerial("N0000001"));
+  ledger.ReleaseSerial("N0000001");
+  ledger.Settle("N0000001", false, "identity: w");
+  claim = ledger.ClaimDriver("N0000001");
+  EXPECT_TRUE(claim.taken);
+  EXPECT_EQ(claim.failedTries, 2u);
+  ledger.Settle("N0000001", true, "");
+  EXPECT_FALSE(ledger.ClaimSerial("N0000001"));
 }
 
 // Two jigs, six drivers each, with every fault a line meets.

@@ -77,6 +77,30 @@ TEST_F(LineTest, ADriverIsOnTheBusForTheReportAfterArriveAfter) {
   }
 }
 
+// An operator who needs a time to swap drivers: with arrive_after_ms the next driver comes
+// once that time has passed on the module's clock since the previous one left, however many
+// reports went by. With instant time-outs a read that finds no reply moves the clock by the
+// read time-out (1000 ms), and otherwise only the little real time the test takes.
+TEST_F(LineTest, ADriverWithArriveAfterMsComesOnceThatTimeHasPassedOnTheModulesClock) {
+  for (const bool afterALeaver : {false, true}) {
+    for (const unsigned ms : {0u, 2500u}) {
+      std::vector<sim::LineDriver> line;
+      if (afterALeaver) line.push_back(Entry(0x21, 0, 1));
+      line.push_back(Entry(0x20, 1000000, 0));  // the report count is not what counts
+      line.back().arriveAfterMs = ms;
+      ViakitHandle handle = StartLine(line);
+      if (afterALeaver) {
+        ASSERT_TRUE(Probed(handle, 0x21));  // it leaves: the time counts from here
+      }
+      for (int i = 0; i < 50; ++i) EXPECT_FALSE(Probed(handle, 0x22));  // a hundred reports, no time
+      Idle(handle, ms / 1000);  // 2000 ms for 2500
+      EXPECT_EQ(Probed(handle, 0x20), ms == 0) << ms << (afterALeaver ? " ms after a leaver" : " ms");
+      Idle(handle, 1);
+      EXPECT_TRUE(Probed(handle, 0x20)) << ms << (afterALeaver ? " ms after a leaver" : " ms");
+    }
+  }
+}
+
 TEST_F(LineTest, ADriverLeavesAfterItsProbesInARow) {
   // p probe, q probe of another address, w data write to it, P pointer write to it, r
   // register read of it, g general call
@@ -240,7 +264,8 @@ TEST(LineBenchFile, KeysDefaultsAndRoundTrip) {
   ASSERT_TRUE(sim::ParseBench(R"({"interfaces": [
       {"product": "0x1501", "devices": [{"address": "0x20", "forgets_store": false}],
        "line": [{"address": "0x20"}, {"address": "0x21", "mute_on_store": true}]},
-      {"product": "0x1501", "line": [{"address": "0x20", "arrive_after": 0, "leave_after_probes": "0x5"}]}]})",
+      {"product": "0x1501", "line": [{"address": "0x20", "arrive_after": 0, "leave_after_probes": "0x5"},
+                                     {"address": "0x20", "arrive_after_ms": 2000}]}]})",
                               "bench.json", bench, error))
       << error;
   const auto& first = bench.modules.at(0);
@@ -256,6 +281,8 @@ TEST(LineBenchFile, KeysDefaultsAndRoundTrip) {
   EXPECT_EQ(first.line[0].leaveAfterProbes, 2u);
   EXPECT_EQ(second.line[0].arriveAfter, 0u);
   EXPECT_EQ(second.line[0].leaveAfterProbes, 5u);
+  EXPECT_EQ(first.line[0].arriveAfterMs, std::nullopt);
+  EXPECT_EQ(second.line[1].arriveAfterMs, 2000u);
   EXPECT_EQ(first.line[1].state.muteOnStore, true);
   EXPECT_EQ(first.drivers[0].forgetsStore, false);
   EXPECT_EQ(first.line[0].state.muteOnStore, std::nullopt);
@@ -264,6 +291,7 @@ TEST(LineBenchFile, KeysDefaultsAndRoundTrip) {
   const std::string text = sim::SerializeBench(bench);
   EXPECT_NE(text.find(R"("forgets_store": false)"), std::string::npos) << "a key the file gave stays\n" << text;
   EXPECT_EQ(text.find(R"("mute_on_store": false)"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("arrive_after_ms": 2000)"), std::string::npos) << text;
   sim::BenchConfig again;
   ASSERT_TRUE(sim::ParseBench(text, "bench.json", again, error)) << error;
   EXPECT_EQ(again, bench);
@@ -283,7 +311,7 @@ TEST(LineBenchFile, KeysDefaultsAndRoundTrip) {
 TEST(LineBenchFile, NewKeysAreReadStrictly) {
   const std::string lineKeys =
       "address, serial, firmware, info_block, registers, stored, test_result, transfer_error, "
-      "unplug_after, sequence, mute_on_store, forgets_store, arrive_after, leave_after_probes";
+      "unplug_after, sequence, mute_on_store, forgets_store, arrive_after, arrive_after_ms, leave_after_probes";
   const auto bench = [](const std::string& module) {
     return R"({"interfaces": [{"product": "0x1501", )" + module + "}]}";
   };
@@ -299,6 +327,11 @@ TEST(LineBenchFile, NewKeysAreReadStrictly) {
       {bench(R"("line": [{"address": "0x20", "arrive_after": "20"}])"),
        at + "line[0].arrive_after: expected a report count 0..4294967295, got \"20\" (numbers in "
             "quotes are hex and start with 0x)"},
+      {bench(R"("line": [{"address": "0x20", "arrive_after": 20, "arrive_after_ms": 2000}])"),
+       at + "line[0]: arrive_after and arrive_after_ms exclude each other: the next driver comes after a count of "
+            "reports or after a time on the module's clock"},
+      {bench(R"("line": [{"address": "0x20", "arrive_after_ms": 2.5}])"),
+       at + "line[0].arrive_after_ms: expected a whole number, written without a fraction or exponent, got 2.5"},
       {bench(R"("line": [{"address": "0x20"}, {"address": "0x20", "leave_after_probes": -1}])"),
        at + "line[1].leave_after_probes: expected a probe count 0..4294967295 (0: never), got -1"},
       {bench(R"("line": [{"address": "0x20", "mute_on_store": 1}])"),
@@ -314,7 +347,8 @@ TEST(LineBenchFile, NewKeysAreReadStrictly) {
       {bench(R"("lines": [])"),
        at.substr(0, at.size() - 1) + ": unknown key \"lines\" (known keys: product, serial, "
                                      "unplug_after, mute_after, late_reply_to, late_reply_ms, "
-                                     "block_reply_bytes, usb_interfaces, devices, line)"},
+                                     "block_reply_bytes, usb_interfaces, interrupt_at, kill_at, devices, "
+                                     "line)"},
   };
   for (const Case& c : cases) {
     sim::BenchConfig config;

@@ -45,8 +45,10 @@ struct DriverState {
 };
 
 // A driver of a production line: it comes onto its module's bus (the jig) when the
-// previous one has left and arriveAfter more reports have passed, and is taken off once
-// the host has probed it leaveAfterProbes times in a row (0: it stays till the close).
+// previous one has left and arriveAfter more reports have passed, or with arriveAfterMs
+// that many milliseconds on the module's clock (as an operator who needs that long to put
+// the next one on), and is taken off once the host has probed it leaveAfterProbes times in
+// a row (0: it stays till the close).
 struct LineDriver {
   static constexpr unsigned kDefaultArriveAfter = 20;
   static constexpr unsigned kDefaultLeaveAfterProbes = 2;
@@ -54,6 +56,7 @@ struct LineDriver {
   DriverState state;
   unsigned arriveAfter = kDefaultArriveAfter;
   unsigned leaveAfterProbes = kDefaultLeaveAfterProbes;
+  std::optional<unsigned> arriveAfterMs;  // set: stands for arriveAfter
 
   bool operator==(const LineDriver&) const = default;
 };
@@ -82,6 +85,9 @@ struct ModuleConfig {
   // At each of these reports (ascending) the bench sends its own process SIGINT, as a
   // user's Ctrl+C at that point of an operation; empty: never.
   std::vector<unsigned> interruptAt;
+  // At this report the bench kills its own process (SIGKILL), as a crash or a power cut at
+  // that point: nothing after it runs, and the bench is not written back; 0: never.
+  unsigned killAt = 0;
 
   bool operator==(const ModuleConfig&) const = default;
 };

@@ -40,13 +40,13 @@ constexpr const char* kSettableList = "0x02..0x09, 0x0B, 0x0C, 0x0D and 0x11";
 constexpr const char* kBenchKeys = "timeouts, report_latency_us, interfaces";
 constexpr const char* kInterfaceKeys =
     "product, serial, unplug_after, mute_after, late_reply_to, late_reply_ms, block_reply_bytes, "
-    "usb_interfaces, devices, line";
+    "usb_interfaces, interrupt_at, kill_at, devices, line";
 constexpr const char* kDeviceKeys =
     "address, serial, firmware, info_block, registers, stored, test_result, transfer_error, "
     "unplug_after, sequence, mute_on_store, forgets_store";
 constexpr const char* kLineDriverKeys =
     "address, serial, firmware, info_block, registers, stored, test_result, transfer_error, "
-    "unplug_after, sequence, mute_on_store, forgets_store, arrive_after, leave_after_probes";
+    "unplug_after, sequence, mute_on_store, forgets_store, arrive_after, arrive_after_ms, leave_after_probes";
 constexpr std::size_t kMaxInfoBlock = 255;  // the length byte counts at most 255 bytes
 constexpr std::size_t kFirstBlockReplyBytes = 6;
 constexpr unsigned kMaxLateReplyMs = 60000;
@@ -248,6 +248,10 @@ class BenchReader {
         if (!ReadUsbInterfaces(value, at, module.usbInterfaces)) return false;
       } else if (key == "interrupt_at") {
         if (!ReadInterruptAt(value, at, module.interruptAt)) return false;
+      } else if (key == "kill_at") {
+        if (!Number(value, at, 1, std::numeric_limits<unsigned>::max(), "a report number 1..4294967295",
+                    module.killAt))
+          return false;
       } else if (key == "block_reply_bytes") {
         // its range depends on the product, checked once that is known
         if (!Number(value, at, 0, std::numeric_limits<unsigned>::max(), "a number of data bytes",
@@ -390,6 +394,11 @@ class BenchReader {
       } else if (line && key == "arrive_after") {
         good = Number(value, at, 0, std::numeric_limits<unsigned>::max(), "a report count 0..4294967295",
                       line->arriveAfter);
+      } else if (line && key == "arrive_after_ms") {
+        unsigned ms = 0;
+        good = Number(value, at, 0, std::numeric_limits<unsigned>::max(),
+                      "a time in milliseconds 0..4294967295", ms);
+        line->arriveAfterMs = ms;
       } else if (line && key == "leave_after_probes") {
         good = Number(value, at, 0, std::numeric_limits<unsigned>::max(),
                       "a probe count 0..4294967295 (0: never)", line->leaveAfterProbes);
@@ -399,6 +408,9 @@ class BenchReader {
       if (!good) return false;
     }
     if (!seen.count("address")) return Fail(path, "missing key \"address\"");
+    if (seen.count("arrive_after") && seen.count("arrive_after_ms"))
+      return Fail(path, "arrive_after and arrive_after_ms exclude each other: the next driver comes after a "
+                        "count of reports or after a time on the module's clock");
     if (seen.count("info_block")) {
       for (const char* key : {"firmware", "serial"})
         if (seen.count(key))
@@ -542,7 +554,9 @@ OrderedJson DeviceObject(const DriverState& driver, std::size_t index) {
 OrderedJson LineObject(const LineDriver& entry, std::size_t index) {
   OrderedJson object = DeviceObject(entry.state, index);
   const OmittedKeys& omitted = entry.state.omitted;
-  if (Written(omitted, "arrive_after", entry.arriveAfter == LineDriver::kDefaultArriveAfter))
+  if (entry.arriveAfterMs)
+    object["arrive_after_ms"] = *entry.arriveAfterMs;
+  else if (Written(omitted, "arrive_after", entry.arriveAfter == LineDriver::kDefaultArriveAfter))
     object["arrive_after"] = entry.arriveAfter;
   if (Written(omitted, "leave_after_probes", entry.leaveAfterProbes == LineDriver::kDefaultLeaveAfterProbes))
     object["leave_after_probes"] = entry.leaveAfterProbes;
@@ -604,6 +618,7 @@ std::string SerializeBench(const BenchConfig& config) {
     if (module.blockReplyBytes != 0) object["block_reply_bytes"] = module.blockReplyBytes;
     if (!module.usbInterfaces.empty()) object["usb_interfaces"] = module.usbInterfaces;
     if (!module.interruptAt.empty()) object["interrupt_at"] = module.interruptAt;
+    if (module.killAt != 0) object["kill_at"] = module.killAt;
     OrderedJson devices = OrderedJson::array();
     for (const DriverState& driver : module.drivers) devices.push_back(DeviceObject(driver, driverIndex++));
     if (Written(module.omitted, "devices", module.drivers.empty())) object["devices"] = std::move(devices);

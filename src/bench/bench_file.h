@@ -46,6 +46,10 @@
 //             "arrive_after": 20,     reports of the module after the previous one left
 //                                               (the first: since the open) before it is on
 //                                               the bus; on from the report after those
+//             "arrive_after_ms": 2000, or instead: milliseconds on the module's clock
+//                                               after the previous one left (the first:
+//                                               since the open); on from the first report
+//                                               after that time; not with arrive_after
 //             "leave_after_probes": 2 taken off after that many probes in a row (reads
 //                                               that do not follow a pointer write; a write
 //                                               to it or a general call starts over); 0 never

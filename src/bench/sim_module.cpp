@@ -10,7 +10,10 @@
 namespace qdr::sim {
 
 SimModule::SimModule(const ModuleConfig& config, Timing timing)
-    : config_(config), product_(FindProduct(config.product)), timing_(timing), line_(config.line) {
+    : config_(config),
+      product_(FindProduct(config.product)),
+      timing_(timing),
+      line_(config.line, std::chrono::steady_clock::now()) {
   for (const auto& state : config.drivers) drivers_.emplace_back(state);
   // a module that takes no switch report has its I2C function on from the start
   i2cOn_ = product_ && !product_->sendsSwitchReport;
@@ -38,8 +41,9 @@ bool SimModule::Valid(int pipe, int size) const {
 // adding up over a long run of reports.
 void SimModule::CountReport() {
   ++reports_;
-  line_.Step(reports_);
+  line_.Step(reports_, Now());
   if (std::binary_search(config_.interruptAt.begin(), config_.interruptAt.end(), reports_)) std::raise(SIGINT);
+  if (reports_ == config_.killAt) std::raise(SIGKILL);
 }
 
 void SimModule::Pause() {
@@ -174,7 +178,7 @@ void SimModule::RunRead(const std::uint8_t* report) {
       for (std::size_t i = 0; i < count; ++i) data[i] &= bytes[i];
       answered = true;
     });
-    line_.Read(address7, reports_);  // after its answer: a driver leaves after the last probe
+    line_.Read(address7, reports_, Now());  // after its answer: a driver leaves after the last probe
   }
   if (!answered) {
     QueueReply(report::kReadId, {});

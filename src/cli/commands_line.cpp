@@ -3,8 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <tuple>
 #include <vector>
 
 #include "cli/commands.h"
@@ -65,6 +69,7 @@ int PrepareLine(Session& session, const std::string& file, LineSetUp& setUp) {
       options.factoryAddress.value_or(recipe.line.factoryAddress7.value_or(kDefaultFactoryAddress7));
   setUp.plan.expected = recipe.line.channelTest.value_or(files::DefaultExpectedTest(recipe.values.mode0));
   setUp.plan.recipeHash = RecipeHash(setUp.plan.settings, setUp.plan.expected);
+  setUp.plan.stopAfterFailures = static_cast<std::size_t>(options.stopAfterFailures.value_or(0));
   if (options.lineAddress || options.firstAddress)
     setUp.addressing = {options.lineAddress, options.firstAddress};
   else
@@ -77,9 +82,106 @@ std::string JigName(ViakitHandle handle, std::size_t index) {
   return serial.empty() ? "module " + std::to_string(index + 1) : serial;
 }
 
+// The log's reason: a failure's step and why; for a pass after failed tries, "re-test 1
+// after channel test: channel 2 is Open, expected OK", so a spreadsheet tells a first-pass
+// driver (PASS, no reason) from one that passed on a re-test (PASS, "re-test ...").
 std::string Reason(const UnitResult& result) {
-  if (result.Passed()) return {};
-  return std::string(UnitStepName(*result.failedStep)) + ": " + result.reason;
+  if (!result.Passed() || result.retest == 0) return UnitReason(result);
+  return "re-test " + std::to_string(result.retest) + (result.lastFailure.empty() ? "" : " after " + result.lastFailure);
+}
+
+std::string Plural(std::size_t count, const std::string& one, const std::string& more) {
+  return std::to_string(count) + " " + (count == 1 ? one : more);
+}
+
+// "stopped: the interface module stopped answering", "stopped after 3 failures in a row:
+// check the fixture" (LinePlan::stopAfterFailures)
+bool FixtureStop(const std::string& why) { return why.rfind("after ", 0) == 0; }
+std::string Stopped(const std::string& why) { return FixtureStop(why) ? "stopped " + why : "stopped: " + why; }
+
+// The steps a driver can fail at, in the order it meets them; a duplicate refused is apart.
+constexpr std::array<UnitStep, 6> kFailingSteps = {UnitStep::Identity,    UnitStep::Recipe, UnitStep::Store,
+                                                   UnitStep::ChannelTest, UnitStep::Verify, UnitStep::Address};
+
+// What the drivers of a run came to, as a factory reads it: tries passed and failed, the
+// failures per step, the duplicates refused apart (nothing was written to them), and the
+// yields over drivers, a driver that came back for a re-test counted once.
+class LineTally {
+ public:
+  struct Tries {
+    std::size_t passed = 0;
+    std::size_t failed = 0;
+    std::size_t duplicates = 0;
+    std::map<UnitStep, std::size_t> failures;  // per step
+  };
+
+  explicit LineTally(std::size_t jigs) : jigs_(jigs) {}
+
+  void Add(std::size_t jig, const UnitResult& result) {
+    for (Tries* tries : {&all_, &jigs_[jig]}) {
+      if (result.failedStep == UnitStep::Duplicate) ++tries->duplicates;
+      else if (result.Passed()) ++tries->passed;
+      else ++tries->failures[*result.failedStep];
+      if (result.failedStep && result.failedStep != UnitStep::Duplicate) ++tries->failed;
+    }
+    if (result.failedStep == UnitStep::Duplicate) return;
+    if (result.serial.empty()) {
+      ++unread_;  // never identified: a driver of its own
+      return;
+    }
+    const auto [fate, first] = drivers_.try_emplace(result.serial);
+    if (first) fate->second.firstPass = result.Passed() && result.retest == 0;
+    fate->second.passed = fate->second.passed || result.Passed();
+  }
+
+  const Tries& All() const { return all_; }
+  const Tries& Jig(std::size_t jig) const { return jigs_[jig]; }
+  std::size_t Drivers() const { return drivers_.size() + unread_; }
+  std::size_t FirstPass() const { return Count(&Fate::firstPass); }
+  std::size_t Passed() const { return Count(&Fate::passed); }
+  // every driver tried passed, at last, and none was refused
+  bool AllPassed() const { return Passed() == Drivers() && all_.duplicates == 0; }
+
+ private:
+  struct Fate {
+    bool firstPass = false;  // its first try of the run passed, and it had failed none before
+    bool passed = false;
+  };
+  std::size_t Count(bool Fate::*what) const {
+    return static_cast<std::size_t>(
+        std::count_if(drivers_.begin(), drivers_.end(), [what](const auto& driver) { return driver.second.*what; }));
+  }
+
+  Tries all_;
+  std::vector<Tries> jigs_;
+  std::map<std::string, Fate> drivers_;
+  std::size_t unread_ = 0;
+};
+
+double Percent(std::size_t part, std::size_t whole) {
+  return 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+}
+
+// "passed 3, failed 2 (store 1, channel test 1), 1 duplicate refused"
+std::string TriesText(const LineTally::Tries& tries, bool capital) {
+  std::string text = std::string(capital ? "Passed " : "passed ") + std::to_string(tries.passed) + ", failed " +
+                     std::to_string(tries.failed);
+  std::string steps;
+  for (const UnitStep step : kFailingSteps)
+    if (const auto found = tries.failures.find(step); found != tries.failures.end())
+      steps += (steps.empty() ? "" : ", ") + std::string(UnitStepName(step)) + " " + std::to_string(found->second);
+  if (!steps.empty()) text += " (" + steps + ")";
+  if (tries.duplicates != 0) text += ", " + Plural(tries.duplicates, "duplicate refused", "duplicates refused");
+  return text;
+}
+
+nlohmann::json TriesJson(const LineTally::Tries& tries) {
+  nlohmann::json failures = nlohmann::json::object();
+  for (const UnitStep step : kFailingSteps) {
+    const auto found = tries.failures.find(step);
+    failures[UnitStepName(step)] = found == tries.failures.end() ? 0 : found->second;
+  }
+  return {{"passed", tries.passed}, {"failed", tries.failed}, {"duplicates", tries.duplicates}, {"failures", failures}};
 }
 
 // One driver's verdict; logged false marks one whose log row could not be written.
@@ -96,6 +198,7 @@ void PrintUnit(Session& session, const files::LineLogRow& row, const UnitResult&
                            {"verdict", row.passed ? "PASS" : "FAIL"},
                            {"step", result.Passed() ? nlohmann::json() : UnitStepName(*result.failedStep)},
                            {"reason", result.reason},
+                           {"retest", result.retest},
                            {"seconds", Rounded(row.seconds)},
                            {"logged", logged}};
     session.Out().Out(JsonText(line));
@@ -103,44 +206,63 @@ void PrintUnit(Session& session, const files::LineLogRow& row, const UnitResult&
   }
   const std::string driver = row.serial.empty() ? "a driver" : row.serial;
   const std::string unlogged = logged ? "" : " - NOT LOGGED";
+  const std::string retest = result.retest == 0 ? "" : "re-test " + std::to_string(result.retest);
   if (row.passed)
     session.Out().Out("jig " + row.jig + ": " + driver + " PASS at " + DeviceListText(row.address7) + " in " +
-                      Seconds(row.seconds) + unlogged);
+                      Seconds(row.seconds) + (retest.empty() ? "" : " (" + retest + ")") + unlogged);
   else
-    session.Out().Out("jig " + row.jig + ": " + driver + " FAIL at " + row.reason + " (" + Seconds(row.seconds) + ")" +
-                      unlogged);
+    session.Out().Out("jig " + row.jig + ": " + driver + " FAIL at " + row.reason + " (" +
+                      (retest.empty() ? "" : retest + ", ") + Seconds(row.seconds) + ")" + unlogged);
 }
 
-void PrintSummary(Session& session, const LineOutcome& outcome, const std::vector<std::string>& jigNames,
-                  std::size_t notLogged) {
-  std::size_t passed = 0;
-  std::size_t failed = 0;
-  for (const auto& jig : outcome.jigs) {
-    passed += jig.passed;
-    failed += jig.failed;
-  }
-  const std::size_t total = passed + failed;
-  const double yield = total == 0 ? 0 : 100.0 * static_cast<double>(passed) / static_cast<double>(total);
+// The run's summary: tries and failures per step, the yields over drivers (none when no
+// driver was tried), then each jig.
+void PrintSummary(Session& session, const LineOutcome& outcome, const LineTally& tally,
+                  const std::vector<std::string>& jigNames, std::size_t notLogged) {
+  const std::size_t drivers = tally.Drivers();
   if (session.Opts().json) {
+    const auto percent = [drivers](std::size_t part) {
+      return drivers == 0 ? nlohmann::json() : nlohmann::json(Percent(part, drivers));
+    };
     nlohmann::json jigs = nlohmann::json::array();
-    for (std::size_t i = 0; i < outcome.jigs.size(); ++i)
-      jigs.push_back({{"jig", jigNames[i]},
-                      {"drivers", outcome.jigs[i].seconds.size()},
-                      {"median_seconds", Rounded(Median(outcome.jigs[i].seconds))},
-                      {"stopped", outcome.jigs[i].error.empty() ? nlohmann::json() : nlohmann::json(outcome.jigs[i].error)}});
-    session.Out().Out(JsonText({{"summary", {{"passed", passed}, {"failed", failed}, {"yield_percent", yield},
-                                             {"not_logged", notLogged}, {"jigs", jigs}}}}));
+    for (std::size_t i = 0; i < outcome.jigs.size(); ++i) {
+      nlohmann::json jig = TriesJson(tally.Jig(i));
+      jig.update({{"jig", jigNames[i]},
+                  {"drivers", outcome.jigs[i].seconds.size()},
+                  {"median_seconds", Rounded(Median(outcome.jigs[i].seconds))},
+                  {"stopped", outcome.jigs[i].error.empty() ? nlohmann::json() : nlohmann::json(outcome.jigs[i].error)}});
+      jigs.push_back(std::move(jig));
+    }
+    nlohmann::json summary = TriesJson(tally.All());
+    summary.update({{"drivers", drivers},
+                    {"first_pass", tally.FirstPass()},
+                    {"first_pass_yield_percent", percent(tally.FirstPass())},
+                    {"final_passed", tally.Passed()},
+                    {"final_yield_percent", percent(tally.Passed())},
+                    {"yield_percent", percent(tally.Passed())},
+                    {"not_logged", notLogged},
+                    {"jigs", jigs}});
+    session.Out().Out(JsonText({{"summary", summary}}));
     return;
   }
-  char line[96];
-  std::snprintf(line, sizeof line, "Passed %zu, failed %zu, yield %.1f %%", passed, failed, yield);
-  session.Out().Out(line + (notLogged ? ", " + std::to_string(notLogged) + " not logged" : std::string()));
+  session.Out().Out(TriesText(tally.All(), true) +
+                    (notLogged ? ", " + std::to_string(notLogged) + " not logged" : std::string()));
+  if (drivers == 0) {
+    session.Out().Out("Yield: no driver was tried");
+  } else {
+    char line[160];
+    std::snprintf(line, sizeof line, "Yield: first pass %.1f %% (%zu of %s), final %.1f %% (%zu of %zu)",
+                  Percent(tally.FirstPass(), drivers), tally.FirstPass(), Plural(drivers, "driver", "drivers").c_str(),
+                  Percent(tally.Passed(), drivers), tally.Passed(), drivers);
+    session.Out().Out(line);
+  }
   for (std::size_t i = 0; i < outcome.jigs.size(); ++i) {
     const auto& jig = outcome.jigs[i];
-    session.Out().Out("jig " + jigNames[i] + ": " + std::to_string(jig.seconds.size()) +
-                      (jig.seconds.size() == 1 ? " driver" : " drivers") +
-                      (jig.seconds.empty() ? "" : ", median " + Seconds(Median(jig.seconds)) + " per driver") +
-                      (jig.error.empty() ? "" : "; stopped: " + jig.error));
+    session.Out().Out("jig " + jigNames[i] + ": " + Plural(jig.seconds.size(), "driver", "drivers") +
+                      (jig.seconds.empty() ? ""
+                                           : ", median " + Seconds(Median(jig.seconds)) + " per driver; " +
+                                                 TriesText(tally.Jig(i), false)) +
+                      (jig.error.empty() ? "" : "; " + Stopped(jig.error)));
   }
 }
 
@@ -153,8 +275,22 @@ int Line(Session& session) {
   if (options.log.empty())
     return UsageError(session, "line needs --log FILE: the record of every driver, read again at the next start so "
                                "a driver is never programmed twice");
+  // every cell of the log reads in a spreadsheet as it was given: the defaults of station
+  // and operator are held to what the options take, and so is the recipe's name
+  const std::string station = options.station.value_or(HostName());
+  const std::string operatorName = options.operatorName.value_or(UserName(::getuid()));
+  const std::string& recipeFile = options.args[0];
+  for (const auto& [option, value, given, source] :
+       {std::tuple{"--station", station, options.station.has_value(), "the host name"},
+        std::tuple{"--operator", operatorName, options.operatorName.has_value(), "the user name"}})
+    if (const std::string refusal = NameRefusal(value); !given && !refusal.empty())
+      return UsageError(session, std::string(option) + " NAME is needed: its default, " + source + ", is refused, as " +
+                                     option + " " + refusal);
+  if (const std::string refusal = files::LineLogTextRefusal(recipeFile); !refusal.empty())
+    return UsageError(session, "the recipe's file name goes into the log, which takes UTF-8 without control "
+                               "characters (line breaks, tabs): " + refusal);
   LineSetUp setUp;
-  if (const int status = PrepareLine(session, options.args[0], setUp); status != kOk) return status;
+  if (const int status = PrepareLine(session, recipeFile, setUp); status != kOk) return status;
 
   files::LineLogWriter log;
   files::LineLogHistory history;
@@ -171,6 +307,18 @@ int Line(Session& session) {
       session.Out().Error(options.log + ": the cut row ends in the serial \"" + serial +
                           "\", perhaps not whole; check that driver by hand before it goes on a jig");
   }
+  // said at every start: nothing but the operator's check settles such a driver
+  for (const files::UnfinishedDriver& driver : history.unfinished) {
+    std::string where;
+    for (auto address = driver.addresses.rbegin(); address != driver.addresses.rend(); ++address) {
+      char text[8];
+      std::snprintf(text, sizeof text, "0x%02X", *address);
+      where += (where.empty() ? "" : " or ") + std::string(text);
+    }
+    session.Out().Error(options.log + ": driver " + driver.serial + " on jig " + driver.jig + " was claimed at " +
+                        driver.time + " but has no verdict: check it (it may hold the recipe" +
+                        (where.empty() ? "" : ", at " + where) + ")");
+  }
   std::vector<ViakitHandle> jigs;
   if (const int status = session.ChooseModules(jigs); status != kOk) return status;
   // the modules are this run's: only now is a new log made, or a header or line end written
@@ -181,9 +329,8 @@ int Line(Session& session) {
   std::vector<std::string> jigNames;
   for (std::size_t i = 0; i < jigs.size(); ++i) jigNames.push_back(JigName(jigs[i], i));
 
-  const std::string station = options.station.value_or(HostName());
-  const std::string operatorName = options.operatorName.value_or(UserName(::getuid()));
   LineLedger ledger(setUp.addressing, history.serials, history.givenAddresses);
+  ledger.AllowRetests(static_cast<std::size_t>(options.retests.value_or(0)), history.tries);
   std::string names;
   for (const auto& name : jigNames) names += (names.empty() ? "" : ", ") + name;
   session.Out().Error("line: " + std::to_string(jigs.size()) + (jigs.size() == 1 ? " jig (" : " jigs (") + names +
@@ -193,24 +340,61 @@ int Line(Session& session) {
 
   InterruptGuard guard;
   std::size_t notLogged = 0;
+  LineTally tally(jigs.size());
+  // a claim row goes into the log before the recipe's writes and store go to a driver, and
+  // before its address change: a run that ends before the driver's verdict leaves the
+  // driver seen and the address it may hold given. A claim the log did not take stops the
+  // line once its driver's verdict is in.
+  std::map<ViakitHandle, std::string> jigOf;
+  for (std::size_t i = 0; i < jigs.size(); ++i) jigOf[jigs[i]] = jigNames[i];
+  std::mutex claimMutex;
+  std::string claimError;  // under claimMutex
+  setUp.plan.claim = [&](const UnitClaim& claim) {
+    const files::LineLogRow row{NowIso8601(),  station,       operatorName, jigOf.at(claim.jig),
+                                claim.serial,  claim.firmware, setUp.plan.recipeHash, claim.address7,
+                                false,         claim.move ? files::kClaimBeforeMove : files::kClaimBeforeStore,
+                                0,             recipeFile,     QUADREL_VERSION, true};
+    std::string error = log.Append(row);
+    const std::lock_guard lock(claimMutex);
+    if (!error.empty() && claimError.empty())
+      claimError = error + ": the claim of " + claim.serial + " on jig " + row.jig + " is not in the log; the line stopped";
+    return error;
+  };
   const auto onUnit = [&](const LineUnit& unit) {
+    tally.Add(unit.jig, unit.result);
     files::LineLogRow row{NowIso8601(),         station, operatorName, jigNames[unit.jig], unit.result.serial,
                           unit.result.firmware, setUp.plan.recipeHash, unit.result.address7, unit.result.Passed(),
-                          Reason(unit.result),  unit.seconds};
+                          Reason(unit.result),  unit.seconds, recipeFile, QUADREL_VERSION, false};
     std::string error = log.Append(row);
     PrintUnit(session, row, unit.result, error.empty());
-    if (error.empty()) return error;
+    if (error.empty()) {
+      const std::lock_guard lock(claimMutex);
+      return claimError;
+    }
     ++notLogged;
     const std::string driver = row.serial.empty() ? "a driver" : row.serial;
     return error + ": " + driver + " on jig " + row.jig + " was worked on but is not in the log; the line stopped";
   };
   const auto onJigStopped = [&](std::size_t jig, const std::string& why) {
-    session.Out().Error("jig " + jigNames[jig] + " stopped: " + why + "; put no more drivers on it");
+    session.Out().Error("jig " + jigNames[jig] + " " + Stopped(why) +
+                        (FixtureStop(why) ? "" : "; put no more drivers on it"));
+  };
+  // a jig left waiting is told on the operator's screen, and again at each further interval
+  LineWaiting waiting;
+  waiting.stallMs = static_cast<unsigned>(options.stallAfter.value_or(60)) * 1000;
+  waiting.onWaiting = [&](std::size_t jig, const JigWait& wait, unsigned seconds) {
+    std::string where;
+    for (const int address7 : wait.addresses) where += (where.empty() ? "" : " or ") + DeviceListText(address7);
+    const std::string waited = std::to_string(seconds) + " s";
+    session.Out().Error("jig " + jigNames[jig] + ": " +
+                        (wait.arrival ? "no driver has come to " + where + " for " + waited
+                                      : (wait.serial.empty() ? std::string("the driver") : wait.serial) +
+                                            " has not been taken off for " + waited + "; it answers at " + where));
   };
   std::optional<std::size_t> count;
   if (options.count) count = static_cast<std::size_t>(*options.count);
   const LineOutcome outcome =
-      RunLine(jigs, setUp.plan, ledger, InterruptGuard::Interrupted(), count, onUnit, onJigStopped);
+      RunLine(jigs, setUp.plan, ledger, InterruptGuard::Interrupted(), count, onUnit, onJigStopped, waiting);
 
   int status = kOk;
   if (!outcome.stopReason.empty()) {
@@ -219,9 +403,8 @@ int Line(Session& session) {
   }
   for (const auto& jig : outcome.jigs)
     if (!jig.error.empty()) status = kFailed;
-  PrintSummary(session, outcome, jigNames, notLogged);
-  for (const auto& jig : outcome.jigs)
-    if (jig.failed > 0) status = kFailed;
+  PrintSummary(session, outcome, tally, jigNames, notLogged);
+  if (!tally.AllPassed()) status = kFailed;
   return status;
 }
 

@@ -142,18 +142,36 @@ COMMANDS
                                     back). One log row (appended and synced) and one
                                     line (--json: one object) per driver, PASS or FAIL
                                     with the step and the reason; then the jig waits
-                                    until the driver is taken off. Ctrl+C or --count N
+                                    until the driver is taken off. A jig whose bus
+                                    holds a driver elsewhere than at the factory
+                                    address stops (the address change, sent to the
+                                    general-call address, would move it too): at its
+                                    start, and before each address change, which is
+                                    sent only while nobody else answers. Ctrl+C or --count N
                                     (drivers in all) ends the run once the drivers on
-                                    the jigs are done, with a summary. Exit 0 when every
-                                    driver passed
+                                    the jigs are done, with a summary: tries passed and
+                                    failed per step, duplicates refused apart, first-pass
+                                    and final yield over drivers, each jig. Exit 0 when
+                                    every driver passed, on a re-test or not, and none
+                                    was refused
       --factory-address ADDR        where new drivers answer (hex; default 20)
       --address ADDR                every driver moves to ADDR (hex)
       --first-address ADDR          drivers get ADDR, ADDR+1, ... (hex)
       --count N                     stop after N drivers
+      --retests N                   a driver that failed may come back N more times
+                                    (default 0: one that failed at or after its store
+                                    never does); a pass after a failure is logged as
+                                    PASS with the reason "re-test 1 after STEP: WHY"
+      --stop-after-failures K       a jig stops after K failures in a row (a bad
+                                    fixture); the other jigs go on
+      --stall-after S               a jig waiting S seconds (default 60) for a driver
+                                    to come or to be taken off says so, and again
+                                    every S seconds
       --log FILE                    the CSV log; read first, so a restarted run keeps
                                     catching duplicates
       --station NAME, --operator NAME
-                                    for the log (default: host name, user name)
+                                    for the log (default: host name, user name): at
+                                    most 64 bytes of UTF-8 without control characters
 
 LINE RECIPE AND LOG
     The recipe is a configuration file as the window saves it ([setup]); every value the
@@ -167,11 +185,21 @@ LINE RECIPE AND LOG
                                     each channel mode_0 enables, the others any)
     Register 0x11 keeps each driver's own channel configuration, as the window's store
     after a load writes it. The log's header:
-      time,station,operator,jig,serial,firmware,recipe,address,verdict,reason,duration_s
+      time,station,operator,jig,serial,firmware,recipe,address,verdict,reason,
+      duration_s,recipe_file,tool_version                           (one line)
     time in UTC (ISO 8601), jig the module's serial, recipe sixteen hex digits naming
     the recipe's values and channel test, address where the driver was left (0x21),
     reason "step: why" (identity, duplicate, recipe, store, channel test, verify,
-    address), duration from the driver seen to its verdict.
+    address), or for a pass after failed tries "re-test N after step: why" (empty for a
+    pass at the first try), duration from the driver seen to its verdict, recipe_file
+    the recipe's name as given, tool_version quadrelctl's. A log of the first eleven
+    columns (earlier versions) is appended to in that form. Before the recipe's writes
+    and store, and before the address change, a CLAIM row (reason "before the store",
+    "before the address change") is synced: a claim a crash left without its verdict
+    keeps that serial seen and its addresses given, and is named at every start. For a
+    spreadsheet: import as UTF-8 CSV, comma separated; a field beginning with = + - @ is
+    written with a ' before it (taken away again when read); a byte-order mark and
+    CR LF line ends of a log a spreadsheet saved are kept.
 
 SNAPSHOT FILE
     snapshot writes one JSON document; diff and restore read it (--json with snapshot
@@ -192,10 +220,11 @@ SNAPSHOT FILE
 
 NUMBERS
     Numbers given on the command line (level, start-slot, channel-count, current,
-    channel N, --interface, --seconds, --count) are plain decimal digits: no sign, no
-    blanks, no leading zero; "010", "+5" and "1e1" are refused, never read as another
-    number. Addresses and serials are hex (20, 0x20). Numbers in the JSON files
-    quadrelctl reads (snapshot, bench) are whole numbers as written: 1, not 1.0 or 1e0.
+    channel N, --interface, --seconds, --count, --retests, --stop-after-failures) are
+    plain decimal digits: no sign, no blanks, no leading zero; "010", "+5" and "1e1"
+    are refused, never read as another number. Addresses and serials are hex (20,
+    0x20). Numbers in the JSON files quadrelctl reads (snapshot, bench) are whole
+    numbers as written: 1, not 1.0 or 1e0.
 
 INTERRUPTS
     Ctrl+C, SIGTERM or a closed terminal during store, current, set-address, upload,

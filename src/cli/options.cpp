@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "files/line_log.h"
+
 namespace qdr::cli {
 namespace {
 
@@ -28,18 +30,6 @@ bool Named(std::string_view arg, std::string_view name) {
                          arg[name.size()] == '=');
 }
 
-// Why a station or operator name cannot go into the line's log as it stands: one row per
-// driver, one line per row.
-std::string NameRefusal(std::string_view name) {
-  constexpr std::size_t kMaxName = 64;
-  if (name.empty()) return "needs a name";
-  if (name.size() > kMaxName) return "takes a name of at most " + std::to_string(kMaxName) + " bytes";
-  for (const char c : name)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-      return "takes a name without control characters (line breaks, tabs)";
-  return {};
-}
-
 bool IsPlainDecimal(std::string_view text) {
   if (text.empty() || (text.size() > 1 && text[0] == '0')) return false;
   for (const char c : text)
@@ -48,6 +38,16 @@ bool IsPlainDecimal(std::string_view text) {
 }
 
 }  // namespace
+
+// One row per driver, one line per row, in cells a spreadsheet shows as they were given.
+std::string NameRefusal(std::string_view name) {
+  constexpr std::size_t kMaxName = 64;
+  if (name.empty()) return "needs a name";
+  if (name.size() > kMaxName) return "takes a name of at most " + std::to_string(kMaxName) + " bytes";
+  if (const std::string what = files::LineLogTextRefusal(name); !what.empty())
+    return "takes a name in UTF-8 without control characters (line breaks, tabs): " + what;
+  return {};
+}
 
 bool ParseNumber(std::string_view text, long min, long max, int& value) {
   if (!IsPlainDecimal(text)) return false;
@@ -145,6 +145,22 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
       if (!ParseNumber(value, 1, 1000000, count))
         return "--count takes a number of drivers, 1..1000000, " + NotNumberText(value);
       out.count = count;
+    } else if (Named(arg, "--retests") || Named(arg, "--stop-after-failures")) {
+      const std::string name(arg.substr(0, arg.find('=')));
+      if (!TakeValue(arg, name, argc, argv, i, value, error)) return error;
+      const bool retests = name == "--retests";
+      int number = 0;
+      if (!ParseNumber(value, retests ? 0 : 1, 1000, number))
+        return name + (retests ? " takes the times a driver that failed may come back, 0..1000, "
+                               : " takes a number of failures in a row, 1..1000, ") +
+               NotNumberText(value);
+      (retests ? out.retests : out.stopAfterFailures) = number;
+    } else if (Named(arg, "--stall-after")) {
+      if (!TakeValue(arg, "--stall-after", argc, argv, i, value, error)) return error;
+      int seconds = 0;
+      if (!ParseNumber(value, 1, 3600, seconds))
+        return "--stall-after takes a number of seconds, 1..3600, " + NotNumberText(value);
+      out.stallAfter = seconds;
     } else if (Named(arg, "--log")) {
       if (!TakeValue(arg, "--log", argc, argv, i, value, error)) return error;
       if (value.empty()) return "--log needs a file name";
@@ -188,9 +204,12 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
   if (secondsGiven && out.command != "identify") return "--seconds goes with identify only";
   if (!out.setup.empty() && out.command != "doctor") return "--setup goes with doctor only";
   if ((out.factoryAddress || out.lineAddress || out.firstAddress || out.count || !out.log.empty() || out.station ||
-       out.operatorName) &&
+       out.operatorName || out.stallAfter) &&
       out.command != "line")
-    return "--factory-address, --address, --first-address, --count, --log, --station and --operator go with line only";
+    return "--factory-address, --address, --first-address, --count, --log, --station, --operator and --stall-after "
+           "go with line only";
+  if ((out.retests || out.stopAfterFailures) && out.command != "line")
+    return std::string(out.retests ? "--retests" : "--stop-after-failures") + " goes with line only";
   if (out.lineAddress && out.firstAddress)
     return "--address and --first-address exclude each other: a line either moves every driver to one address or "
            "counts addresses up";

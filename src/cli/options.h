@@ -37,6 +37,9 @@ struct Options {
   std::optional<int> lineAddress;     // --address, 7-bit
   std::optional<int> firstAddress;    // 7-bit
   std::optional<int> count;
+  std::optional<int> retests;            // a driver that failed may come back this many times
+  std::optional<int> stopAfterFailures;  // a jig stops after this many failures in a row
+  std::optional<int> stallAfter;  // seconds a jig waits without progress before it says so
   std::string log;
   std::optional<std::string> station;
   std::optional<std::string> operatorName;
@@ -46,6 +49,11 @@ struct Options {
 
 // Parses the command line. Returns an empty string, or the usage error to show.
 std::string ParseOptions(int argc, char** argv, Options& out);
+
+// Why a station or operator name cannot go into the line's log as it stands ("takes a name
+// in UTF-8 without control characters (line breaks, tabs): character 2 is U+0009"), to
+// follow the option's name; "" when it can.
+std::string NameRefusal(std::string_view name);
 
 // A 7-bit address in hex, "20" or "0x20", 1..7F.
 bool ParseAddress(std::string_view text, int& address7);

@@ -7,14 +7,55 @@ namespace qdr {
 LineLedger::LineLedger(LineAddressing addressing, std::set<std::string> serials, std::set<int> passed)
     : addressing_(addressing), serials_(std::move(serials)), given_(std::move(passed)) {}
 
-bool LineLedger::ClaimSerial(const std::string& serial) {
+void LineLedger::AllowRetests(std::size_t retests, std::map<std::string, files::DriverTries> tries) {
   const std::lock_guard lock(mutex_);
-  return serials_.insert(serial).second;
+  retests_ = retests;
+  tries_ = std::move(tries);
+}
+
+LineLedger::Claim LineLedger::ClaimDriver(const std::string& serial) {
+  const std::lock_guard lock(mutex_);
+  Claim claim;
+  claim.retests = retests_;
+  const auto tries = tries_.find(serial);
+  if (tries != tries_.end()) {
+    claim.failedTries = tries->second.failed;
+    claim.lastFailure = tries->second.lastFailure;
+  }
+  if (onJig_.count(serial)) return claim;
+  const bool seen = !serials_.insert(serial).second;
+  if (seen) {
+    // it passed, its verdict is not known, or it failed after it was told to store
+    const bool onlyFailed = tries != tries_.end() && !tries->second.closed && tries->second.failed > 0;
+    if (!onlyFailed || claim.failedTries > retests_) {
+      claim.overAllowance = onlyFailed && retests_ > 0;
+      return claim;
+    }
+  }
+  onJig_[serial] = seen;
+  claim.taken = true;
+  return claim;
 }
 
 void LineLedger::ReleaseSerial(const std::string& serial) {
   const std::lock_guard lock(mutex_);
-  serials_.erase(serial);
+  const auto claimed = onJig_.find(serial);
+  // one back for a re-test kept what it was given before
+  if (claimed == onJig_.end() || !claimed->second) serials_.erase(serial);
+  if (claimed != onJig_.end()) onJig_.erase(claimed);
+}
+
+void LineLedger::Settle(const std::string& serial, bool passed, const std::string& failure) {
+  if (serial.empty()) return;
+  const std::lock_guard lock(mutex_);
+  onJig_.erase(serial);
+  files::DriverTries& tries = tries_[serial];
+  if (passed) {
+    tries.closed = true;
+    return;
+  }
+  ++tries.failed;
+  tries.lastFailure = failure;
 }
 
 std::optional<int> LineLedger::TakeAddress() {

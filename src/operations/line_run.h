@@ -31,11 +31,28 @@ using LineUnitDone = std::function<std::string(const LineUnit& unit)>;
 // nobody goes on putting drivers on it; under the same lock as LineUnitDone.
 using LineJigStopped = std::function<void(std::size_t jig, const std::string& why)>;
 
+// What a jig waits for.
+struct JigWait {
+  bool arrival = true;             // a driver to come; else the last one to be taken off
+  std::string serial;              // the driver to be taken off ("" when it was not read)
+  std::vector<int> addresses;      // where it probes
+};
+// Hears a jig whose wait has made no progress for another stall time, with how long it has
+// waited in all; under the same lock as LineUnitDone.
+using LineJigWaiting = std::function<void(std::size_t jig, const JigWait& wait, unsigned waitedSeconds)>;
+struct LineWaiting {
+  unsigned stallMs = 60000;
+  LineJigWaiting onWaiting;
+};
+
 struct JigOutcome {
   std::vector<double> seconds;  // per driver worked, in order
   std::size_t passed = 0;
   std::size_t failed = 0;
   std::string error;  // why the jig stopped before the line did ("" when it did not)
+  // with LinePlan::stopAfterFailures the error is "after 3 failures in a row: check the
+  // fixture", told to onJigStopped as the others are; the driver of the last failure is
+  // left on the jig
 };
 
 struct LineOutcome {
@@ -48,8 +65,14 @@ struct LineOutcome {
 // on one finishes it first, and no jig waits for its driver to be taken off. Each module
 // is set up for I2C at the start and switched off at the end. Returns when every jig has
 // ended.
+//
+// A jig's whole bus is scanned when it starts: a driver anywhere but at the factory
+// address stops that jig before it works any driver, since every address change would
+// move it too; so does one a unit finds before its address change (UnitResult::jigFault).
+// A jig whose module stopped answering is told also when the line ended first.
 [[nodiscard]] LineOutcome RunLine(const std::vector<ViakitHandle>& jigs, const LinePlan& plan, LineLedger& ledger,
                                   std::atomic<bool>& stop, std::optional<std::size_t> count,
-                                  const LineUnitDone& onUnit, const LineJigStopped& onJigStopped = {});
+                                  const LineUnitDone& onUnit, const LineJigStopped& onJigStopped = {},
+                                  const LineWaiting& waiting = {});
 
 }  // namespace qdr

@@ -71,8 +71,16 @@ TransferStatus ReadIdentity(ViakitHandle handle, int address7, InfoBlock& block,
   return TransferDone;
 }
 
+// The claim kept before the driver is changed: "" to go on, else why it was not.
+std::string Claim(ViakitHandle handle, const LinePlan& plan, const UnitResult& result, bool move, int address7) {
+  if (!plan.claim) return {};
+  const std::string error = plan.claim({handle, result.serial, result.firmware, move, address7});
+  return error.empty() ? error : "the log did not take the claim, so nothing was sent: " + error;
+}
+
 // The address step of a driver that passed everything else.
-UnitResult& MoveToAddress(ViakitHandle handle, LineLedger& ledger, int factory7, UnitResult& result) {
+UnitResult& MoveToAddress(ViakitHandle handle, LineLedger& ledger, int factory7, UnitResult& result,
+                          const LinePlan& plan) {
   const std::optional<int> target = ledger.TakeAddress();
   if (!target) return Fail(result, UnitStep::Address, "every address up to 7F is given");
   if (*target == factory7) return result;
@@ -80,14 +88,15 @@ UnitResult& MoveToAddress(ViakitHandle handle, LineLedger& ledger, int factory7,
     ledger.GiveBack(*target);
     return Fail(result, UnitStep::Address, std::move(reason));
   };
-  // the address change goes to every driver on the bus: someone already answering at the
-  // target means the jig holds more than this driver
-  switch (Probe(handle, static_cast<std::uint8_t>(Address8(*target) | report::kReadBit))) {
-    case ProbeOutcome::Answered:
-      return fail("a driver already answers at " + DeviceListText(*target) + "; a jig holds one driver at a time");
-    case ProbeOutcome::ModuleFailed: return fail(FailureText(TransferReplyFailed, *target));
-    case ProbeOutcome::NobodyThere: break;
+  // the address change goes to every driver on the bus: it is sent only while the driver
+  // under test is the only one answering
+  const StrayDriver stray = FindStrayDriver(handle, factory7);
+  if (stray.moduleFailed) return fail(FailureText(TransferReplyFailed, *target));
+  if (stray.Found()) {
+    result.jigFault = stray.Text() + " besides the driver under test; the address change would move it too";
+    return fail(stray.Text() + "; the address change would move it too, so nothing was moved");
   }
+  if (std::string why = Claim(handle, plan, result, true, *target); !why.empty()) return fail(why);
   // until the driver is heard at the target it may be at either address
   result.whereAbouts.push_back(*target);
   const TransferStatus moved = ChangeAddress(handle, *target);
@@ -120,6 +129,11 @@ std::string RecipeHash(const DeviceSettings& settings, const files::ExpectedTest
   return digits;
 }
 
+std::string UnitReason(const UnitResult& result) {
+  if (result.Passed()) return {};
+  return std::string(UnitStepName(*result.failedStep)) + ": " + result.reason;
+}
+
 const char* UnitStepName(UnitStep step) {
   switch (step) {
     case UnitStep::Identity: return "identity";
@@ -145,8 +159,15 @@ UnitResult ProgramUnit(ViakitHandle handle, const LinePlan& plan, LineLedger& le
   if (ReadIdentity(handle, factory7, block, reason) != TransferDone) return Fail(result, UnitStep::Identity, reason);
   result.serial = SerialText(block);
   result.firmware = RevisionText(block);
-  if (!ledger.ClaimSerial(result.serial))
+  const LineLedger::Claim claim = ledger.ClaimDriver(result.serial);
+  if (claim.overAllowance)
+    return Fail(result, UnitStep::Duplicate,
+                "serial " + result.serial + " failed " + std::to_string(claim.failedTries) + " times already, --retests " +
+                    std::to_string(claim.retests) + "; nothing was written");
+  if (!claim.taken)
     return Fail(result, UnitStep::Duplicate, "serial " + result.serial + " was seen before; nothing was written");
+  result.retest = claim.failedTries;
+  result.lastFailure = claim.lastFailure;
 
   DeviceSettings settings = plan.settings;
   const int firmware = FirmwareNumber(block);
@@ -162,6 +183,12 @@ UnitResult ProgramUnit(ViakitHandle handle, const LinePlan& plan, LineLedger& le
   }
   settings.channelConfig = ChannelConfigOfDriver(firmware, channelConfig);
 
+  // the log keeps the claim before anything goes to the driver: a run that ends from here on
+  // leaves its serial seen
+  if (std::string why = Claim(handle, plan, result, false, factory7); !why.empty()) {
+    ledger.ReleaseSerial(result.serial);
+    return Fail(result, UnitStep::Recipe, why);
+  }
   const ConfirmedStore stored = WriteAndStore(handle, factory8, settings);
   if (stored.status != TransferDone) {
     // without the store command the driver keeps nothing of the recipe: it may come again
@@ -188,7 +215,7 @@ UnitResult ProgramUnit(ViakitHandle handle, const LinePlan& plan, LineLedger& le
   if (!differences.empty()) return Fail(result, UnitStep::Verify, "after a reset " + DifferenceText(differences));
 
   if (!ledger.Addresses()) return result;
-  return MoveToAddress(handle, ledger, factory7, result);
+  return MoveToAddress(handle, ledger, factory7, result, plan);
 }
 
 namespace {
@@ -197,11 +224,13 @@ namespace {
 // (present) or two rounds in a row are not (!present). False when stop is set or the
 // module did not carry three rounds in a row through (moduleFailed).
 bool WaitOnJig(ViakitHandle handle, const std::vector<int>& addresses, bool present, const std::atomic<bool>& stop,
-               bool& moduleFailed) {
+               bool& moduleFailed, const StallNotice& stall) {
   moduleFailed = false;
   int silentRounds = 0;
   int failures = 0;
-  while (!stop) {
+  for (unsigned waitedMs = 0; !stop; waitedMs += kProbePauseMs) {
+    if (stall.onStall && stall.stallMs > 0 && waitedMs > 0 && waitedMs % stall.stallMs == 0)
+      stall.onStall(waitedMs / 1000);
     bool answered = false;
     bool failed = false;
     for (const int address7 : addresses) {
@@ -227,13 +256,36 @@ bool WaitOnJig(ViakitHandle handle, const std::vector<int>& addresses, bool pres
 
 }  // namespace
 
-bool WaitForDriver(ViakitHandle handle, int address7, const std::atomic<bool>& stop, bool& moduleFailed) {
-  return WaitOnJig(handle, {address7}, true, stop, moduleFailed);
+bool WaitForDriver(ViakitHandle handle, int address7, const std::atomic<bool>& stop, bool& moduleFailed,
+                   const StallNotice& stall) {
+  return WaitOnJig(handle, {address7}, true, stop, moduleFailed, stall);
 }
 
 bool WaitForRemoval(ViakitHandle handle, const std::vector<int>& addresses, const std::atomic<bool>& stop,
-                    bool& moduleFailed) {
-  return WaitOnJig(handle, addresses, false, stop, moduleFailed);
+                    bool& moduleFailed, const StallNotice& stall) {
+  return WaitOnJig(handle, addresses, false, stop, moduleFailed, stall);
+}
+
+std::string StrayDriver::Text() const {
+  return "a driver answers at " + DeviceListText(address7) + (serial.empty() ? "" : " (serial " + serial + ")");
+}
+
+StrayDriver FindStrayDriver(ViakitHandle handle, int skip7) {
+  StrayDriver stray;
+  for (int address7 = 1; address7 <= report::kLastAddress7; ++address7) {
+    if (address7 == skip7) continue;
+    switch (Probe(handle, static_cast<std::uint8_t>(Address8(address7) | report::kReadBit))) {
+      case ProbeOutcome::NobodyThere: continue;
+      case ProbeOutcome::ModuleFailed: stray.moduleFailed = true; return stray;
+      case ProbeOutcome::Answered: break;
+    }
+    stray.address7 = address7;
+    InfoBlock block{};
+    std::string reason;
+    if (ReadIdentity(handle, address7, block, reason) == TransferDone) stray.serial = SerialText(block);
+    return stray;
+  }
+  return stray;
 }
 
 }  // namespace qdr
