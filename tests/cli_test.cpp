@@ -432,7 +432,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LeavingCase{"level", {"level", "2", "100"}, 1},
                       LeavingCase{"channel_count", {"channel-count", "2"}, 1},
                       LeavingCase{"test", {"test"}, 1}, LeavingCase{"reset", {"reset"}, 1},
-                      LeavingCase{"broadcast", {"broadcast", "i2c"}, 1}),
+                      // its scan's probes of empty addresses are all alike: every 7th will do
+                      LeavingCase{"broadcast", {"broadcast", "i2c"}, 7}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A broadcast goes to the general-call address between a scan and a probe of each driver

@@ -887,8 +887,9 @@ TEST_F(Line, ARunKilledAtAnyReportOfADriverLeavesItClaimedForTheRestart) {
   std::vector<std::string> reports;
   for (const std::string& line : SplitLines(clean.err))
     if (line.rfind("> ", 0) == 0 || line.rfind("< ", 0) == 0) reports.push_back(line);
-  const auto first = [&](const std::string& start) {
-    const auto found = std::find_if(reports.begin(), reports.end(),
+  // the number of the first report from after on that starts with start
+  const auto first = [&](const std::string& start, unsigned after = 0) {
+    const auto found = std::find_if(reports.begin() + after, reports.end(),
                                     [&](const std::string& report) { return report.rfind(start, 0) == 0; });
     return static_cast<unsigned>(found - reports.begin()) + 1;
   };
@@ -909,18 +910,24 @@ TEST_F(Line, ARunKilledAtAnyReportOfADriverLeavesItClaimedForTheRestart) {
                      "--operator", "ann", "--first-address", "21", "--count", "1"},
                     folder_, {.tag = "killed-at-" + std::to_string(kill)});
   };
+  // every report from the unit's first on, but in the check of the bus before the address
+  // change, whose probes of empty addresses are all alike, every 16th and its last few
+  const unsigned scan = first("> p1 03 02 03 ", written);  // its probe of address 1
+  ASSERT_LT(scan, moved);
+  std::vector<unsigned> positions;
+  for (unsigned kill = unit; kill <= reports.size(); ++kill)
+    if (kill < scan || kill + 8 >= moved || (kill - scan) % 16 == 0) positions.push_back(kill);
   std::set<std::string> restarted;
   unsigned verdictAt = 0;
   std::vector<std::pair<unsigned, pid_t>> running;
-  for (unsigned kill = unit; kill < unit + kAtOnce && kill <= reports.size(); ++kill)
-    running.emplace_back(kill, killedAt(kill));
+  for (std::size_t i = 0; i < kAtOnce && i < positions.size(); ++i) running.emplace_back(positions[i], killedAt(positions[i]));
   for (std::size_t next = 0; next < running.size(); ++next) {
     const unsigned kill = running[next].first;
     SCOPED_TRACE("killed at report " + std::to_string(kill) + ", " + reports[kill - 1]);
     const std::string name = "killed-at-" + std::to_string(kill);
     const CliResult killed = WaitCli(running[next].second, folder_, name);
-    if (verdictAt == 0 && kill + kAtOnce <= reports.size())
-      running.emplace_back(kill + kAtOnce, killedAt(kill + kAtOnce));
+    if (verdictAt == 0 && next + kAtOnce < positions.size())
+      running.emplace_back(positions[next + kAtOnce], killedAt(positions[next + kAtOnce]));
     ASSERT_EQ(killed.status, -1) << killed.err;
     const std::string log = Text(folder_ + "/" + name + ".csv");
     std::string claimedAt;
