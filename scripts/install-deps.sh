@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6svg6
   xvfb xauth desktop-file-utils fonts-dejavu-core
   umockdev libumockdev-dev util-linux
+  libpq-dev postgresql-15
   orca at-spi2-core python3-pyatspi xdotool dbus-daemon
 )
 

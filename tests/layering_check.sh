@@ -4,10 +4,10 @@
 set -euo pipefail
 src=${1:?usage: layering_check.sh SRC_FOLDER}
 declare -A above=(
-  [common]="kit protocol bench files operations cli"
-  [kit]="protocol bench files operations cli"
-  [protocol]="bench files operations cli"
-  [bench]="files operations cli"
+  [common]="kit protocol bench files operations ledger cli"
+  [kit]="protocol bench files operations ledger cli"
+  [protocol]="bench files operations ledger cli"
+  [bench]="files operations ledger cli"
 )
 status=0
 for layer in "${!above[@]}"; do

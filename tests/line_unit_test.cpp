@@ -60,7 +60,7 @@ class LineUnitTest : public BenchTest {
 
 TEST_F(LineUnitTest, APassingDriverGetsTheRecipeStoredTestedReadBackAndItsAddress) {
   const ViakitHandle handle = OneDriver(OnLine(0x11111111));
-  LineLedger ledger({std::nullopt, 0x21}, {}, {});
+  MemoryLineLedger ledger({std::nullopt, 0x21}, {}, {});
   const UnitResult result = ProgramUnit(handle, Plan(), ledger);
   EXPECT_TRUE(result.Passed()) << result.reason;
   EXPECT_EQ(result.serial, "11111111");
@@ -122,7 +122,7 @@ TEST_F(LineUnitTest, EachFaultFailsAtItsStepWithItsReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ViakitHandle handle = OneDriver(c.driver);
-    LineLedger ledger({std::nullopt, 0x21}, {}, {});
+    MemoryLineLedger ledger({std::nullopt, 0x21}, {}, {});
     const UnitResult result = ProgramUnit(handle, Plan(), ledger);
     ASSERT_TRUE(result.failedStep);
     EXPECT_EQ(*result.failedStep, c.step);
@@ -136,7 +136,7 @@ TEST_F(LineUnitTest, EachFaultFailsAtItsStepWithItsReason) {
 
 TEST_F(LineUnitTest, ASerialSeenBeforeGetsNothingWritten) {
   const ViakitHandle handle = OneDriver(OnLine(0x55555555));
-  LineLedger ledger({std::nullopt, 0x21}, {"55555555"}, {});
+  MemoryLineLedger ledger({std::nullopt, 0x21}, {"55555555"}, {});
   const UnitResult result = ProgramUnit(handle, Plan(), ledger);
   ASSERT_TRUE(result.failedStep);
   EXPECT_EQ(*result.failedStep, UnitStep::Duplicate);
@@ -154,7 +154,7 @@ TEST_F(LineUnitTest, AnotherDriverAnywhereOnTheBusIsNeverMoved) {
     jig.drivers = {MakeDriver(strayAddress, 0x5757AAAA)};  // left over on the jig's bus
     const ViakitHandle handle = Start({jig});
     SetI2cMode(handle, 1);
-    LineLedger ledger({std::nullopt, 0x21}, {}, {});
+    MemoryLineLedger ledger({std::nullopt, 0x21}, {}, {});
     const UnitResult result = ProgramUnit(handle, Plan(), ledger);
     ASSERT_TRUE(result.failedStep);
     EXPECT_EQ(*result.failedStep, UnitStep::Address);
@@ -175,7 +175,7 @@ TEST_F(LineUnitTest, ADriverThatFailsBeforeTheStoreKeepsNothingAndMayComeAgain) 
   sim::LineDriver driver = OnLine(0x88888888);
   driver.state.unplugAfter = 16;  // off the bus part-way through the recipe's writes
   const ViakitHandle handle = OneDriver(driver);
-  LineLedger ledger({std::nullopt, 0x21}, {}, {});
+  MemoryLineLedger ledger({std::nullopt, 0x21}, {}, {});
   const UnitResult result = ProgramUnit(handle, Plan(), ledger);
   ASSERT_TRUE(result.failedStep);
   EXPECT_EQ(*result.failedStep, UnitStep::Recipe);
@@ -208,7 +208,7 @@ TEST_F(LineUnitTest, TheClaimsComeFirstAndOneNotKeptLeavesTheDriverAsItIs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ViakitHandle handle = OneDriver(OnLine(0x99999999));
-    LineLedger ledger({std::nullopt, 0x21}, {}, {});
+    MemoryLineLedger ledger({std::nullopt, 0x21}, {}, {});
     LinePlan plan = Plan();
     std::vector<std::string> heard;
     plan.claim = [&](const UnitClaim& claim) -> std::string {
@@ -333,13 +333,13 @@ TEST(LineLogTest, AFieldReadsBackAsGivenWhateverItBeginsWith) {
 }
 
 TEST(LineLedgerTest, AddressesCountUpPastThoseGivenAndComeBackWhenADriverFails) {
-  LineLedger ledger({std::nullopt, 0x7D}, {}, {0x7E});
+  MemoryLineLedger ledger({std::nullopt, 0x7D}, {}, {0x7E});
   EXPECT_EQ(ledger.TakeAddress(), 0x7D);
   EXPECT_EQ(ledger.TakeAddress(), 0x7F);
   EXPECT_EQ(ledger.TakeAddress(), std::nullopt);
   ledger.GiveBack(0x7D);
   EXPECT_EQ(ledger.TakeAddress(), 0x7D);
-  LineLedger fixed({0x30, std::nullopt}, {}, {});
+  MemoryLineLedger fixed({0x30, std::nullopt}, {}, {});
   EXPECT_EQ(fixed.TakeAddress(), 0x30);
   EXPECT_EQ(fixed.TakeAddress(), 0x30);
   EXPECT_TRUE(fixed.ClaimSerial("12345678"));
@@ -349,7 +349,7 @@ TEST(LineLedgerTest, AddressesCountUpPastThoseGivenAndComeBackWhenADriverFails) 
 // A driver that failed is back for a re-test while its failed tries number at most the
 // re-tests allowed; one that passed, or is on a jig now, is refused.
 TEST(LineLedgerTest, ADriverThatFailedComesBackWhileItHasReTestsLeft) {
-  LineLedger ledger({std::nullopt, std::nullopt}, {"F0000001", "P0000001"}, {});
+  MemoryLineLedger ledger({std::nullopt, std::nullopt}, {"F0000001", "P0000001"}, {});
   ledger.AllowRetests(1, {{"F0000001", {1, "channel test: x", false}}, {"P0000001", {1, "store: y", true}}});
   LineLedger::Claim claim = ledger.ClaimDriver("F0000001");
   EXPECT_TRUE(claim.taken);
@@ -391,7 +391,7 @@ TEST_F(LineUnitTest, TwoJigsShareSerialsAndAddressesAndNoDriverIsStoredTwice) {
                        OnLine(0xB0000006)}),
   });
   ASSERT_NE(first, nullptr);
-  LineLedger ledger({std::nullopt, 0x21}, {}, {});
+  MemoryLineLedger ledger({std::nullopt, 0x21}, {}, {});
   std::atomic<bool> stop{false};
   std::map<std::string, UnitResult> results;
   std::size_t calls = 0;

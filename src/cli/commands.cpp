@@ -11,7 +11,7 @@
 namespace qdr::cli {
 
 const Command* FindCommand(std::string_view name) {
-  static constexpr std::array<Command, 28> kCommands = {{
+  static constexpr std::array<Command, 29> kCommands = {{
       {"interfaces", Interfaces}, {"scan", Scan}, {"info", Info}, {"mode", Mode},
       {"channel", Channel}, {"current", Current}, {"level", Level}, {"start-slot", StartSlot},
       {"output-type", OutputType}, {"channel-count", ChannelCount},
@@ -19,7 +19,7 @@ const Command* FindCommand(std::string_view name) {
       {"test", Test}, {"broadcast", Broadcast}, {"set-address", SetAddress},
       {"upload", Upload}, {"save", Save}, {"apply", Apply}, {"power-cycle", PowerCycle},
       {"bench-dump", BenchDump}, {"snapshot", Snapshot}, {"diff", Diff}, {"restore", Restore},
-      {"identify", Identify}, {"doctor", Doctor}, {"line", Line},
+      {"identify", Identify}, {"doctor", Doctor}, {"line", Line}, {"ledger", Ledger},
   }};
   for (const auto& command : kCommands)
     if (command.name == name) return &command;

@@ -57,6 +57,8 @@ int Identify(Session& session);
 int Doctor(Session& session);
 // production
 int Line(Session& session);
+// ledger init URL: makes or upgrades the line's ledger in PostgreSQL
+int Ledger(Session& session);
 
 // shared by the commands
 // One JSON document as text; text that is not UTF-8 (a file name) is shown replaced, not thrown.

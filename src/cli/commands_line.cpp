@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <tuple>
@@ -17,6 +18,7 @@
 #include "common/utc_time.h"
 #include "files/line_log.h"
 #include "files/line_recipe.h"
+#include "ledger/pg_line_ledger.h"
 #include "operations/apply_settings.h"
 #include "operations/line_run.h"
 #include "protocol/device_identity.h"
@@ -272,6 +274,10 @@ int Line(Session& session) {
   if (!ArgCount(session, 1, "line RECIPE.cfg --log FILE [--address ADDR | --first-address ADDR] [--count N]"))
     return kUsage;
   const Options& options = session.Opts();
+  if (!options.ledger.empty() && options.lineName.empty())
+    return UsageError(session, "line --ledger needs --line NAME: the line whose serials and addresses the stations share");
+  if (options.ledger.empty() && !options.lineName.empty())
+    return UsageError(session, "line --line NAME names the line in a ledger: give --ledger URL too");
   if (options.log.empty())
     return UsageError(session, "line needs --log FILE: the record of every driver, read again at the next start so "
                                "a driver is never programmed twice");
@@ -319,6 +325,40 @@ int Line(Session& session) {
                         driver.time + " but has no verdict: check it (it may hold the recipe" +
                         (where.empty() ? "" : ", at " + where) + ")");
   }
+  // with --ledger the database decides what the log's history decides without it; the log
+  // is written all the same
+  std::unique_ptr<LineLedger> ledgerKept;
+  if (!options.ledger.empty()) {
+    auto shared = std::make_unique<PgLineLedger>(setUp.addressing, options.lineName, station);
+    if (const std::string error = shared->Connect(options.ledger); !error.empty()) {
+      session.Out().Error(error + "; the line did not start");
+      return kFailed;
+    }
+    shared->AllowRetests(static_cast<std::size_t>(options.retests.value_or(0)));
+    std::string error;
+    for (const LedgerUnfinished& driver : shared->Unfinished(error)) {
+      std::string where;
+      for (const int address7 : driver.addresses) {
+        char text[8];
+        std::snprintf(text, sizeof text, "0x%02X", address7);
+        where += (where.empty() ? "" : " or ") + std::string(text);
+      }
+      session.Out().Error("the ledger: driver " + driver.serial + (driver.jig.empty() ? "" : " on jig " + driver.jig) +
+                          " was claimed by station " + station + " at " + driver.time +
+                          " but has no verdict: check it (it may hold the recipe" +
+                          (where.empty() ? "" : ", at " + where) + ")");
+    }
+    if (!error.empty()) {
+      session.Out().Error(error + "; the line did not start");
+      return kFailed;
+    }
+    ledgerKept = std::move(shared);
+  } else {
+    auto own = std::make_unique<MemoryLineLedger>(setUp.addressing, history.serials, history.givenAddresses);
+    own->AllowRetests(static_cast<std::size_t>(options.retests.value_or(0)), history.tries);
+    ledgerKept = std::move(own);
+  }
+  LineLedger& ledger = *ledgerKept;
   std::vector<ViakitHandle> jigs;
   if (const int status = session.ChooseModules(jigs); status != kOk) return status;
   // the modules are this run's: only now is a new log made, or a header or line end written
@@ -329,14 +369,15 @@ int Line(Session& session) {
   std::vector<std::string> jigNames;
   for (std::size_t i = 0; i < jigs.size(); ++i) jigNames.push_back(JigName(jigs[i], i));
 
-  LineLedger ledger(setUp.addressing, history.serials, history.givenAddresses);
-  ledger.AllowRetests(static_cast<std::size_t>(options.retests.value_or(0)), history.tries);
   std::string names;
   for (const auto& name : jigNames) names += (names.empty() ? "" : ", ") + name;
   session.Out().Error("line: " + std::to_string(jigs.size()) + (jigs.size() == 1 ? " jig (" : " jigs (") + names +
                       "), recipe " + setUp.plan.recipeHash + ", drivers expected at " +
-                      DeviceListText(setUp.plan.factoryAddress7) + ", " + std::to_string(history.serials.size()) +
-                      " serials in the log; Ctrl+C ends the run once the drivers on the jigs are done");
+                      DeviceListText(setUp.plan.factoryAddress7) + ", " +
+                      (options.ledger.empty() ? std::to_string(history.serials.size()) + " serials in the log"
+                                              : "line " + options.lineName + " in the ledger at " +
+                                                    static_cast<PgLineLedger&>(ledger).Server()) +
+                      "; Ctrl+C ends the run once the drivers on the jigs are done");
 
   InterruptGuard guard;
   std::size_t notLogged = 0;
@@ -355,9 +396,12 @@ int Line(Session& session) {
                                 false,         claim.move ? files::kClaimBeforeMove : files::kClaimBeforeStore,
                                 0,             recipeFile,     QUADREL_VERSION, true};
     std::string error = log.Append(row);
+    const bool inLog = error.empty();
+    if (inLog) error = ledger.Record(claim.serial, row.jig, claim.move, claim.address7);
     const std::lock_guard lock(claimMutex);
     if (!error.empty() && claimError.empty())
-      claimError = error + ": the claim of " + claim.serial + " on jig " + row.jig + " is not in the log; the line stopped";
+      claimError = error + ": the claim of " + claim.serial + " on jig " + row.jig + " is not in the " +
+                   (inLog ? "ledger" : "log") + "; the line stopped";
     return error;
   };
   const auto onUnit = [&](const LineUnit& unit) {
@@ -367,6 +411,13 @@ int Line(Session& session) {
                           Reason(unit.result),  unit.seconds, recipeFile, QUADREL_VERSION, false};
     std::string error = log.Append(row);
     PrintUnit(session, row, unit.result, error.empty());
+    if (error.empty() && !unit.ledgerError.empty()) {
+      // the log holds it: the operator enters it by hand, or checks the driver
+      const std::string driver = row.serial.empty() ? "a driver" : "driver " + row.serial;
+      session.Out().Error("the verdict of " + driver + " on jig " + row.jig + " (" + (row.passed ? "PASS" : "FAIL") +
+                          ") is in " + options.log + " but not in the ledger");
+      return unit.ledgerError + "; the line stopped before its next driver";
+    }
     if (error.empty()) {
       const std::lock_guard lock(claimMutex);
       return claimError;
@@ -406,6 +457,23 @@ int Line(Session& session) {
   PrintSummary(session, outcome, tally, jigNames, notLogged);
   if (!tally.AllPassed()) status = kFailed;
   return status;
+}
+
+}  // namespace qdr::cli
+
+namespace qdr::cli {
+
+int Ledger(Session& session) {
+  const Options& options = session.Opts();
+  if (options.args.size() != 2 || options.args[0] != "init")
+    return UsageError(session, "usage: quadrelctl ledger init URL (a postgresql:// URL or a libpq key=value list)");
+  std::string done;
+  if (const std::string error = InitLedger(options.args[1], done); !error.empty()) {
+    session.Out().Error(error);
+    return kFailed;
+  }
+  session.Out().Out(done);
+  return kOk;
 }
 
 }  // namespace qdr::cli

@@ -172,6 +172,18 @@ COMMANDS
       --station NAME, --operator NAME
                                     for the log (default: host name, user name): at
                                     most 64 bytes of UTF-8 without control characters
+      --ledger URL --line NAME      one ledger for every station of line NAME, in
+                                    PostgreSQL (URL: postgresql://... or a libpq
+                                    key=value list; PG* variables and ~/.pgpass
+                                    apply): a serial is claimed once across the
+                                    factory, addresses come from one pool per line.
+                                    The log is still written. A server that cannot be
+                                    reached stops the line before its next driver,
+                                    naming it (never its password)
+    ledger init URL                 make the ledger's tables in the database at URL, or
+                                    bring them to this version (harmless when they
+                                    are), and grant the role quadrel_station INSERT and
+                                    SELECT on them; a station logs in as a member of it
 
 LINE RECIPE AND LOG
     The recipe is a configuration file as the window saves it ([setup]); every value the

@@ -165,6 +165,15 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
       if (!TakeValue(arg, "--log", argc, argv, i, value, error)) return error;
       if (value.empty()) return "--log needs a file name";
       out.log = value;
+    } else if (Named(arg, "--ledger")) {
+      // never repeated in a message: it may hold a password
+      if (!TakeValue(arg, "--ledger", argc, argv, i, value, error)) return error;
+      if (value.empty()) return "--ledger needs a postgresql:// URL or a libpq key=value list";
+      out.ledger = value;
+    } else if (Named(arg, "--line")) {
+      if (!TakeValue(arg, "--line", argc, argv, i, value, error)) return error;
+      if (const std::string refusal = NameRefusal(value); !refusal.empty()) return "--line " + refusal;
+      out.lineName = value;
     } else if (Named(arg, "--station") || Named(arg, "--operator")) {
       const std::string name(arg.substr(0, arg.find('=')));
       if (!TakeValue(arg, name, argc, argv, i, value, error)) return error;

@@ -41,6 +41,8 @@ struct Options {
   std::optional<int> stopAfterFailures;  // a jig stops after this many failures in a row
   std::optional<int> stallAfter;  // seconds a jig waits without progress before it says so
   std::string log;
+  std::string ledger;     // line --ledger: a postgresql:// URL or a libpq key=value list
+  std::string lineName;   // line --line: the line's name in the ledger
   std::optional<std::string> station;
   std::optional<std::string> operatorName;
   std::string command;

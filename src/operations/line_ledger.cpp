@@ -4,16 +4,16 @@
 
 namespace qdr {
 
-LineLedger::LineLedger(LineAddressing addressing, std::set<std::string> serials, std::set<int> passed)
-    : addressing_(addressing), serials_(std::move(serials)), given_(std::move(passed)) {}
+MemoryLineLedger::MemoryLineLedger(LineAddressing addressing, std::set<std::string> serials, std::set<int> passed)
+    : LineLedger(addressing), serials_(std::move(serials)), given_(std::move(passed)) {}
 
-void LineLedger::AllowRetests(std::size_t retests, std::map<std::string, files::DriverTries> tries) {
+void MemoryLineLedger::AllowRetests(std::size_t retests, std::map<std::string, files::DriverTries> tries) {
   const std::lock_guard lock(mutex_);
   retests_ = retests;
   tries_ = std::move(tries);
 }
 
-LineLedger::Claim LineLedger::ClaimDriver(const std::string& serial) {
+LineLedger::Claim MemoryLineLedger::ClaimDriver(const std::string& serial) {
   const std::lock_guard lock(mutex_);
   Claim claim;
   claim.retests = retests_;
@@ -37,7 +37,7 @@ LineLedger::Claim LineLedger::ClaimDriver(const std::string& serial) {
   return claim;
 }
 
-void LineLedger::ReleaseSerial(const std::string& serial) {
+void MemoryLineLedger::ReleaseSerial(const std::string& serial) {
   const std::lock_guard lock(mutex_);
   const auto claimed = onJig_.find(serial);
   // one back for a re-test kept what it was given before
@@ -45,7 +45,7 @@ void LineLedger::ReleaseSerial(const std::string& serial) {
   if (claimed != onJig_.end()) onJig_.erase(claimed);
 }
 
-void LineLedger::Settle(const std::string& serial, bool passed, const std::string& failure) {
+void MemoryLineLedger::Settle(const std::string& serial, bool passed, const std::string& failure) {
   if (serial.empty()) return;
   const std::lock_guard lock(mutex_);
   onJig_.erase(serial);
@@ -58,7 +58,7 @@ void LineLedger::Settle(const std::string& serial, bool passed, const std::strin
   tries.lastFailure = failure;
 }
 
-std::optional<int> LineLedger::TakeAddress() {
+std::optional<int> MemoryLineLedger::TakeAddress() {
   if (addressing_.fixed7) return addressing_.fixed7;
   if (!addressing_.first7) return std::nullopt;
   const std::lock_guard lock(mutex_);
@@ -67,7 +67,7 @@ std::optional<int> LineLedger::TakeAddress() {
   return std::nullopt;
 }
 
-void LineLedger::GiveBack(int address7) {
+void MemoryLineLedger::GiveBack(int address7) {
   if (!addressing_.first7) return;
   const std::lock_guard lock(mutex_);
   given_.erase(address7);

@@ -69,7 +69,7 @@ void ServeJig(ViakitHandle handle, std::size_t jig, LineShared& shared, JigOutco
     if (!WaitForDriver(handle, factory7, shared.stop, moduleFailed, Stall(shared, jig, {true, "", {factory7}}))) break;
     if (!StartOne(shared)) break;
     const auto start = std::chrono::steady_clock::now();
-    LineUnit unit{jig, ProgramUnit(handle, shared.plan, shared.ledger), 0};
+    LineUnit unit{jig, ProgramUnit(handle, shared.plan, shared.ledger), 0, {}};
     unit.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     outcome.seconds.push_back(unit.seconds);
     ++(unit.result.Passed() ? outcome.passed : outcome.failed);
@@ -78,6 +78,7 @@ void ServeJig(ViakitHandle handle, std::size_t jig, LineShared& shared, JigOutco
       // settled before it is heard of: a driver that failed may be put on a jig again at once
       if (unit.result.failedStep != UnitStep::Duplicate)
         shared.ledger.Settle(unit.result.serial, unit.result.Passed(), UnitReason(unit.result));
+      unit.ledgerError = shared.ledger.Fault();
       if (std::string reason = shared.onUnit(unit); !reason.empty()) {
         if (shared.stopReason.empty()) shared.stopReason = std::move(reason);
         shared.stop = true;

@@ -20,6 +20,8 @@ struct LineUnit {
   std::size_t jig = 0;
   UnitResult result;
   double seconds = 0;  // from the driver seen at the factory address to its verdict
+  // why the ledger could not take its verdict (LineLedger::Fault): "" when it did
+  std::string ledgerError;
 };
 
 // Hears every driver worked, one call at a time (never two jigs at once), right after its

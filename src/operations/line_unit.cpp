@@ -82,7 +82,10 @@ std::string Claim(ViakitHandle handle, const LinePlan& plan, const UnitResult& r
 UnitResult& MoveToAddress(ViakitHandle handle, LineLedger& ledger, int factory7, UnitResult& result,
                           const LinePlan& plan) {
   const std::optional<int> target = ledger.TakeAddress();
-  if (!target) return Fail(result, UnitStep::Address, "every address up to 7F is given");
+  if (!target) {
+    const std::string fault = ledger.Fault();
+    return Fail(result, UnitStep::Address, fault.empty() ? "every address up to 7F is given" : fault);
+  }
   if (*target == factory7) return result;
   const auto fail = [&](std::string reason) -> UnitResult& {
     ledger.GiveBack(*target);
@@ -160,6 +163,7 @@ UnitResult ProgramUnit(ViakitHandle handle, const LinePlan& plan, LineLedger& le
   result.serial = SerialText(block);
   result.firmware = RevisionText(block);
   const LineLedger::Claim claim = ledger.ClaimDriver(result.serial);
+  if (!claim.error.empty()) return Fail(result, UnitStep::Identity, claim.error + "; nothing was written");
   if (claim.overAllowance)
     return Fail(result, UnitStep::Duplicate,
                 "serial " + result.serial + " failed " + std::to_string(claim.failedTries) + " times already, --retests " +

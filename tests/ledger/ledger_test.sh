@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# quadrelctl line --ledger against a PostgreSQL server of its own: made in a temporary
+# folder, listening only on a Unix socket there, stopped at the end whatever happens.
+# Run as root (as in CI), the server runs as nobody, which initdb needs. Exits 77 (skipped)
+# when no server can be started here.
+#   ledger_test.sh QUADRELCTL
+set -uo pipefail
+
+ctl=${1:?usage: ledger_test.sh QUADRELCTL}
+pgbin=${PG_BIN:-/usr/lib/postgresql/15/bin}
+if [ ! -x "$pgbin/initdb" ] || [ ! -x "$pgbin/pg_ctl" ]; then
+  echo "SKIP: no PostgreSQL server programs in $pgbin (Debian: postgresql-15)"
+  exit 77
+fi
+psql=$pgbin/psql
+[ -x "$psql" ] || psql=psql
+
+work=$(mktemp -d /tmp/quadrel-ledger.XXXXXX)
+chmod 755 "$work"
+as_server=()
+if [ "$(id -u)" -eq 0 ]; then
+  if setpriv --reuid=nobody --regid=nogroup --clear-groups true 2>/dev/null; then
+    as_server=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+  elif runuser -u nobody -- true 2>/dev/null; then
+    as_server=(runuser -u nobody --)
+  else
+    echo "SKIP: running as root, and neither setpriv nor runuser can become nobody for the server"
+    rm -rf "$work"
+    exit 77
+  fi
+fi
+mkdir "$work/pg"
+[ ${#as_server[@]} -gt 0 ] && chown nobody:nogroup "$work/pg"
+data=$work/pg/data
+sock=$work/pg
+
+stop_server() { "${as_server[@]}" "$pgbin/pg_ctl" -D "$data" -m immediate -w stop >/dev/null 2>&1; }
+cleanup() {
+  stop_server
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+check() {  # check WHAT COMMAND...: the command must succeed
+  local what=$1
+  shift
+  if ! "$@"; then fail "$what"; fi
+}
+
+if ! "${as_server[@]}" "$pgbin/initdb" -D "$data" -U admin -A trust >"$work/initdb.log" 2>&1; then
+  cat "$work/initdb.log"
+  echo "SKIP: initdb failed"
+  exit 77
+fi
+# the password user proves its password over the socket; everybody else is trusted
+{
+  echo "local all pwuser scram-sha-256"
+  echo "local all all trust"
+} >"$data/pg_hba.conf"
+start_server() {
+  "${as_server[@]}" "$pgbin/pg_ctl" -D "$data" -l "$work/pg/server.log" -w \
+    -o "-c listen_addresses='' -c unix_socket_directories='$sock' -c fsync=off" start >/dev/null
+}
+if ! start_server; then
+  cat "$work/pg/server.log"
+  echo "SKIP: the server did not start"
+  exit 77
+fi
+sql() { "$psql" -X -q -A -t -h "$sock" -U admin -d postgres -v ON_ERROR_STOP=1 -c "$1"; }
+
+admin="postgresql:///postgres?host=$sock&user=admin"
+station_url="postgresql:///postgres?host=$sock&user=station1"
+
+# ---------------------------------------------------------------- init, twice
+out=$("$ctl" ledger init "$admin" 2>&1) || fail "ledger init: $out"
+echo "$out" | grep -q "is made, schema version 1" || fail "first init says: $out"
+out=$("$ctl" ledger init "$admin" 2>&1) || fail "second ledger init: $out"
+echo "$out" | grep -q "at schema version 1 already" || fail "second init says: $out"
+[ "$(sql 'SELECT count(*) FROM quadrel_schema_version')" = 1 ] || fail "schema_version holds one row"
+
+# the station's role: INSERT and SELECT, nothing more
+sql "CREATE ROLE station1 LOGIN IN ROLE quadrel_station; CREATE ROLE nobody_role LOGIN;
+     CREATE ROLE pwuser LOGIN PASSWORD 's3cret-Pw' IN ROLE quadrel_station" || fail "roles"
+out=$(sql "SET ROLE station1; UPDATE quadrel_claims SET station = 'x'" 2>&1) && fail "station1 may update"
+echo "$out" | grep -q "permission denied" || fail "an update by station1 is refused: $out"
+
+cat >"$work/recipe.cfg" <<'RECIPE'
+[setup]
+mode_0=15
+mode_1=64
+channels=4
+dimm_ch1=4095
+dimm_ch2=2048
+dimm_ch3=0
+dimm_ch4=1
+current_ch1=100
+current_ch2=70
+current_ch3=70
+current_ch4=70
+address_i2c=32
+address_dmx=300
+
+[line]
+first_address=0x21
+RECIPE
+
+# bench FILE MODULE_PREFIX "SERIALS OF JIG 1" "SERIALS OF JIG 2" [EXTRA]: a bench of two jigs
+bench() {
+  local file=$1 prefix=$2 extra=${5:-} text='{"interfaces": [' j=0 jig
+  for jig in "$3" "$4"; do
+    ((j > 0)) && text+=', '
+    text+="{\"product\": \"0x1501\", \"serial\": \"${prefix}$j\", \"line\": ["
+    local d=0 serial
+    for serial in $jig; do
+      ((d > 0)) && text+=', '
+      text+="{\"address\": \"0x20\", \"serial\": \"0x$serial\"$extra}"
+      d=$((d + 1))
+    done
+    text+=']}'
+    j=$((j + 1))
+  done
+  echo "$text]}" >"$file"
+}
+
+line() {  # line STATION BENCH LOG [OPTIONS...]
+  local station=$1 benchfile=$2 log=$3
+  shift 3
+  timeout 60 "$ctl" --sim="$benchfile" line "$work/recipe.cfg" --log "$log" --station "$station" --operator ann \
+    --ledger "$station_url" --line L1 "$@"
+}
+
+# ---------------------------------------------------------------- two stations racing
+bench "$work/a.json" 0000100 "C0000001 C0000002 C0000003" "C0000004 C0000005 C0000006"
+bench "$work/b.json" 0000200 "C0000006 C0000005 C0000004" "C0000003 C0000002 C0000001"
+line A "$work/a.json" "$work/a.csv" --count 6 >"$work/a.out" 2>&1 &
+pid_a=$!
+line B "$work/b.json" "$work/b.csv" --count 6 >"$work/b.out" 2>&1 &
+pid_b=$!
+wait $pid_a
+wait $pid_b
+passes=$(cat "$work/a.csv" "$work/b.csv" | awk -F, '$9 == "PASS" { print $5 }' | sort)
+[ "$(echo "$passes" | wc -l)" = 6 ] || fail "six passes over both stations: $(echo $passes)"
+[ -z "$(echo "$passes" | uniq -d)" ] || fail "a serial passed twice: $(echo $passes)"
+[ "$(sql "SELECT count(*) FROM quadrel_events WHERE kind = 'stored'")" = 6 ] || fail "six drivers stored in the ledger"
+[ "$(sql "SELECT count(DISTINCT serial) FROM quadrel_events WHERE kind = 'passed'")" = 6 ] || fail "six passed"
+[ "$(sql "SELECT count(*) FROM quadrel_claims")" = 6 ] || fail "six claims: $(sql 'SELECT serial, station FROM quadrel_claims')"
+addresses=$(sql "SELECT string_agg(address::text, ' ' ORDER BY address) FROM quadrel_events WHERE kind = 'moving'")
+[ "$addresses" = "33 34 35 36 37 38" ] || fail "addresses 0x21..0x26 once each: $addresses"
+csv_addresses=$(cat "$work/a.csv" "$work/b.csv" | awk -F, '$9 == "PASS" { print $8 }' | sort | tr '\n' ' ')
+[ "$csv_addresses" = "0x21 0x22 0x23 0x24 0x25 0x26 " ] || fail "the logs' addresses: $csv_addresses"
+grep -q "duplicate" "$work/a.out" "$work/b.out" || grep -q "seen before" "$work/a.out" "$work/b.out" ||
+  fail "the second station refused the serials the first took"
+
+# a serial seen on another station is refused here too
+bench "$work/c.json" 0000300 "C0000001" "C0000007"
+line C "$work/c.json" "$work/c.csv" --count 2 >"$work/c.out" 2>&1
+grep -q "C0000001 was seen before" "$work/c.out" || fail "C0000001 refused on station C: $(cat "$work/c.out")"
+grep -q "C0000007 PASS at 27" "$work/c.out" || fail "C0000007 passes at the next address 0x27: $(cat "$work/c.out")"
+
+# ---------------------------------------------------------------- rights
+out=$(timeout 60 "$ctl" --sim="$work/c.json" line "$work/recipe.cfg" --log "$work/n.csv" --station N --operator ann \
+  --ledger "postgresql:///postgres?host=$sock&user=nobody_role" --line L1 --count 1 2>&1) && fail "a role without rights ran"
+echo "$out" | grep -q "does not let this user insert into and read quadrel_schema_version: grant it the role quadrel_station" ||
+  fail "a role without rights is told so: $out"
+[ ! -s "$work/n.csv" ] || fail "a refused station wrote its log"
+
+# ---------------------------------------------------------------- a wrong password
+out=$(timeout 60 "$ctl" --sim="$work/c.json" line "$work/recipe.cfg" --log "$work/p.csv" --station P --operator ann \
+  --ledger "postgresql://pwuser:wrong-Pw-123@/postgres?host=$sock" --line L1 --count 1 --debug 2>&1) &&
+  fail "a wrong password ran"
+echo "$out" | grep -q "wrong-Pw-123" && fail "the password is in the message: $out"
+echo "$out" | grep -q "password authentication failed" || fail "a wrong password is told: $out"
+echo "$out" | grep -q "socket folder $sock" || fail "the message names the server: $out"
+# the right one, through PGPASSWORD
+out=$(PGPASSWORD=s3cret-Pw "$ctl" ledger init "postgresql://pwuser@/postgres?host=$sock" 2>&1)
+echo "$out" | grep -q "s3cret" && fail "the password is in the message: $out"
+
+# ---------------------------------------------------------------- the server gone mid-run
+# D's first driver passes; the server stops while D waits for its second
+bench "$work/d.json" 0000400 "D0000001 D0000002" "" ', "arrive_after_ms": 1500'
+line D "$work/d.json" "$work/d.csv" --count 2 >"$work/d.out" 2>&1 &
+pid_d=$!
+for _ in $(seq 1 200); do
+  grep -q ",D0000001,.*,PASS," "$work/d.csv" 2>/dev/null && break
+  sleep 0.05
+done
+stop_server
+wait $pid_d && fail "a line without its ledger ended well"
+grep -q "the ledger at socket folder $sock port 5432 database postgres user station1 cannot be reached" "$work/d.out" ||
+  fail "the station names the server it lost: $(cat "$work/d.out")"
+start_server || fail "the server started again"
+
+echo "$failures failures"
+[ $failures -eq 0 ]
