@@ -193,7 +193,55 @@ stop_server
 wait $pid_d && fail "a line without its ledger ended well"
 grep -q "the ledger at socket folder $sock port 5432 database postgres user station1 cannot be reached" "$work/d.out" ||
   fail "the station names the server it lost: $(cat "$work/d.out")"
+grep -q "D0000002 FAIL at identity: .*; nothing was written" "$work/d.out" ||
+  fail "nothing is written to the driver after the server went: $(cat "$work/d.out")"
+grep -q "the verdict of driver D0000002 on jig 00004000 (FAIL) is in $work/d.csv but not in the ledger" "$work/d.out" ||
+  fail "the operator is told which verdict the ledger misses: $(cat "$work/d.out")"
+grep -q "the line stopped before its next driver" "$work/d.out" || fail "the line stopped: $(cat "$work/d.out")"
 start_server || fail "the server started again"
+
+# ---------------------------------------------------------------- a re-test on another station
+# F0000001 fails its channel test on station F; with --retests 1 station G may try it again,
+# and the ledger gives G its failed try
+bench "$work/f.json" 0000500 "F0000001" "" ', "test_result": "0x10"'
+line F "$work/f.json" "$work/f.csv" --count 1 --retests 1 >"$work/f.out" 2>&1
+grep -q "F0000001 FAIL at channel test" "$work/f.out" || fail "F0000001 fails on F: $(cat "$work/f.out")"
+bench "$work/g.json" 0000600 "F0000001" ""
+line G "$work/g.json" "$work/g.csv" --count 1 --retests 1 >"$work/g.out" 2>&1
+grep -q "F0000001 PASS at .* (re-test 1)" "$work/g.out" || fail "F0000001 passes on G as re-test 1: $(cat "$work/g.out")"
+bench "$work/g.json" 0000600 "F0000001" ""  # the bench file kept it at its new address
+line G "$work/g.json" "$work/g.csv" --count 1 --retests 1 >"$work/g2.out" 2>&1
+grep -q "F0000001 FAIL at duplicate" "$work/g2.out" || fail "F0000001 is not worked a third time: $(cat "$work/g2.out")"
+
+# ---------------------------------------------------------------- a station killed mid-unit
+# one module; the kill comes at the report after the recipe's first write: the claim and its
+# stored event are in, the verdict never comes
+one_module() {  # one_module FILE SERIALS [MODULE_EXTRA]
+  local text='{"interfaces": [{"product": "0x1501", "serial": "00000700"'"${3:-}"', "line": [' d=0 serial
+  for serial in $2; do
+    ((d > 0)) && text+=', '
+    text+="{\"address\": \"0x20\", \"serial\": \"0x$serial\"}"
+    d=$((d + 1))
+  done
+  echo "$text]}]}" >"$1"
+}
+one_module "$work/k.json" "E0000001 E0000002"
+line K "$work/k.json" "$work/k-trace.csv" --count 1 --trace >/dev/null 2>"$work/k.trace"
+written=$(grep -E '^[<>] ' "$work/k.trace" | grep -n '^> p1 02 C3 40 0B ' | head -1 | cut -d: -f1)
+# the traced run took E0000001: the killed run and its restart are on a line of their own
+one_module "$work/k.json" "E0000001 E0000002" ", \"kill_at\": $((written + 1))"
+timeout 60 "$ctl" --sim="$work/k.json" line "$work/recipe.cfg" --log "$work/k.csv" --station K --operator ann \
+  --ledger "$station_url" --line L2 --count 1 >"$work/k.out" 2>&1
+[ $? -eq 137 ] || fail "the run was killed: $(cat "$work/k.out")"
+[ "$(sql "SELECT kind FROM quadrel_events WHERE line = 'L2' AND serial = 'E0000001'")" = stored ] ||
+  fail "E0000001 is stored without a verdict: $(sql "SELECT * FROM quadrel_events WHERE line = 'L2'")"
+one_module "$work/k.json" "E0000001 E0000002"
+timeout 60 "$ctl" --sim="$work/k.json" line "$work/recipe.cfg" --log "$work/k.csv" --station K --operator ann \
+  --ledger "$station_url" --line L2 --count 2 >"$work/k2.out" 2>&1
+grep -q "the ledger: driver E0000001 on jig 00000700 was claimed by station K at .* but has no verdict: check it (it may hold the recipe, at 0x20)" "$work/k2.out" ||
+  fail "the restart names E0000001: $(cat "$work/k2.out")"
+grep -q "E0000001 FAIL at duplicate" "$work/k2.out" || fail "E0000001 is refused after the kill: $(cat "$work/k2.out")"
+grep -q "E0000002 PASS at 21" "$work/k2.out" || fail "E0000002 passes at 0x21 on L2: $(cat "$work/k2.out")"
 
 echo "$failures failures"
 [ $failures -eq 0 ]
