@@ -179,14 +179,6 @@ constexpr const char* kTables[] = {"quadrel_schema_version", "quadrel_claims", "
 
 }  // namespace
 
-std::string LedgerServerText(const std::string& url) {
-  if (!Readable(url)) return kUnreadable;
-  pg_conn* conn = PQconnectStart(url.c_str());
-  const std::string text = conn ? ServerOf(conn) : "the default server";
-  PQfinish(conn);
-  return text;
-}
-
 std::string InitLedger(const std::string& url, std::string& done) {
   pg_conn* conn = nullptr;
   std::string server;

@@ -36,11 +36,6 @@ inline constexpr int kLedgerSchemaVersion = 1;
 // a member of it.
 inline constexpr const char* kLedgerStationRole = "quadrel_station";
 
-// "host db1 port 5432 database quadrel user station1" (a socket's folder for a host): where
-// url leads, never with its password. An url libpq cannot read gives a sentence saying so,
-// without its text.
-[[nodiscard]] std::string LedgerServerText(const std::string& url);
-
 // Makes the ledger's tables in the database at url, or brings them to kLedgerSchemaVersion,
 // and grants kLedgerStationRole (made when missing) INSERT and SELECT on them. A ledger
 // already at the version is left as it is. Returns "" or why not, naming the server;
@@ -62,9 +57,11 @@ class PgLineLedger final : public LineLedger {
   ~PgLineLedger() override;
 
   // Connects to url and checks its schema and this role's rights. Returns "" or why not,
-  // naming the server (never the password).
+  // naming the server as "socket folder /run/postgresql port 5432 database quadrel user
+  // station1" (or "host db1 ..."), never with the password; an url libpq cannot read is
+  // told without its text.
   [[nodiscard]] std::string Connect(const std::string& url);
-  // Where the ledger is, as LedgerServerText says it.
+  // Where the ledger is, as Connect's messages say it.
   [[nodiscard]] const std::string& Server() const { return server_; }
 
   // As MemoryLineLedger::AllowRetests; the tries are the ledger's.

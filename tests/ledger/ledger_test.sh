@@ -176,6 +176,14 @@ out=$(timeout 60 "$ctl" --sim="$work/c.json" line "$work/recipe.cfg" --log "$wor
 echo "$out" | grep -q "wrong-Pw-123" && fail "the password is in the message: $out"
 echo "$out" | grep -q "password authentication failed" || fail "a wrong password is told: $out"
 echo "$out" | grep -q "socket folder $sock" || fail "the message names the server: $out"
+# a server not there, and an URL libpq cannot read: neither message repeats the password
+out=$("$ctl" ledger init "postgresql://pwuser:hunter2-Pw@/postgres?host=$work/none" 2>&1) && fail "init without a server"
+echo "$out" | grep -q "hunter2" && fail "the password is in the message: $out"
+echo "$out" | grep -q "the ledger at socket folder $work/none port 5432 database postgres user pwuser cannot be reached" ||
+  fail "a server not there is named: $out"
+out=$("$ctl" ledger init "postgresql://pwuser:hunter2-Pw%zz@/postgres" 2>&1) && fail "init with an unreadable URL"
+echo "$out" | grep -q "hunter2" && fail "the password is in the message: $out"
+echo "$out" | grep -q "neither a postgresql:// URL nor a key=value list" || fail "an unreadable URL is told: $out"
 # the right one, through PGPASSWORD
 out=$(PGPASSWORD=s3cret-Pw "$ctl" ledger init "postgresql://pwuser@/postgres?host=$sock" 2>&1)
 echo "$out" | grep -q "s3cret" && fail "the password is in the message: $out"
