@@ -239,6 +239,61 @@ TEST_F(LineUnitTest, TheClaimsComeFirstAndOneNotKeptLeavesTheDriverAsItIs) {
   }
 }
 
+// A ledger that could be asked until it was told not to: as a database ledger whose server
+// went away, it refuses from then on and keeps the reason.
+class LostLedger final : public LineLedger {
+ public:
+  LostLedger() : LineLedger({std::nullopt, 0x21}), memory_({std::nullopt, 0x21}, {}, {}) {}
+  void Lose() { fault_ = "the ledger at host db port 5432 cannot be reached"; }
+  Claim ClaimDriver(const std::string& serial) override {
+    if (!fault_.empty()) return {false, 0, "", false, 0, fault_};
+    return memory_.ClaimDriver(serial);
+  }
+  void ReleaseSerial(const std::string& serial) override { memory_.ReleaseSerial(serial); }
+  void Settle(const std::string& serial, bool passed, const std::string& failure) override {
+    memory_.Settle(serial, passed, failure);
+  }
+  std::string Fault() override { return fault_; }
+  std::optional<int> TakeAddress() override {
+    if (!fault_.empty()) return std::nullopt;
+    return memory_.TakeAddress();
+  }
+  void GiveBack(int address7) override { memory_.GiveBack(address7); }
+
+ private:
+  MemoryLineLedger memory_;
+  std::string fault_;
+};
+
+// A ledger that cannot be asked for the claim fails the driver with nothing written; one
+// lost before the address leaves the driver where it is, the fault as its reason.
+TEST_F(LineUnitTest, ALedgerThatCannotBeAskedWritesNothingAndMovesNothing) {
+  const ViakitHandle handle = OneDriver(OnLine(0x12121212));
+  LostLedger ledger;
+  ledger.Lose();
+  UnitResult result = ProgramUnit(handle, Plan(), ledger);
+  EXPECT_EQ(result.failedStep, UnitStep::Identity);
+  EXPECT_EQ(result.reason, "the ledger at host db port 5432 cannot be reached; nothing was written");
+  for (const auto& line : Written()) EXPECT_EQ(line.find(" 02 C3 "), std::string::npos) << line;
+
+  LostLedger late;
+  LinePlan plan = Plan();
+  plan.claim = [&late](const UnitClaim& claim) {
+    if (!claim.move) late.Lose();  // lost once the store was claimed
+    return std::string();
+  };
+  ClearLog();
+  result = ProgramUnit(handle, plan, late);
+  EXPECT_EQ(result.failedStep, UnitStep::Address);
+  EXPECT_EQ(result.reason, "the ledger at host db port 5432 cannot be reached");
+  EXPECT_EQ(result.address7, 0x20);
+  const std::vector<std::string> sent = Written();
+  EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const std::string& line) {
+    return line.rfind("> p1 02 C3 40 0E 80 ", 0) == 0;  // the reset after the store
+  }));
+  for (const auto& line : sent) EXPECT_NE(line.rfind("> p1 02 C3 00 ", 0), 0u) << line;  // no address change
+}
+
 TEST(LineLogTest, WhatALogGivesToTheNextRun) {
   // a log an earlier version began, of eleven columns
   const std::string header = std::string(files::kElevenColumnLineLogHeader) + "\n";

@@ -251,5 +251,19 @@ grep -q "the ledger: driver E0000001 on jig 00000700 was claimed by station K at
 grep -q "E0000001 FAIL at duplicate" "$work/k2.out" || fail "E0000001 is refused after the kill: $(cat "$work/k2.out")"
 grep -q "E0000002 PASS at 21" "$work/k2.out" || fail "E0000002 passes at 0x21 on L2: $(cat "$work/k2.out")"
 
+# ---------------------------------------------------------------- addresses given back
+# on line L3, 0x21 was given and given back, 0x22 is held: the next drivers get 0x21 (its
+# second generation) and 0x23
+sql "INSERT INTO quadrel_addresses (line, address, generation, station) VALUES ('L3', 33, 0, 'X'), ('L3', 34, 0, 'X');
+     INSERT INTO quadrel_address_releases (line, address, generation, station) VALUES ('L3', 33, 0, 'X')" ||
+  fail "the addresses of L3"
+one_module "$work/r.json" "AA000001 AA000002"
+timeout 60 "$ctl" --sim="$work/r.json" line "$work/recipe.cfg" --log "$work/r.csv" --station R --operator ann \
+  --ledger "$station_url" --line L3 --count 2 >"$work/r.out" 2>&1 || fail "the drivers of L3: $(cat "$work/r.out")"
+grep -q "AA000001 PASS at 21" "$work/r.out" && grep -q "AA000002 PASS at 23" "$work/r.out" ||
+  fail "L3 gives 0x21 again, then 0x23: $(cat "$work/r.out")"
+[ "$(sql "SELECT string_agg(address || '/' || generation, ' ' ORDER BY address, generation) FROM quadrel_addresses
+          WHERE line = 'L3' AND station = 'R'")" = "33/1 35/0" ] || fail "the generations of L3's addresses"
+
 echo "$failures failures"
 [ $failures -eq 0 ]
