@@ -223,8 +223,8 @@ TEST_F(LineUnitTest, TheClaimsComeFirstAndOneNotKeptLeavesTheDriverAsItIs) {
                                              "move 99999999 1.1.0.0 33 after > p1 02 C3 40 0E 80 00 00 00"};
     EXPECT_EQ(heard, std::vector<std::string>(claims.begin(), claims.begin() + (c.failing == 1 ? 1 : 2)));
     EXPECT_EQ(result.failedStep, c.step);
-    EXPECT_EQ(result.reason, c.step ? "the log did not take the claim, so nothing was sent: log.csv: No space left "
-                                      "on device"
+    EXPECT_EQ(result.reason, c.step ? "the claim was not kept, so nothing was sent: log.csv: No space left on "
+                                      "device"
                                     : "");
     EXPECT_EQ(bench_->Modules()[0]->Jig()->State().address, c.address7);
     if (c.failing == 1) {

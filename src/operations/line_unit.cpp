@@ -75,7 +75,7 @@ TransferStatus ReadIdentity(ViakitHandle handle, int address7, InfoBlock& block,
 std::string Claim(ViakitHandle handle, const LinePlan& plan, const UnitResult& result, bool move, int address7) {
   if (!plan.claim) return {};
   const std::string error = plan.claim({handle, result.serial, result.firmware, move, address7});
-  return error.empty() ? error : "the log did not take the claim, so nothing was sent: " + error;
+  return error.empty() ? error : "the claim was not kept, so nothing was sent: " + error;
 }
 
 // The address step of a driver that passed everything else.

@@ -265,5 +265,12 @@ grep -q "AA000001 PASS at 21" "$work/r.out" && grep -q "AA000002 PASS at 23" "$w
 [ "$(sql "SELECT string_agg(address || '/' || generation, ' ' ORDER BY address, generation) FROM quadrel_addresses
           WHERE line = 'L3' AND station = 'R'")" = "33/1 35/0" ] || fail "the generations of L3's addresses"
 
+# ---------------------------------------------------------------- a ledger of a newer version
+sql "INSERT INTO quadrel_schema_version (version) VALUES (2)" || fail "version 2"
+out=$(line S "$work/r.json" "$work/s.csv" --count 1 2>&1) && fail "a station ran on a newer ledger"
+echo "$out" | grep -q "is at schema version 2; this quadrelctl needs version 1" || fail "a newer ledger is told: $out"
+out=$("$ctl" ledger init "$admin" 2>&1) && fail "init went over a newer ledger"
+echo "$out" | grep -q "is at schema version 2, made by a newer quadrelctl" || fail "init is told of a newer ledger: $out"
+
 echo "$failures failures"
 [ $failures -eq 0 ]
