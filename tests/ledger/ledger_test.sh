@@ -135,32 +135,35 @@ line() {  # line STATION BENCH LOG [OPTIONS...]
 }
 
 # ---------------------------------------------------------------- two stations racing
-bench "$work/a.json" 0000100 "C0000001 C0000002 C0000003" "C0000004 C0000005 C0000006"
-bench "$work/b.json" 0000200 "C0000006 C0000005 C0000004" "C0000003 C0000002 C0000001"
-line A "$work/a.json" "$work/a.csv" --count 6 >"$work/a.out" 2>&1 &
+# both hold the same ten serials, in other orders, on two jigs each
+bench "$work/a.json" 0000100 "C0000001 C0000002 C0000003 C0000004 C0000005" \
+  "C0000006 C0000007 C0000008 C0000009 C000000A"
+bench "$work/b.json" 0000200 "C000000A C0000009 C0000008 C0000007 C0000006" \
+  "C0000001 C0000003 C0000005 C0000002 C0000004"
+line A "$work/a.json" "$work/a.csv" --count 10 >"$work/a.out" 2>&1 &
 pid_a=$!
-line B "$work/b.json" "$work/b.csv" --count 6 >"$work/b.out" 2>&1 &
+line B "$work/b.json" "$work/b.csv" --count 10 >"$work/b.out" 2>&1 &
 pid_b=$!
 wait $pid_a
 wait $pid_b
 passes=$(cat "$work/a.csv" "$work/b.csv" | awk -F, '$9 == "PASS" { print $5 }' | sort)
-[ "$(echo "$passes" | wc -l)" = 6 ] || fail "six passes over both stations: $(echo $passes)"
+[ "$(echo "$passes" | wc -l)" = 10 ] || fail "ten passes over both stations: $(echo $passes)"
 [ -z "$(echo "$passes" | uniq -d)" ] || fail "a serial passed twice: $(echo $passes)"
-[ "$(sql "SELECT count(*) FROM quadrel_events WHERE kind = 'stored'")" = 6 ] || fail "six drivers stored in the ledger"
-[ "$(sql "SELECT count(DISTINCT serial) FROM quadrel_events WHERE kind = 'passed'")" = 6 ] || fail "six passed"
-[ "$(sql "SELECT count(*) FROM quadrel_claims")" = 6 ] || fail "six claims: $(sql 'SELECT serial, station FROM quadrel_claims')"
+[ "$(sql "SELECT count(*) FROM quadrel_events WHERE kind = 'stored'")" = 10 ] || fail "ten drivers stored in the ledger"
+[ "$(sql "SELECT count(DISTINCT serial) FROM quadrel_events WHERE kind = 'passed'")" = 10 ] || fail "ten passed"
+[ "$(sql "SELECT count(*) FROM quadrel_claims")" = 10 ] || fail "ten claims: $(sql 'SELECT serial, station FROM quadrel_claims')"
 addresses=$(sql "SELECT string_agg(address::text, ' ' ORDER BY address) FROM quadrel_events WHERE kind = 'moving'")
-[ "$addresses" = "33 34 35 36 37 38" ] || fail "addresses 0x21..0x26 once each: $addresses"
+[ "$addresses" = "33 34 35 36 37 38 39 40 41 42" ] || fail "addresses 0x21..0x2A once each: $addresses"
 csv_addresses=$(cat "$work/a.csv" "$work/b.csv" | awk -F, '$9 == "PASS" { print $8 }' | sort | tr '\n' ' ')
-[ "$csv_addresses" = "0x21 0x22 0x23 0x24 0x25 0x26 " ] || fail "the logs' addresses: $csv_addresses"
+[ "$csv_addresses" = "0x21 0x22 0x23 0x24 0x25 0x26 0x27 0x28 0x29 0x2A " ] || fail "the logs' addresses: $csv_addresses"
 grep -q "duplicate" "$work/a.out" "$work/b.out" || grep -q "seen before" "$work/a.out" "$work/b.out" ||
   fail "the second station refused the serials the first took"
 
 # a serial seen on another station is refused here too
-bench "$work/c.json" 0000300 "C0000001" "C0000007"
+bench "$work/c.json" 0000300 "C0000001" "C000000B"
 line C "$work/c.json" "$work/c.csv" --count 2 >"$work/c.out" 2>&1
 grep -q "C0000001 was seen before" "$work/c.out" || fail "C0000001 refused on station C: $(cat "$work/c.out")"
-grep -q "C0000007 PASS at 27" "$work/c.out" || fail "C0000007 passes at the next address 0x27: $(cat "$work/c.out")"
+grep -q "C000000B PASS at 2B" "$work/c.out" || fail "C000000B passes at the next address 0x2B: $(cat "$work/c.out")"
 
 # ---------------------------------------------------------------- rights
 out=$(timeout 60 "$ctl" --sim="$work/c.json" line "$work/recipe.cfg" --log "$work/n.csv" --station N --operator ann \
