@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "protocol/report_layout.h"
 
@@ -170,12 +171,16 @@ END
 $$;
 REVOKE ALL ON quadrel_schema_version, quadrel_claims, quadrel_events, quadrel_addresses, quadrel_address_releases
   FROM quadrel_station;
-GRANT SELECT, INSERT ON quadrel_schema_version, quadrel_claims, quadrel_events, quadrel_addresses,
-  quadrel_address_releases TO quadrel_station;
+GRANT SELECT ON quadrel_schema_version TO quadrel_station;
+GRANT SELECT, INSERT ON quadrel_claims, quadrel_events, quadrel_addresses, quadrel_address_releases TO quadrel_station;
 )SQL";
 
-constexpr const char* kTables[] = {"quadrel_schema_version", "quadrel_claims", "quadrel_events", "quadrel_addresses",
-                                   "quadrel_address_releases"};
+// the tables a station reads, and whether it adds to them too
+constexpr std::pair<const char*, bool> kTables[] = {{"quadrel_schema_version", false},
+                                                    {"quadrel_claims", true},
+                                                    {"quadrel_events", true},
+                                                    {"quadrel_addresses", true},
+                                                    {"quadrel_address_releases", true}};
 
 }  // namespace
 
@@ -234,10 +239,11 @@ std::string PgLineLedger::Connect(const std::string& url) {
   password_ = PasswordOf(url);
   if (std::string error = Open(url, conn_, server_); !error.empty()) return fault_ = error;
   // the rights first: a role that may not read the tables is told so, not refused a read
-  for (const char* table : kTables) {
+  for (const auto& [table, adds] : kTables) {
     const Result rights = Exec(conn_,
-                               "SELECT has_table_privilege($1, 'INSERT') AND has_table_privilege($1, 'SELECT')",
-                               {table});
+                               "SELECT has_table_privilege($1, 'SELECT') AND "
+                               "($2 = 'f' OR has_table_privilege($1, 'INSERT'))",
+                               {table, adds ? "t" : "f"});
     if (!Ok(rights)) {
       if (State(rights) == kUndefinedTable)
         return fault_ = "the ledger at " + server_ + " has no table " + table +
@@ -245,8 +251,8 @@ std::string PgLineLedger::Connect(const std::string& url) {
       return fault_ = "the ledger at " + server_ + " could not be read: " + Clean(PQerrorMessage(conn_), password_);
     }
     if (std::string(PQgetvalue(rights.get(), 0, 0)) != "t")
-      return fault_ = "the ledger at " + server_ + " does not let this user insert into and read " + table +
-                      ": grant it the role " + kLedgerStationRole;
+      return fault_ = "the ledger at " + server_ + " does not let this user " +
+                      (adds ? "insert into and read " : "read ") + table + ": grant it the role " + kLedgerStationRole;
   }
   const Result version = Exec(conn_, "SELECT coalesce(max(version), 0) FROM quadrel_schema_version", {});
   if (!Ok(version))

@@ -4,7 +4,7 @@
 // line, serial and try), what becomes of it (stored, moving, released, passed, failed) is
 // told by further rows, an address is given by a row unique per line, address and
 // generation, and given back by a release row. The station's role needs INSERT and SELECT
-// only; the server's clock stamps every row, and every row is committed with
+// only (SELECT on the schema version); the server's clock stamps every row, and every row is committed with
 // synchronous_commit on before the call returns.
 //
 //   quadrel_schema_version (version, at)
@@ -32,8 +32,8 @@ namespace qdr {
 // The schema this build reads and writes.
 inline constexpr int kLedgerSchemaVersion = 1;
 
-// The role ledger init grants INSERT and SELECT on the ledger's tables; a station logs in as
-// a member of it.
+// The role ledger init grants INSERT and SELECT on the ledger's tables (SELECT only on
+// quadrel_schema_version); a station logs in as a member of it.
 inline constexpr const char* kLedgerStationRole = "quadrel_station";
 
 // Makes the ledger's tables in the database at url, or brings them to kLedgerSchemaVersion,

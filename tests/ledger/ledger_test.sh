@@ -88,6 +88,10 @@ sql "CREATE ROLE station1 LOGIN IN ROLE quadrel_station; CREATE ROLE nobody_role
      CREATE ROLE pwuser LOGIN PASSWORD 's3cret-Pw' IN ROLE quadrel_station" || fail "roles"
 out=$(sql "SET ROLE station1; UPDATE quadrel_claims SET station = 'x'" 2>&1) && fail "station1 may update"
 echo "$out" | grep -q "permission denied" || fail "an update by station1 is refused: $out"
+out=$(sql "SET ROLE station1; INSERT INTO quadrel_schema_version (version) VALUES (9)" 2>&1) &&
+  fail "station1 may add a schema version"
+# a role that may read the claims but not add to them is refused before any driver
+sql "CREATE ROLE reader LOGIN; GRANT SELECT ON quadrel_schema_version, quadrel_claims TO reader" || fail "reader"
 
 cat >"$work/recipe.cfg" <<'RECIPE'
 [setup]
@@ -168,9 +172,13 @@ grep -q "C000000B PASS at 2B" "$work/c.out" || fail "C000000B passes at the next
 # ---------------------------------------------------------------- rights
 out=$(timeout 60 "$ctl" --sim="$work/c.json" line "$work/recipe.cfg" --log "$work/n.csv" --station N --operator ann \
   --ledger "postgresql:///postgres?host=$sock&user=nobody_role" --line L1 --count 1 2>&1) && fail "a role without rights ran"
-echo "$out" | grep -q "does not let this user insert into and read quadrel_schema_version: grant it the role quadrel_station" ||
+echo "$out" | grep -q "does not let this user read quadrel_schema_version: grant it the role quadrel_station" ||
   fail "a role without rights is told so: $out"
 [ ! -s "$work/n.csv" ] || fail "a refused station wrote its log"
+out=$(timeout 60 "$ctl" --sim="$work/c.json" line "$work/recipe.cfg" --log "$work/n.csv" --station N --operator ann \
+  --ledger "postgresql:///postgres?host=$sock&user=reader" --line L1 --count 1 2>&1) && fail "a reader ran"
+echo "$out" | grep -q "does not let this user insert into and read quadrel_claims: grant it the role quadrel_station" ||
+  fail "a role that may only read is told so: $out"
 
 # ---------------------------------------------------------------- a wrong password
 out=$(timeout 60 "$ctl" --sim="$work/c.json" line "$work/recipe.cfg" --log "$work/p.csv" --station P --operator ann \
