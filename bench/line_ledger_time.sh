@@ -30,8 +30,7 @@ trap '"${as_server[@]}" "$pgbin/pg_ctl" -D "$work/pg/data" -m immediate -w stop 
 url="host=$work/pg user=admin dbname=postgres"
 "$ctl" ledger init "$url" >/dev/null
 
-# the recipe of bench/line_throughput.sh
-awk '/^cat >"\$work\/recipe.cfg"/ { on = 1; next } /^RECIPE/ { on = 0 } on' "$here/line_throughput.sh" >"$work/recipe.cfg"
+cp "$here/../tests/data/line/recipe.cfg" "$work/recipe.cfg"
 
 bench() {  # bench PREFIX [FILE]: the drivers, serials PREFIX0000000 on
   local text='{"timeouts": "real", "report_latency_us": 1000, "interfaces": [{"product": "0x1501", "serial": "00001234", "line": ['

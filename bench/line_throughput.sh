@@ -21,25 +21,8 @@ ctl="$build/src/quadrelctl"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cat >"$work/recipe.cfg" <<'RECIPE'
-[setup]
-mode_0=15
-mode_1=64
-channels=4
-dimm_ch1=4095
-dimm_ch2=2048
-dimm_ch3=0
-dimm_ch4=1
-current_ch1=100
-current_ch2=70
-current_ch3=70
-current_ch4=70
-address_i2c=32
-address_dmx=300
-
-[line]
-first_address=0x21
-RECIPE
+# the recipe every line figure and test of the line works with
+cp "$(cd "$(dirname "$0")" && pwd)/../tests/data/line/recipe.cfg" "$work/recipe.cfg"
 
 # bench JIGS COUNT [EXTRA]: JIGS modules sharing COUNT line drivers, EXTRA keys for each
 bench() {

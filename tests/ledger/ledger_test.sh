@@ -93,25 +93,8 @@ out=$(sql "SET ROLE station1; INSERT INTO quadrel_schema_version (version) VALUE
 # a role that may read the claims but not add to them is refused before any driver
 sql "CREATE ROLE reader LOGIN; GRANT SELECT ON quadrel_schema_version, quadrel_claims TO reader" || fail "reader"
 
-cat >"$work/recipe.cfg" <<'RECIPE'
-[setup]
-mode_0=15
-mode_1=64
-channels=4
-dimm_ch1=4095
-dimm_ch2=2048
-dimm_ch3=0
-dimm_ch4=1
-current_ch1=100
-current_ch2=70
-current_ch3=70
-current_ch4=70
-address_i2c=32
-address_dmx=300
-
-[line]
-first_address=0x21
-RECIPE
+# the recipe every line figure and test of the line works with
+cp "$(cd "$(dirname "$0")" && pwd)/../data/line/recipe.cfg" "$work/recipe.cfg"
 
 # bench FILE MODULE_PREFIX "SERIALS OF JIG 1" "SERIALS OF JIG 2" [EXTRA]: a bench of two jigs
 bench() {
