@@ -152,7 +152,7 @@ int Apply(Session& session) {
     InterruptGuard guard;
     const unsigned exchanges = kApplyExchanges + (session.Opts().verify ? kReadOutExchanges : 0);
     for (std::size_t i = 0; i < targets.size(); ++i) {
-      if (InterruptGuard::Interrupted() || InterruptGuard::Abandoned()) {
+      if (InterruptGuard::Interrupted()) {  // also after an abandon, which a signal began
         DriverResult skipped;
         skipped.address7 = targets[i];
         skipped.notWritten = true;

@@ -98,8 +98,20 @@ std::string Plural(std::size_t count, const std::string& one, const std::string&
 
 // "stopped: the interface module stopped answering", "stopped after 3 failures in a row:
 // check the fixture" (LinePlan::stopAfterFailures)
-bool FixtureStop(const std::string& why) { return why.rfind("after ", 0) == 0; }
-std::string Stopped(const std::string& why) { return FixtureStop(why) ? "stopped " + why : "stopped: " + why; }
+std::string Stopped(const JigOutcome& jig) {
+  return jig.failuresInARow ? "stopped " + jig.error : "stopped: " + jig.error;
+}
+
+// "0x21 or 0x20": where a driver claimed without its verdict may answer
+std::string HexAddresses(const std::vector<int>& addresses) {
+  std::string text;
+  for (const int address7 : addresses) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", address7);
+    text += (text.empty() ? "" : " or ") + std::string(hex);
+  }
+  return text;
+}
 
 // The steps a driver can fail at, in the order it meets them; a duplicate refused is apart.
 constexpr std::array<UnitStep, 6> kFailingSteps = {UnitStep::Identity,    UnitStep::Recipe, UnitStep::Store,
@@ -264,7 +276,7 @@ void PrintSummary(Session& session, const LineOutcome& outcome, const LineTally&
                       (jig.seconds.empty() ? ""
                                            : ", median " + Seconds(Median(jig.seconds)) + " per driver; " +
                                                  TriesText(tally.Jig(i), false)) +
-                      (jig.error.empty() ? "" : "; " + Stopped(jig.error)));
+                      (jig.error.empty() ? "" : "; " + Stopped(jig)));
   }
 }
 
@@ -315,12 +327,7 @@ int Line(Session& session) {
   }
   // said at every start: nothing but the operator's check settles such a driver
   for (const files::UnfinishedDriver& driver : history.unfinished) {
-    std::string where;
-    for (auto address = driver.addresses.rbegin(); address != driver.addresses.rend(); ++address) {
-      char text[8];
-      std::snprintf(text, sizeof text, "0x%02X", *address);
-      where += (where.empty() ? "" : " or ") + std::string(text);
-    }
+    const std::string where = HexAddresses({driver.addresses.rbegin(), driver.addresses.rend()});
     session.Out().Error(options.log + ": driver " + driver.serial + " on jig " + driver.jig + " was claimed at " +
                         driver.time + " but has no verdict: check it (it may hold the recipe" +
                         (where.empty() ? "" : ", at " + where) + ")");
@@ -337,12 +344,7 @@ int Line(Session& session) {
     shared->AllowRetests(static_cast<std::size_t>(options.retests.value_or(0)));
     std::string error;
     for (const LedgerUnfinished& driver : shared->Unfinished(error)) {
-      std::string where;
-      for (const int address7 : driver.addresses) {
-        char text[8];
-        std::snprintf(text, sizeof text, "0x%02X", address7);
-        where += (where.empty() ? "" : " or ") + std::string(text);
-      }
+      const std::string where = HexAddresses(driver.addresses);
       session.Out().Error("the ledger: driver " + driver.serial + (driver.jig.empty() ? "" : " on jig " + driver.jig) +
                           " was claimed by station " + station + " at " + driver.time +
                           " but has no verdict: check it (it may hold the recipe" +
@@ -426,9 +428,9 @@ int Line(Session& session) {
     const std::string driver = row.serial.empty() ? "a driver" : row.serial;
     return error + ": " + driver + " on jig " + row.jig + " was worked on but is not in the log; the line stopped";
   };
-  const auto onJigStopped = [&](std::size_t jig, const std::string& why) {
-    session.Out().Error("jig " + jigNames[jig] + " " + Stopped(why) +
-                        (FixtureStop(why) ? "" : "; put no more drivers on it"));
+  const auto onJigStopped = [&](std::size_t jig, const JigOutcome& outcome) {
+    session.Out().Error("jig " + jigNames[jig] + " " + Stopped(outcome) +
+                        (outcome.failuresInARow ? "" : "; put no more drivers on it"));
   };
   // a jig left waiting is told on the operator's screen, and again at each further interval
   LineWaiting waiting;

@@ -364,10 +364,7 @@ LineLedger::Claim PgLineLedger::ClaimDriver(const std::string& serial) {
     // passed, on a jig now, or its verdict never came
     if (verdict != "failed") onlyFailed = false;
   }
-  if (seen && (!onlyFailed || claim.failedTries > retests_)) {
-    claim.overAllowance = onlyFailed && retests_ > 0;
-    return claim;
-  }
+  if (seen && RefusedAgain(onlyFailed, retests_, claim)) return claim;
   const std::string inserted = Insert("INSERT INTO quadrel_claims (line, serial, try, station) VALUES ($1, $2, $3, $4)",
                                       {line_, serial, std::to_string(next), station_});
   if (inserted == kDuplicate) return claim;  // another station took it just now

@@ -27,10 +27,7 @@ LineLedger::Claim MemoryLineLedger::ClaimDriver(const std::string& serial) {
   if (seen) {
     // it passed, its verdict is not known, or it failed after it was told to store
     const bool onlyFailed = tries != tries_.end() && !tries->second.closed && tries->second.failed > 0;
-    if (!onlyFailed || claim.failedTries > retests_) {
-      claim.overAllowance = onlyFailed && retests_ > 0;
-      return claim;
-    }
+    if (RefusedAgain(onlyFailed, retests_, claim)) return claim;
   }
   onJig_[serial] = seen;
   claim.taken = true;

@@ -35,6 +35,14 @@ class LineLedger {
     std::size_t retests = 0;       // as AllowRetests gave it
     std::string error;             // refused: the ledger could not be asked (Fault() tells it too)
   };
+  // Whether a driver seen before is refused: it passed, its verdict is not known
+  // (onlyFailed false), or it failed more often than retests allow; sets
+  // claim.overAllowance for the last alone. claim.failedTries must be counted.
+  [[nodiscard]] static bool RefusedAgain(bool onlyFailed, std::size_t retests, Claim& claim) {
+    if (onlyFailed && claim.failedTries <= retests) return false;
+    claim.overAllowance = onlyFailed && retests > 0;
+    return true;
+  }
   // Takes serial for the driver a jig is working on. Refused when it is on a jig now, or
   // was seen before unless it only ever failed and has re-tests left. A serial once taken
   // stays taken unless released.

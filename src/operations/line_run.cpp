@@ -93,6 +93,7 @@ void ServeJig(ViakitHandle handle, std::size_t jig, LineShared& shared, JigOutco
     else if (unit.result.failedStep != UnitStep::Duplicate) ++failuresInARow;
     if (shared.plan.stopAfterFailures != 0 && failuresInARow >= shared.plan.stopAfterFailures) {
       outcome.error = "after " + std::to_string(failuresInARow) + " failures in a row: check the fixture";
+      outcome.failuresInARow = true;
       break;
     }
     if (!WaitForRemoval(handle, unit.result.whereAbouts, shared.stop, moduleFailed,
@@ -104,7 +105,7 @@ void ServeJig(ViakitHandle handle, std::size_t jig, LineShared& shared, JigOutco
   if (moduleFailed) outcome.error = kModuleFailed;
   if (!outcome.error.empty()) {
     const std::lock_guard lock(shared.reportMutex);
-    if (shared.onJigStopped) shared.onJigStopped(jig, outcome.error);
+    if (shared.onJigStopped) shared.onJigStopped(jig, outcome);
   }
   SetI2cMode(handle, 0);
 }

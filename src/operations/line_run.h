@@ -29,9 +29,11 @@ struct LineUnit {
 // be written) stops every jig once it has finished its driver, and is kept as the reason.
 using LineUnitDone = std::function<std::string(const LineUnit& unit)>;
 
+struct JigOutcome;
 // Hears a jig that stops before the line does (its module stopped answering), at once, so
-// nobody goes on putting drivers on it; under the same lock as LineUnitDone.
-using LineJigStopped = std::function<void(std::size_t jig, const std::string& why)>;
+// nobody goes on putting drivers on it; under the same lock as LineUnitDone. outcome.error
+// says why.
+using LineJigStopped = std::function<void(std::size_t jig, const JigOutcome& outcome)>;
 
 // What a jig waits for.
 struct JigWait {
@@ -52,9 +54,9 @@ struct JigOutcome {
   std::size_t passed = 0;
   std::size_t failed = 0;
   std::string error;  // why the jig stopped before the line did ("" when it did not)
-  // with LinePlan::stopAfterFailures the error is "after 3 failures in a row: check the
-  // fixture", told to onJigStopped as the others are; the driver of the last failure is
-  // left on the jig
+  // it stopped after LinePlan::stopAfterFailures failures in a row (error "after 3 failures
+  // in a row: check the fixture"); the driver of the last failure is left on the jig
+  bool failuresInARow = false;
 };
 
 struct LineOutcome {
