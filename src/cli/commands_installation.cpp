@@ -17,6 +17,7 @@
 #include "operations/identify.h"
 #include "operations/installation_diff.h"
 #include "operations/operation_status.h"
+#include "operations/replacement_check.h"
 #include "operations/restore.h"
 #include "protocol/device_identity.h"
 #include "protocol/register_map.h"
@@ -169,38 +170,13 @@ int RestoreReplacement(Session& session, const InstallationSnapshot& saved, cons
     session.Out().Progress("Scanning the I2C bus", address7, report::kLastAddress7);
   });
   session.Out().EndProgress();
-  if (candidate.moduleStopped) {
-    session.Out().Error("the interface module stopped answering during the scan; nothing was written");
+  const ReplacementCheck check = CheckReplacement(candidate, saved, *original, file);
+  if (!check.Allowed()) {
+    session.Out().Error(check.refusal);
     return kFailed;
   }
-  if (candidate.found.empty()) {
-    session.Out().Error("No Quadrel found on I2C-Bus.");
-    return kFailed;
-  }
-  if (!candidate.Alone()) {
-    std::string list;
-    for (const int address7 : candidate.found) list += (list.empty() ? "" : ", ") + DeviceListText(address7);
-    session.Out().Error(std::to_string(candidate.found.size()) + " Quadrels answer on this bus (" + list +
-                        "): the address change goes to the general-call address and every one of them would take "
-                        "it. Leave only the new driver on the bus and try again; nothing was written.");
-    return kFailed;
-  }
-  if (const int status = session.Check(candidate.status, candidate.found[0]); status != kOk) return status;
   const SnapshotDriver& driver = *candidate.driver;
-  // a driver of the installation put on the bench by mistake would lose its own settings
-  for (const auto& module : saved.modules)
-    for (const auto& other : module.drivers)
-      if (other.serial == driver.serial && other.serial != serial) {
-        session.Out().Error("the driver on the bus is " + driver.serial + ", itself a driver of " + file + " (module " +
-                            module.serial + ", " + DeviceListText(other.address7) +
-                            "), not a new one; nothing was written");
-        return kFailed;
-      }
-  const DeviceSettings written = RestoredSettings(*original, driver);
-  if (const std::string refusal = SettingsRefusal(written, driver.settings); !refusal.empty()) {
-    session.Out().Error(file + ": driver " + serial + ": " + refusal + "; nothing was written");
-    return kFailed;
-  }
+  const DeviceSettings& written = check.written;
   const std::string move = driver.address7 == original->address7
                                ? "stays at " + DeviceListText(driver.address7)
                                : "moves from " + DeviceListText(driver.address7) + " to " + DeviceListText(original->address7);
@@ -212,29 +188,8 @@ int RestoreReplacement(Session& session, const InstallationSnapshot& saved, cons
   }
   if (const int status = Confirmed(session, kReplaceQuestion); status != kOk) return status;
   const ReplacementResult result = InstallReplacement(session.Handle(), driver, *original);
-  if (result.rescan != TransferDone) {
-    session.Out().Error("the bus could not be read again after the question: " +
-                        FailureText(result.rescan, driver.address7) + "; nothing was written");
-    return kFailed;
-  }
-  if (result.busChanged) {
-    session.Out().Error("the bus changed while you were asked: " + driver.serial + " is no longer alone at " +
-                        DeviceListText(driver.address7) + "; nothing was written. Try again.");
-    return kFailed;
-  }
-  if (result.status != TransferDone) {
-    session.Out().Error("the address change did not go through: " + FailureText(result.status, original->address7));
-    return kFailed;
-  }
-  if (const int status = session.Check(result.restore.status, original->address7); status != kOk) return status;
-  if (!result.restore.otherSerial.empty()) {
-    session.Out().Error(result.restore.otherSerial + " answers at " + DeviceListText(original->address7) + ", not " +
-                        driver.serial + (result.addressChanged ? ", after the address change went out" : "") +
-                        "; the settings were not written");
-    return kFailed;
-  }
-  if (!result.restore.differences.empty()) {
-    session.Out().Error("the driver reads back otherwise than written:");
+  if (const std::string failure = ReplacementFailure(result, driver, *original); !failure.empty()) {
+    session.Out().Error(failure);
     PrintDifferences(session, result.restore.differences);
     return kFailed;
   }

@@ -60,6 +60,11 @@ void Pause(unsigned milliseconds);
 // the front ends' --trace. Empty: no trace.
 void SetTraceSink(std::function<void(std::string_view line)> sink);
 
+// A second receiver of the same lines, beside the trace: the window's bus monitor while it
+// is open. Empty: none. The sink is called on the thread that made the exchange, with the
+// kit's trace lock held, so it must not call the kit.
+void SetMonitorSink(std::function<void(std::string_view line)> sink);
+
 // From now on no report goes out or is read: every ViakitWrite and ViakitRead fails as on
 // a module that is gone, and nothing is traced. For a user who gives up on an operation
 // in the middle: the exchange under way ends, and the operation then fails at once

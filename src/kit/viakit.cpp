@@ -17,6 +17,7 @@ namespace {
 struct KitState {
   std::unique_ptr<Backend> backend;
   std::function<void(std::string_view)> trace;
+  std::function<void(std::string_view)> monitor;
   std::mutex traceMutex;  // modules used from threads of their own trace one line at a time
   std::vector<ViakitHandle> modules;  // in kit order, as listed by the last open
 };
@@ -43,8 +44,11 @@ void Trace(ExchangeRecord::Direction direction, int module, int pipe,
            const std::uint8_t* buffer, int size, int result) {
   auto& state = State();
   const std::lock_guard lock(state.traceMutex);
-  if (!state.trace) return;
-  state.trace(FormatExchange(MakeExchange(direction, static_cast<unsigned>(module), pipe, buffer, size, result)));
+  if (!state.trace && !state.monitor) return;  // nobody listens: not even the line is made
+  const std::string line =
+      FormatExchange(MakeExchange(direction, static_cast<unsigned>(module), pipe, buffer, size, result));
+  if (state.trace) state.trace(line);
+  if (state.monitor) state.monitor(line);
 }
 
 }  // namespace
@@ -84,6 +88,12 @@ void SetTraceSink(std::function<void(std::string_view line)> sink) {
   auto& state = State();
   const std::lock_guard lock(state.traceMutex);
   state.trace = std::move(sink);
+}
+
+void SetMonitorSink(std::function<void(std::string_view line)> sink) {
+  auto& state = State();
+  const std::lock_guard lock(state.traceMutex);
+  state.monitor = std::move(sink);
 }
 
 void StopReports() { reportsStopped = true; }

@@ -25,6 +25,8 @@ inline constexpr int kSetNewAddress = 32806;
 inline constexpr int kSoftReset = 32805;
 inline constexpr int kIdentifyDevice = 32820;
 inline constexpr int kCompareWithFile = 32821;
+inline constexpr int kInstallation = 32830;     // menu and toolbar: the installation view
+inline constexpr int kBusMonitor = 32831;       // View menu: the bus monitor pane
 
 // tabs of the mode tab control
 inline constexpr int kTabI2c = 0;

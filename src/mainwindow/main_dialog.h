@@ -30,6 +30,8 @@ enum class ReadOutStep;
 
 namespace qdr::ui {
 
+class BusMonitorPane;
+class CInstallationDlg;
 class CWaitDlg;
 class CTab2;
 class CTab3;
@@ -118,6 +120,11 @@ class CqdrconfiguratorDlg : public QDialog {
   void OnSetNewAddress();
   // The selected driver blinks for a while, then is put back as it was.
   void OnIdentifyDevice();
+  // the installation: every driver of every module, and the bus's traffic
+  void OnInstallation();
+  void OnBusMonitor(bool shown);
+  CInstallationDlg* InstallationView() const { return installationView_; }
+  BusMonitorPane* BusMonitor() const { return busMonitor_; }
   // configurations: files and the driver's lasting settings
   void OnLoadConfiguration();
   // The load of that file, without the file dialog (a recent file).
@@ -231,6 +238,10 @@ class CqdrconfiguratorDlg : public QDialog {
   void DisableDriverControls(bool deviceListUsable);
   void ConnectControlHandlers();
   void Broadcast(std::uint8_t modeBits);
+  // the installation view's operations on the bus, through the main window's connection
+  bool BeginInstallationWork(bool writes);
+  void EndInstallationWork(bool wrote, bool replaced);
+  void SelectDriverAt(std::size_t module, int address7);
 
   static constexpr int kConnectedIcon = 137;
   static constexpr int kNotConnectedIcon = 138;
@@ -246,6 +257,9 @@ class CqdrconfiguratorDlg : public QDialog {
   QList<QAction*> recentActions_;
   QString loadedFile_;         // the file of the configuration waiting for its store
   int shownTab_ = id::kTabAbout;  // the tab whose page ShowModePage showed last (About)
+  CInstallationDlg* installationView_ = nullptr;  // made when first opened
+  BusMonitorPane* busMonitor_ = nullptr;
+  std::optional<LongOperation> installationWork_;  // while the view works on the bus
 };
 
 }  // namespace qdr::ui

@@ -76,6 +76,11 @@ constexpr MenuEntry kFunctionsTail[] = {
     {0, nullptr, 0, false},
     {id::kIdentifyDevice, "&Identify device", 0, false},
     {id::kCompareWithFile, "&Compare with file…", 0, false},
+    {0, nullptr, 0, false},
+    {id::kInstallation, "I&nstallation…", 160, true},
+};
+constexpr MenuEntry kViewMenu[] = {
+    {id::kBusMonitor, "&Bus monitor", 0, true},
 };
 
 }  // namespace
@@ -98,6 +103,11 @@ void CqdrconfiguratorDlg::CreateToolBar() {
     action->setData(entry.command);
     toolbarActions_.insert(entry.command, action);
   }
+  // the installation view has a picture of its own, after the strip's
+  QAction* installation = toolBar->addAction(Picture(160), QStringLiteral("Installation"));
+  installation->setToolTip(QStringLiteral("Installation: every driver on every module"));
+  installation->setData(id::kInstallation);
+  toolbarActions_.insert(id::kInstallation, installation);
   toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   toolBar->setGeometry(0, 0, client_->width(), toolBar->sizeHint().height() + 3);
 }
@@ -148,6 +158,18 @@ void CqdrconfiguratorDlg::CreateMenu() {
   QMenu* broadcast = functions->addMenu(QStringLiteral("&Broadcast"));
   for (const auto& entry : kBroadcast) add(broadcast, entry);
   for (const auto& entry : kFunctionsTail) add(functions, entry);
+  QMenu* view = mainMenu->addMenu(QStringLiteral("&View"));
+  for (const auto& entry : kViewMenu) add(view, entry);
+  QAction* monitor = menuActions_.value(id::kBusMonitor);
+  monitor->setCheckable(true);
+  const std::pair<int, QKeySequence> menuKeys[] = {{id::kInstallation, QKeySequence(Qt::CTRL | Qt::Key_I)},
+                                                   {id::kBusMonitor, QKeySequence(Qt::CTRL | Qt::Key_M)}};
+  for (const auto& [command, keys] : menuKeys) {
+    QAction* action = menuActions_.value(command);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);  // the keys work while the menu is closed
+  }
   // the search is on the toolbar, which the keyboard does not reach; the menu's follows it
   QAction* search = menuActions_.value(id::kSearchDevices);
   search->setShortcut(QKeySequence(Qt::Key_F5));
@@ -195,6 +217,9 @@ void CqdrconfiguratorDlg::ConnectHandlers() {
   connect(toolbarActions_.value(id::kSearchDevices), &QAction::triggered, this, &CqdrconfiguratorDlg::OnSearch);
   connect(menuActions_.value(id::kSearchDevices), &QAction::triggered, this, &CqdrconfiguratorDlg::OnSearch);
   connect(menuActions_.value(id::kExit), &QAction::triggered, this, &CqdrconfiguratorDlg::OnExit);
+  connect(toolbarActions_.value(id::kInstallation), &QAction::triggered, this, &CqdrconfiguratorDlg::OnInstallation);
+  connect(menuActions_.value(id::kInstallation), &QAction::triggered, this, &CqdrconfiguratorDlg::OnInstallation);
+  connect(menuActions_.value(id::kBusMonitor), &QAction::toggled, this, &CqdrconfiguratorDlg::OnBusMonitor);
   connect(interfaceCombo, &QComboBox::activated, this, &CqdrconfiguratorDlg::OnInterfaceSelChange);
   connect(deviceCombo, &QComboBox::activated, this, &CqdrconfiguratorDlg::OnDeviceSelChange);
   connect(modeTabs, &TabControl::currentChanged, this, &CqdrconfiguratorDlg::OnModeTabSelChange);

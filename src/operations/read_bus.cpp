@@ -9,18 +9,23 @@ void SetUpModule(ViakitHandle handle) {
   SetI2cMode(handle, 1);
 }
 
-BusReadResult VisitBus(const std::vector<ViakitHandle>& modules, const BusScanStep& step, const DriverVisit& visit) {
+BusReadResult VisitBus(const std::vector<ViakitHandle>& modules, const BusScanStep& step, const DriverVisit& visit,
+                       const GoOn& goOn) {
   BusReadResult result;
-  for (std::size_t index = 0; index < modules.size() && result.Ok(); ++index) {
+  const auto goingOn = [&] {
+    if (goOn && !goOn()) result.stopped = true;
+    return !result.stopped;
+  };
+  for (std::size_t index = 0; index < modules.size() && result.Ok() && goingOn(); ++index) {
     const ViakitHandle handle = modules[index];
     SetUpModule(handle);
     const ScanResult scan = ScanBus(handle, [&](int address7, bool) {
       if (step) step(index, address7);
-      return true;
+      return goingOn();
     });
     result.failedModule = index;
     result.moduleStopped = scan.moduleStopped;
-    for (std::size_t i = 0; i < scan.found.size() && result.Ok(); ++i) {
+    for (std::size_t i = 0; i < scan.found.size() && result.Ok() && goingOn(); ++i) {
       result.status = visit(index, handle, scan.found[i]);
       if (result.status != TransferDone) result.failedAddress7 = scan.found[i];
     }

@@ -15,10 +15,11 @@ namespace qdr {
 struct BusReadResult {
   TransferStatus status = TransferDone;  // the read that ended it
   bool moduleStopped = false;            // a scan lost its module
+  bool stopped = false;                  // goOn said to stop
   std::size_t failedModule = 0;          // 0-based, where it ended
   int failedAddress7 = 0;                // the driver whose read failed; 0 for a scan
 
-  [[nodiscard]] bool Ok() const { return status == TransferDone && !moduleStopped; }
+  [[nodiscard]] bool Ok() const { return status == TransferDone && !moduleStopped && !stopped; }
 };
 
 // Hears each address a module's scan probes (module 0-based).
@@ -30,11 +31,15 @@ using DriverReadOut =
 // Reads one driver found by a scan; TransferDone, or the failure that ends the visit.
 using DriverVisit = std::function<TransferStatus(std::size_t module, ViakitHandle handle, int address7)>;
 
+// Asked before each probe and each driver's visit; false stops the read there.
+using GoOn = std::function<bool()>;
+
 // Sets each module up (read time-out 1000 ms, I2C function on), scans it, hands every
 // driver it found to visit, then switches the module's I2C function off. Stops at the
-// first scan that loses its module or visit that fails (the module's I2C function is
-// switched off then too).
-BusReadResult VisitBus(const std::vector<ViakitHandle>& modules, const BusScanStep& step, const DriverVisit& visit);
+// first scan that loses its module or visit that fails, or where goOn says so (the
+// module's I2C function is switched off then too).
+BusReadResult VisitBus(const std::vector<ViakitHandle>& modules, const BusScanStep& step, const DriverVisit& visit,
+                       const GoOn& goOn = {});
 
 // VisitBus with each driver read out (without the mode write-back) and handed to onDriver.
 BusReadResult ReadBus(const std::vector<ViakitHandle>& modules, const BusScanStep& step,
