@@ -16,6 +16,8 @@
 
 #include "cli_runner.h"
 #include "bench/bench_file.h"
+#include "bench/sim_backend.h"
+#include "installation/installation_view.h"
 #include "mainwindow/command_ids.h"
 #include "protocol/channel_test.h"
 #include "pages/dmx_page.h"
@@ -54,6 +56,22 @@ BenchConfig OneDriver() {
   bench.instantTimeouts = true;
   bench.modules = {MakeModule(0x1501, {WindowDriver(0x20)})};
   return bench;
+}
+
+// two drivers of their own serials: the installation's commands tell drivers by serial
+BenchConfig TwoSerials() {
+  BenchConfig bench = OneDriver();
+  bench.modules[0].drivers.push_back(WindowDriver(0x3C));
+  bench.modules[0].drivers[1].serial = 0x12345679;
+  return bench;
+}
+
+// The installation view opened (it reads the bus), its read left out of the log, then a
+// click on one of its buttons.
+void InViewAfterItsRead(CqdrconfiguratorDlg& d, qdr::ui::CInstallationDlg::Button button) {
+  d.OnInstallation();
+  static_cast<qdr::sim::SimBackend*>(qdr::kit::CurrentBackend())->Log().Clear();
+  d.InstallationView()->ButtonOf(button)->click();
 }
 
 BenchConfig TwoDrivers() {
@@ -168,7 +186,48 @@ class FrontEndsTest : public QObject {
                                            Padded("03 07 41"), Padded("02 C2 40 11"), Padded("03 02 41")});
   }
 
-  void sameReportsForTheSameAction() {
+  // the installation: the view reads as quadrelctl snapshot reads; a comparison and a
+  // restore read the bus anew, and the restore writes as quadrelctl restore does. After
+  // each, the window sets its module up again for its own controls.
+  void installationView_data() {
+    QTest::addColumn<BenchConfig>("bench");
+    QTest::addColumn<WindowAction>("window");
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QStringList>("windowOnly");
+    QTest::addColumn<QStringList>("commandOnly");
+    static const QTemporaryDir files;
+    const QString bench = files.filePath(QStringLiteral("bench.json"));
+    const QString snapshot = files.filePath(QStringLiteral("hall.json"));
+    QCOMPARE(qdr::sim::SaveBenchFile(bench.toStdString(), TwoSerials()), std::string());
+    const auto saved = qdr::test::RunCli({"--sim=" + bench.toStdString(), "snapshot", snapshot.toStdString()},
+                                         files.path().toStdString());
+    QVERIFY2(saved.status == 0, saved.err.c_str());
+    const QString again = files.filePath(QStringLiteral("again.json"));
+    const QStringList setUpAgain;  // the switch reports are left out
+    QTest::newRow("snapshot") << TwoSerials() << WindowAction([again](CqdrconfiguratorDlg& d) {
+      static_cast<qdr::test::ScriptedPrompter&>(qdr::ui::CurrentPrompter()).files = {again};
+      d.MenuAction(id::kInstallation)->trigger();
+      d.InstallationView()->ButtonOf(qdr::ui::CInstallationDlg::Save)->click();
+    }) << QStringList{"snapshot", again} << setUpAgain << QStringList{};
+    QTest::newRow("diff") << TwoSerials() << WindowAction([snapshot](CqdrconfiguratorDlg& d) {
+      static_cast<qdr::test::ScriptedPrompter&>(qdr::ui::CurrentPrompter()).files = {snapshot};
+      InViewAfterItsRead(d, qdr::ui::CInstallationDlg::Compare);
+    }) << QStringList{"diff", snapshot} << setUpAgain << QStringList{};
+    QTest::newRow("restore") << TwoSerials() << WindowAction([snapshot](CqdrconfiguratorDlg& d) {
+      static_cast<qdr::test::ScriptedPrompter&>(qdr::ui::CurrentPrompter()).files = {snapshot};
+      InViewAfterItsRead(d, qdr::ui::CInstallationDlg::Restore);
+    }) << QStringList{"restore", snapshot} << setUpAgain << QStringList{};
+  }
+  void installationView() { SameReports(/*withoutSwitches=*/true); }
+
+  void sameReportsForTheSameAction() { SameReports(false); }
+
+ private:
+  // The row's action in both front ends; withoutSwitches: the module's I2C switch reports
+  // are left out on both sides, where their order differs (a restore switches its module
+  // on and off around its read and around its writes, and the window switches it on again
+  // after both).
+  void SameReports(bool withoutSwitches) {
     QFETCH(BenchConfig, bench);
     QFETCH(WindowAction, window);
     QFETCH(QStringList, command);
@@ -208,6 +267,9 @@ class FrontEndsTest : public QObject {
 
     QVERIFY2(TakeOut(fromWindow, windowOnly), "a report the row names is not among the window's");
     QVERIFY2(TakeOut(fromCommand, commandOnly), "a report the row names is not among quadrelctl's");
+    if (withoutSwitches)
+      for (QStringList* lines : {&fromWindow, &fromCommand})
+        lines->removeIf([](const QString& line) { return line.startsWith(QStringLiteral("> p1 01 0")); });
     QCOMPARE(fromCommand, fromWindow);
   }
 };

@@ -142,8 +142,8 @@ class InstallationCommandsTest : public QObject {
  private slots:
   void init() { QVERIFY(files_.isValid()); }
 
-  // Both come last in the Functions menu and follow the driver selection as Read
-  // configuration does.
+  // Both come last among the Functions menu's driver commands and follow the driver
+  // selection as Read configuration does; the installation view follows them, always there.
   void bothFollowTheDriverSelection() {
     qdr::test::UseWindowBench({qdr::test::MakeModule(0x1501, {WindowDriver(0x20)})});
     {
@@ -151,7 +151,10 @@ class InstallationCommandsTest : public QObject {
       for (const int command : {id::kIdentifyDevice, id::kCompareWithFile})
         QVERIFY(!dialog.MenuAction(command)->isEnabled());
       const QList<QAction*> functions = dialog.mainMenu->actions()[1]->menu()->actions();
-      QCOMPARE(functions.size(), 10);
+      QCOMPARE(functions.size(), 12);
+      QVERIFY(functions[10]->isSeparator());
+      QCOMPARE(functions[11], dialog.MenuAction(id::kInstallation));
+      QVERIFY(functions[11]->isEnabled());
       QCOMPARE(functions[1], dialog.MenuAction(id::kReadConfiguration));
       QCOMPARE(functions[6], dialog.MenuAction(id::kSoftReset));
       QVERIFY(functions[7]->isSeparator());

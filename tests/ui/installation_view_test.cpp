@@ -192,6 +192,58 @@ class InstallationViewTest : public QObject {
             view.Table()->currentRow() != RowOf(table, QStringLiteral("B2000001")));
   }
 
+  // A driver missing from the bus is replaced by a new one alone on another module's bus:
+  // it takes the missing one's address and settings, stored and read back.
+  void replacementOfAMissingDriver() {
+    auto modules = Installation();
+    modules[1].drivers = {Driver(0x50, 0xC3000001, 80)};
+    CInstallationDlg& view = OpenView(modules);
+    // the snapshot has a driver at 30 on the first module, which the bus lacks
+    qdr::InstallationSnapshot saved;
+    std::string error;
+    QVERIFY(qdr::files::LoadSnapshotFile(SaveSnapshot(view, QStringLiteral("hall.json")).toStdString(), saved, error));
+    qdr::SnapshotDriver gone = saved.modules[0].drivers[0];
+    gone.address7 = 0x30;
+    gone.serial = "B2000001";
+    saved.modules[0].drivers.push_back(gone);
+    saved.modules[1].drivers.clear();
+    QCOMPARE(qdr::files::SaveSnapshotFile(Path(QStringLiteral("hall.json")).toStdString(), saved), std::string());
+    prompter_->files = {Path(QStringLiteral("hall.json"))};
+    view.ButtonOf(CInstallationDlg::Compare)->click();
+    QCOMPARE(State(*view.Table(), QStringLiteral("B2000001")), QStringLiteral("missing: not on the bus"));
+    QCOMPARE(State(*view.Table(), QStringLiteral("C3000001")), QStringLiteral("new: not in the snapshot"));
+    QVERIFY(view.ButtonOf(CInstallationDlg::Replace)->isEnabled());
+
+    prompter_->answers = {qdr::ui::Answer::Yes};
+    view.ButtonOf(CInstallationDlg::Replace)->click();
+    QCOMPARE(prompter_->shown.last().text,
+             QStringLiteral("C3000001 takes the place of B2000001: it moves from 50 (8bit: A0) to 30 (8bit: 60) and "
+                            "gets the settings B2000001 has in hall.json.\r\nAll existing data will be "
+                            "overwritten.\r\nGive the driver on the bus this address and these settings, and store "
+                            "them?"));
+    QCOMPARE(prompter_->shown.last().buttons, qdr::ui::Buttons::YesNoSafeNo);
+    QCOMPARE(view.Summary()->text(),
+             QStringLiteral("C3000001 now holds the place and the settings of B2000001 (30 (8bit: 60)), stored and "
+                            "read back. Put it in the installation and read the bus."));
+    QCOMPARE(State(*view.Table(), QStringLiteral("B2000001")),
+             QStringLiteral("replaced by C3000001 on module 00005678: stored and read back"));
+    const qdr::sim::SimDriver* moved = bench_->Driver(1, 0x30);
+    QVERIFY(moved != nullptr);
+    QCOMPARE(moved->State().stored[qdr::reg::kCurrent1], 100);  // 500 mA, as the missing driver had
+    QVERIFY(!view.Running());
+
+    // with no new driver alone on a bus, nothing is scanned or written
+    bench_->Modules()[1]->Drivers().emplace_back(Driver(0x51, 0xC3000002));
+    view.OnRead();
+    prompter_->files = {Path(QStringLiteral("hall.json"))};
+    view.ButtonOf(CInstallationDlg::Compare)->click();
+    bench_->Log().Clear();
+    view.ButtonOf(CInstallationDlg::Replace)->click();
+    QVERIFY(view.Summary()->text().startsWith(QStringLiteral("Put the new driver alone on the bus of a module")));
+    QCOMPARE(prompter_->shown.last().icon, qdr::ui::Icon::Error);
+    QVERIFY(bench_->Log().Records().empty());
+  }
+
   // A restore shows its plan, asks, writes only the drivers whose settings it has, and
   // says per driver that it was stored and read back.
   void restorePutsTheBusBack() {
