@@ -80,7 +80,7 @@ void CInstallationDlg::ShowPlanned(const InstallationSnapshot& saved, const Rest
       if (PlaceOfRow(*table_, row).onBus && table_->item(row, col::Serial)->text() == Q(serial))
         SetRowState(*table_, row, QStringLiteral("not restored: this serial answers at more than one place"));
   table_->setSortingEnabled(true);
-  table_->resizeColumnsToContents();
+  FitColumns();
 }
 
 void CInstallationDlg::OnRestore() {

@@ -45,11 +45,11 @@ QString Dotted(const std::string& digits) {
 }  // namespace
 
 QStringList InstallationHeaders() {
-  return {QStringLiteral("Module"),    QStringLiteral("Address"),      QStringLiteral("Serial"),
-          QStringLiteral("Firmware"),  QStringLiteral("Mode"),         QStringLiteral("Channels on"),
-          QStringLiteral("Current 1"), QStringLiteral("Current 2"),    QStringLiteral("Current 3"),
-          QStringLiteral("Current 4"), QStringLiteral("Start slot"),   QStringLiteral("Channel count"),
-          QStringLiteral("State")};
+  return {QStringLiteral("Module"),      QStringLiteral("Address"),    QStringLiteral("Serial"),
+          QStringLiteral("State"),       QStringLiteral("Firmware"),   QStringLiteral("Mode"),
+          QStringLiteral("Channels on"), QStringLiteral("Current 1"),  QStringLiteral("Current 2"),
+          QStringLiteral("Current 3"),   QStringLiteral("Current 4"),  QStringLiteral("Start slot"),
+          QStringLiteral("Channel count")};
 }
 
 QStringList DriverCells(const QString& module, const SnapshotDriver& driver) {
@@ -83,6 +83,7 @@ void PrepareInstallationTable(QTableWidget& table) {
   table.setWordWrap(false);
   table.setTabKeyNavigation(false);  // Tab leaves the table for the buttons
   table.horizontalHeader()->setStretchLastSection(true);
+  table.horizontalHeader()->setSectionsMovable(true);  // the user may put the columns in another order
   table.sortByColumn(col::Module, Qt::AscendingOrder);
   table.setSortingEnabled(true);
 }

@@ -12,10 +12,12 @@ class QTableWidget;
 namespace qdr::ui {
 
 namespace installation_columns {
+// what the last action found or did stands beside the driver's identity, before its values
 enum Column {
   Module,
   Address,
   Serial,
+  State,
   Firmware,
   Mode,
   ChannelsOn,
@@ -25,7 +27,6 @@ enum Column {
   Current4,
   StartSlot,
   ChannelCount,
-  State,
   Count
 };
 }  // namespace installation_columns
@@ -33,8 +34,7 @@ enum Column {
 // The captions of the columns, in order.
 QStringList InstallationHeaders();
 
-// A driver's values as the table shows them, one text per column up to State (which is
-// left empty): "20 (8bit: 40)", "1.1.0.0", "DMX 512", "1 2 4", "350 mA", ...
+// A driver's values as the table shows them, one text per column (State's left empty): "20 (8bit: 40)", "1.1.0.0", "DMX 512", "1 2 4", "350 mA", ...
 QStringList DriverCells(const QString& module, const SnapshotDriver& driver);
 
 // Where a row's driver is: the index of its module among those read and its 7-bit address.

@@ -6,9 +6,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 #include "common/utc_time.h"
@@ -19,6 +22,7 @@
 #include "operations/operation_status.h"
 #include "operations/replacement_check.h"
 #include "operations/restore.h"
+#include "platform/accessible_label.h"
 #include "platform/prompter.h"
 #include "platform/pump_messages.h"
 #include "protocol/device_identity.h"
@@ -44,12 +48,13 @@ CInstallationDlg::CInstallationDlg(InstallationHost host, QWidget* parent)
   summary_ = new QLabel(QStringLiteral("Read the bus to see every driver."), this);
   summary_->setWordWrap(true);
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  summary_->setAccessibleName(QStringLiteral("Summary"));
+  ReadAsNews(summary_);  // a reader announces each new summary
   progress_ = new QProgressBar(this);
   progress_->setAccessibleName(QStringLiteral("Progress"));
   progress_->setTextVisible(false);
   progress_->setRange(0, 1);
   progress_->setValue(0);
+  progress_->hide();  // shown while an operation runs
 
   static const char* const kTexts[ButtonCount] = {"&Read bus", "S&top", "S&how in main window", "&Save snapshot…",
                                                   "&Compare with snapshot…", "R&estore…", "Re&place driver…",
@@ -108,6 +113,7 @@ bool CInstallationDlg::Begin(bool writes) {
   if (!host_.begin(writes)) return false;
   running_ = true;
   stopRequested_ = false;
+  progress_->show();
   UpdateButtons();
   return true;
 }
@@ -116,6 +122,7 @@ void CInstallationDlg::End(bool wrote, bool replaced) {
   running_ = false;
   progress_->setRange(0, 1);
   progress_->setValue(0);
+  progress_->hide();
   host_.end(wrote, replaced);
   UpdateButtons();
   if (closeAfter_) {
@@ -137,6 +144,7 @@ void CInstallationDlg::OnStop() {
 void CInstallationDlg::Say(const QString& text, bool failure) {
   summary_->setText(text);
   summary_->setStyleSheet(failure ? QStringLiteral("color: #B00020;") : QString());
+  TellReadersTextChanged(summary_);
 }
 
 QString CInstallationDlg::ModuleText(std::size_t module) const {
@@ -155,6 +163,16 @@ void CInstallationDlg::UpdateButtons() {
   bool missing = false;
   for (int r = 0; r < table_->rowCount(); ++r) missing = missing || !PlaceOfRow(*table_, r).onBus;
   buttons_[Replace]->setEnabled(idle && saved_ && missing);
+}
+
+void CInstallationDlg::FitColumns() {
+  table_->resizeColumnsToContents();
+  int width = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();
+  for (int column = 0; column < table_->columnCount(); ++column) width += table_->columnWidth(column);
+  const QMargins margins = layout()->contentsMargins();
+  width += margins.left() + margins.right();
+  const int room = screen() != nullptr ? screen()->availableGeometry().width() : width;
+  if (width > this->width()) resize(std::min(width, room), height());
 }
 
 bool CInstallationDlg::ReadIntoTable() {
@@ -193,7 +211,7 @@ void CInstallationDlg::ShowRead() {
                        QStringLiteral("not read: %1").arg(Q(FailureText(unread.status, unread.address7))),
                        {static_cast<int>(unread.module), unread.address7});
   }
-  table_->resizeColumnsToContents();
+  FitColumns();
   const QString drivers = Drivers(DriverCount(read.snapshot));
   if (read.bus.stopped) {
     Say(QStringLiteral("Stopped: %1 read before the stop; the table does not show the whole installation.").arg(drivers),
@@ -306,8 +324,8 @@ void CInstallationDlg::ShowComparison(const InstallationSnapshot& saved) {
       const QStringList was = DriverCells(Q(change.saved.module), *before);
       const QStringList is = DriverCells(Q(change.live.module), *now);
       const int first = change.kind == DriverChangeKind::Moved ? col::Module : col::Mode;
-      for (int column = first; column < col::State; ++column)
-        if (column != col::Serial && column != col::Firmware && was[column] != is[column])
+      for (int column = first; column < col::Count; ++column)
+        if (column != col::Serial && column != col::State && column != col::Firmware && was[column] != is[column])
           MarkDiffering(*table_, row, column, was[column]);
     }
     const QString differs = change.differences.empty()
@@ -329,7 +347,7 @@ void CInstallationDlg::ShowComparison(const InstallationSnapshot& saved) {
     }
   }
   table_->setSortingEnabled(true);
-  table_->resizeColumnsToContents();
+  FitColumns();
   if (diff.Complete()) {
     Say(QStringLiteral("The bus holds the installation of %1 (%2).").arg(savedFile_, Drivers(DriverCount(saved))));
     return;

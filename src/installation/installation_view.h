@@ -80,6 +80,8 @@ class CInstallationDlg : public QDialog {
   void ShowComparison(const InstallationSnapshot& saved);
   void ShowPlanned(const InstallationSnapshot& saved, const RestorePlan& plan);
   void UpdateButtons();
+  // Columns fitted to their texts; the window grows to show them all, within the screen.
+  void FitColumns();
   void Say(const QString& text, bool failure = false);
   QString ModuleText(std::size_t module) const;
 

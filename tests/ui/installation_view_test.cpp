@@ -67,6 +67,15 @@ QString State(const QTableWidget& table, const QString& serial) {
   return row < 0 ? QStringLiteral("(no row)") : table.item(row, col::State)->text();
 }
 
+// With QUADREL_PICTURES set to a folder, the docs' pictures of the view and the monitor
+// are saved there as the tests reach them.
+void Picture(QWidget& widget, const char* name) {
+  const QString folder = qEnvironmentVariable("QUADREL_PICTURES");
+  if (folder.isEmpty()) return;
+  QCoreApplication::processEvents();
+  QVERIFY(widget.grab().save(folder + QLatin1Char('/') + QLatin1String(name)));
+}
+
 }  // namespace
 
 class InstallationViewTest : public QObject {
@@ -121,6 +130,7 @@ class InstallationViewTest : public QObject {
 
     CInstallationDlg& view = OpenView();
     QCOMPARE(view.Summary()->text(), QStringLiteral("3 drivers on 2 modules read."));
+    Picture(view, "installation.png");
     const QTableWidget& table = *view.Table();
     QStringList rows, wanted;
     for (int row = 0; row < table.rowCount(); ++row) rows << RowCells(table, row).join(QLatin1Char('|'));
@@ -131,9 +141,9 @@ class InstallationViewTest : public QObject {
         wanted << cells.join(QLatin1Char('|'));
       }
     QCOMPARE(rows, wanted);  // sorted by module, then address, as quadrelctl lists them
-    QCOMPARE(RowCells(table, 0).mid(col::Address, col::State - col::Address),
-             (QStringList{"20 (8bit: 40)", "A1000001", "1.1.0.0", "I2C", "1 2 3 4", "500 mA", "350 mA", "350 mA",
-                          "350 mA", "1", "4"}));
+    QCOMPARE(RowCells(table, 0).mid(col::Address),
+             (QStringList{"20 (8bit: 40)", "A1000001", "read", "1.1.0.0", "I2C", "1 2 3 4", "500 mA", "350 mA",
+                          "350 mA", "350 mA", "1", "4"}));
 
     qdr::InstallationSnapshot saved;
     QVERIFY2(qdr::files::LoadSnapshotFile(SaveSnapshot(view, QStringLiteral("view.json")).toStdString(), saved, error),
@@ -178,6 +188,7 @@ class InstallationViewTest : public QObject {
     view.ButtonOf(CInstallationDlg::Compare)->click();
     const QTableWidget& table = *view.Table();
     QCOMPARE(view.Summary()->text(), QStringLiteral("The bus differs from hall.json: 1 changed, 1 replaced, 1 missing."));
+    Picture(view, "installation-compare.png");
     QCOMPARE(State(table, QStringLiteral("A1000001")), QStringLiteral("differs: current 1"));
     QCOMPARE(table.item(RowOf(table, QStringLiteral("A1000001")), col::Current1)->text(),
              QStringLiteral("500 mA (saved 350 mA)"));
@@ -411,6 +422,7 @@ class InstallationViewTest : public QObject {
     for (const std::string& line : bench_->Log().Lines()) traced << QString::fromStdString(line);
     QCOMPARE(unstamped, traced);
     QCOMPARE(unstamped[0], QStringLiteral("> p1 03 02 03 00 00 00 00 00"));
+    Picture(*dialog_, "bus-monitor.png");
     QCOMPARE(monitor.View()->blockCount(), lines.size());
 
     // paused: kept, not shown, until resumed
