@@ -110,7 +110,10 @@ bool CInstallationDlg::Begin(bool writes) {
     Say(QStringLiteral("No interface module is connected: choose Connect in the main window first."), true);
     return false;
   }
-  if (!host_.begin(writes)) return false;
+  if (const QString refusal = host_.begin(writes); !refusal.isEmpty()) {
+    Say(refusal, true);
+    return false;
+  }
   running_ = true;
   stopRequested_ = false;
   progress_->show();

@@ -31,8 +31,9 @@ struct InstallationHost {
   // the connected modules in the interface list's order; empty when none is connected
   std::function<std::vector<ViakitHandle>()> modules;
   // the main window holds back its input for an operation on the bus; writes: it may drop a
-  // loaded configuration waiting for its store (it asks). False: the operation does not start.
-  std::function<bool(bool writes)> begin;
+  // loaded configuration waiting for its store (it asks). Empty, or why the operation does
+  // not start.
+  std::function<QString(bool writes)> begin;
   // the operation ended: the main window sets its module up again and, when wrote, reads
   // its selected driver again (replaced: searches its bus again)
   std::function<void(bool wrote, bool replaced)> end;

@@ -35,12 +35,14 @@ void CqdrconfiguratorDlg::OnInstallation() {
   if (first && kitHandle != nullptr) installationView_->OnRead();
 }
 
-bool CqdrconfiguratorDlg::BeginInstallationWork(bool writes) {
-  if (busy_ > 0) return false;  // the window's own operation is under way
+QString CqdrconfiguratorDlg::BeginInstallationWork(bool writes) {
+  if (busy_ > 0)  // the window's own operation is under way on the bus
+    return QStringLiteral("Not started: the main window is busy on the bus. Try again when it has finished.");
   // a restore may write the selected driver: its loaded configuration would no longer be what it holds
-  if (writes && !MayDropLoaded()) return false;
+  if (writes && !MayDropLoaded())
+    return QStringLiteral("Nothing was written: the loaded configuration still waits for its store.");
   installationWork_.emplace(*this);
-  return true;
+  return {};
 }
 
 void CqdrconfiguratorDlg::EndInstallationWork(bool wrote, bool replaced) {

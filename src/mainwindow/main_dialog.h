@@ -239,7 +239,7 @@ class CqdrconfiguratorDlg : public QDialog {
   void ConnectControlHandlers();
   void Broadcast(std::uint8_t modeBits);
   // the installation view's operations on the bus, through the main window's connection
-  bool BeginInstallationWork(bool writes);
+  QString BeginInstallationWork(bool writes);
   void EndInstallationWork(bool wrote, bool replaced);
   void SelectDriverAt(std::size_t module, int address7);
 

@@ -292,6 +292,31 @@ class InstallationViewTest : public QObject {
       QVERIFY2(!line.startsWith(QStringLiteral("> p1 02 C3")), qPrintable(line));
   }
 
+  // A configuration loaded in the main window and not yet stored is not dropped by a
+  // restore unless the user says so; kept, nothing goes to the bus.
+  void restoreAsksBeforeDroppingALoadedConfiguration() {
+    CInstallationDlg& view = OpenView({MakeModule(0x1501, {Driver(0x20, 0xA1000001)})});
+    const QString snapshot = SaveSnapshot(view, QStringLiteral("hall.json"));
+    QFile config(Path(QStringLiteral("stage.cfg")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("[setup]\r\nmode_0=23\r\nmode_1=0\r\nchannels=0\r\ndimm_ch1=-1\r\ndimm_ch2=1\r\ndimm_ch3=2\r\n"
+                 "dimm_ch4=3\r\ncurrent_ch1=10\r\ncurrent_ch2=100\r\ncurrent_ch3=150\r\ncurrent_ch4=250\r\n"
+                 "address_i2c=32\r\naddress_dmx=400\r\n");
+    config.close();
+    prompter_->files = {config.fileName()};
+    dialog_->LoadConfigurationFile(config.fileName());
+    QVERIFY(dialog_->configLoadedFromFile);
+    bench_->Log().Clear();
+    prompter_->files = {snapshot};
+    prompter_->answers = {qdr::ui::Answer::No};
+    view.ButtonOf(CInstallationDlg::Restore)->click();
+    QCOMPARE(prompter_->shown.last().caption, QStringLiteral("Configuration not stored"));
+    QCOMPARE(view.Summary()->text(),
+             QStringLiteral("Nothing was written: the loaded configuration still waits for its store."));
+    QVERIFY(dialog_->configLoadedFromFile);
+    QVERIFY(bench_->Log().Records().empty());
+  }
+
   // Faults during the view's read: the rows read stay, the others say why, and the
   // summary says the table is not the whole installation; no snapshot can be saved.
   void faultsDuringTheRead_data() {
