@@ -181,6 +181,10 @@ void CInstallationDlg::OnReplace() {
       }
   }
   if (missingRow < 0) return;
+  if (host_.modules() != modules_) {  // a Connect since the read: its handles are gone
+    Say(QStringLiteral("The interface modules changed since the bus was read: read it again first."), true);
+    return;
+  }
   const SnapshotDriver* original = FindBySerial(*saved_, table_->item(missingRow, col::Serial)->text().toStdString());
   if (original == nullptr) return;
   // the new driver: alone on the bus of its module, and not a driver of the snapshot

@@ -102,7 +102,14 @@ void CInstallationDlg::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-void CInstallationDlg::reject() { close(); }
+void CInstallationDlg::reject() {
+  if (running_) {
+    stopRequested_ = true;
+    closeAfter_ = true;
+    return;
+  }
+  QDialog::reject();
+}
 
 bool CInstallationDlg::Begin(bool writes) {
   if (running_) return false;
@@ -130,7 +137,7 @@ void CInstallationDlg::End(bool wrote, bool replaced) {
   UpdateButtons();
   if (closeAfter_) {
     closeAfter_ = false;
-    close();
+    QDialog::reject();
   }
 }
 

@@ -65,7 +65,7 @@ class CInstallationDlg : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void reject() override;  // Escape closes, as the close box does
+  void reject() override;  // Escape closes, as the close box does (once the operation stopped)
 
  private:
   // The main window lets go of the bus; false: it would not.

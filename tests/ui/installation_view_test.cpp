@@ -159,6 +159,30 @@ class InstallationViewTest : public QObject {
     QCOMPARE(view.Table()->item(2, col::Current1)->text(), QStringLiteral("350 mA"));
   }
 
+  // The keys: Ctrl+I opens the view (and reads), Escape closes it; Ctrl+M shows and hides the
+  // monitor, the window growing by its height.
+  void keys() {
+    bench_ = qdr::test::UseWindowBench(Installation());
+    prompter_ = std::make_unique<qdr::test::ScriptedPrompter>();
+    dialog_ = std::make_unique<CqdrconfiguratorDlg>();
+    qdr::test::ShowAndConnect(*dialog_);
+    QTest::keyClick(dialog_.get(), Qt::Key_I, Qt::ControlModifier);
+    CInstallationDlg* view = dialog_->InstallationView();
+    QVERIFY(view != nullptr && view->isVisible());
+    QCOMPARE(view->Table()->rowCount(), 3);
+    QTest::keyClick(view, Qt::Key_Escape);
+    QVERIFY(!view->isVisible());
+    const int height = dialog_->height();
+    dialog_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+    QTest::keyClick(dialog_.get(), Qt::Key_M, Qt::ControlModifier);
+    QVERIFY(dialog_->BusMonitor() != nullptr && dialog_->BusMonitor()->isVisible());
+    QTRY_COMPARE(dialog_->height(), height + dialog_->BusMonitor()->height());
+    QTest::keyClick(dialog_.get(), Qt::Key_M, Qt::ControlModifier);
+    QVERIFY(!dialog_->BusMonitor()->isVisible());
+    QTRY_COMPARE(dialog_->height(), height);
+  }
+
   // Enter on a row selects its driver in the main window, on its module.
   void aChosenRowSelectsItsDriver() {
     CInstallationDlg& view = OpenView();
