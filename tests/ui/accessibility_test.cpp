@@ -21,6 +21,9 @@
 #include <QToolButton>
 #include <iterator>
 
+#include "installation/bus_monitor.h"
+#include "installation/installation_table.h"
+#include "installation/installation_view.h"
 #include "mainwindow/command_ids.h"
 #include "mainwindow/status_panes.h"
 #include "pages/dmx_page.h"
@@ -214,6 +217,45 @@ class AccessibilityTest : public QObject {
         heard.insert(key);
       }
     }
+  }
+
+  // The installation view: a named table whose cells a reader reads with their column's
+  // caption, buttons named without their '&', the summary as text; the bus monitor: its
+  // reports as read-only text, its buttons named.
+  void theInstallationViewAndTheMonitorAreRead() {
+    qdr::test::WindowOnBench window;
+    CqdrconfiguratorDlg& dialog = *window.dialog;
+    dialog.MenuAction(id::kInstallation)->trigger();
+    QWidget* view = dialog.InstallationView();
+    const QList<QAccessibleInterface*> shown = Shown(view);
+    QAccessibleInterface* table = Find(shown, QAccessible::Table, QStringLiteral("Drivers of the installation"));
+    QVERIFY(table != nullptr && table->tableInterface() != nullptr);
+    namespace col = qdr::ui::installation_columns;
+    QAccessibleInterface* serial = table->tableInterface()->cellAt(0, col::Serial);
+    QVERIFY(serial != nullptr);
+    QCOMPARE(serial->text(QAccessible::Name), QStringLiteral("12345678"));
+    QCOMPARE(serial->tableCellInterface()->columnHeaderCells().first()->text(QAccessible::Name), QStringLiteral("Serial"));
+    QCOMPARE(table->tableInterface()->cellAt(0, col::State)->text(QAccessible::Name), QStringLiteral("read"));
+    for (const char* name : {"Read bus", "Stop", "Show in main window", "Save snapshot\u2026", "Compare with snapshot\u2026",
+                             "Restore\u2026", "Replace driver\u2026", "Close"})
+      QVERIFY2(Find(shown, QAccessible::Button, QString::fromUtf8(name)) != nullptr, name);
+    bool summary = false;
+    for (QAccessibleInterface* node : shown)
+      summary = summary || node->text(QAccessible::Name) == QStringLiteral("1 driver on 1 module read.") ||
+                node->text(QAccessible::Value) == QStringLiteral("1 driver on 1 module read.");
+    QVERIFY(summary);
+    view->close();
+
+    dialog.MenuAction(id::kBusMonitor)->trigger();
+    dialog.MenuAction(id::kSearchDevices)->trigger();
+    const QList<QAccessibleInterface*> monitor = Shown(dialog.BusMonitor());
+    QAccessibleInterface* reports = Find(monitor, QAccessible::EditableText, QStringLiteral("Reports on the bus"));
+    QVERIFY(reports != nullptr && reports->textInterface() != nullptr);
+    QVERIFY(reports->state().readOnly);
+    QVERIFY(reports->textInterface()->text(0, reports->textInterface()->characterCount()).contains(
+        QStringLiteral("> p1 03 02 41")));
+    for (const char* name : {"Pause", "Clear", "Copy", "Save\u2026"})
+      QVERIFY2(Find(monitor, QAccessible::Button, QString::fromUtf8(name)) != nullptr, name);
   }
 
   void whatAReaderHears() {
