@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "kit/kit_backend.h"
 #include "bench/sim_backend.h"
@@ -59,5 +61,23 @@ void BusScan(benchmark::State& state) {
   qdr::kit::UseBackend(nullptr);
 }
 BENCHMARK(BusScan);
+
+// A register exchange as the window's bus monitor sees it: no receiver (the monitor closed:
+// no line is made), and a receiver that keeps each line (the monitor open).
+void ExchangeWithMonitor(benchmark::State& state) {
+  ViakitHandle handle = OpenBench(0x1501);
+  std::vector<std::string> kept;
+  if (state.range(0) != 0)
+    qdr::kit::SetMonitorSink([&kept](std::string_view line) {
+      if (kept.size() >= 5000) kept.clear();
+      kept.emplace_back(line);
+    });
+  std::uint8_t value = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(qdr::WriteRegister(handle, 0x40, 0x0B, value++ & 0x3F));
+  state.SetItemsProcessed(state.iterations());
+  qdr::kit::SetMonitorSink(nullptr);
+  qdr::kit::UseBackend(nullptr);
+}
+BENCHMARK(ExchangeWithMonitor)->ArgName("monitor")->Arg(0)->Arg(1);
 
 }  // namespace
