@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libhidapi-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6svg6
+  qt6-translations-l10n
   xvfb xauth desktop-file-utils fonts-dejavu-core
   umockdev libumockdev-dev util-linux
   libpq-dev postgresql-15

@@ -51,6 +51,11 @@ QString ParseStartOptions(const QStringList& arguments, StartOptions& options, b
       options.screenshot = arguments[++i];
     } else if (arg.startsWith(QLatin1String("--screenshot="))) {
       options.screenshot = arg.mid(13);
+    } else if ((arg == QLatin1String("--language") && i + 1 < arguments.size()) ||
+               arg.startsWith(QLatin1String("--language="))) {
+      options.language = arg.contains(QLatin1Char('=')) ? arg.mid(11) : arguments[++i];
+      if (options.language != QLatin1String("de") && options.language != QLatin1String("en"))
+        return QStringLiteral("unknown language %1 (de or en)").arg(options.language);
     } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
       help = true;
     } else {

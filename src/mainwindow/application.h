@@ -12,6 +12,7 @@ struct StartOptions {
   bool trace = false;    // every report to stderr
   bool debug = false;    // the debug output to stderr
   QString screenshot;    // save the window there once the automatic connect is done, then quit
+  QString language;      // "de" or "en" for this run; empty: the desktop's
 };
 
 // Reads the window's few options. Returns an error text for an unknown option.

@@ -1,11 +1,11 @@
 // quadrel-configurator: the configurator's window.
 #include <QApplication>
 #include <QLocale>
-#include <QTranslator>
 #include <csignal>
 #include <cstdio>
 
 #include "mainwindow/application.h"
+#include "mainwindow/language.h"
 
 int main(int argc, char** argv) {
   // past a file-size limit (ulimit -f) a write then fails with its reason instead of the
@@ -22,19 +22,22 @@ int main(int argc, char** argv) {
     std::fprintf(error.isEmpty() ? stdout : stderr,
                  "%s%s"
                  "usage: quadrel-configurator [--simulate[=BENCH]] [--trace] [--debug] [--screenshot FILE]\n"
+                 "                            [--language de|en]\n"
                  "  --simulate[=BENCH]  use the simulated bench (default: the bench in the user's state folder)\n"
                  "  --trace             every report written and read to stderr\n"
                  "  --debug             the configurator's debug output to stderr\n"
-                 "  --screenshot FILE   save the window as PNG once it has connected and read the driver, then quit\n",
+                 "  --screenshot FILE   save the window as PNG once it has connected and read the driver, then quit\n"
+                 "  --language de|en    the window in German or English for this run (default: the desktop's)\n",
                  error.isEmpty() ? "" : qPrintable(QStringLiteral("quadrel-configurator: ") + error),
                  error.isEmpty() ? "" : "\n");
     return error.isEmpty() ? 0 : 2;
   }
 
-  // the toolbar tooltips in German when the user's interface language is German
-  QTranslator translator;
-  if (translator.load(QLocale(), QStringLiteral("quadrel"), QStringLiteral("_"), QStringLiteral(":/i18n")))
-    QApplication::installTranslator(&translator);
+  // the window in German when asked, or when the desktop's language is German
+  const qdr::ui::Translations translations(
+      *qdr::ui::ChooseLanguage(options.language, QLocale::system().uiLanguages()));
+  for (const QString& missing : translations.Missing())
+    std::fprintf(stderr, "quadrel-configurator: %s is missing; those texts stay English\n", qPrintable(missing));
 
   qdr::ui::CqdrconfiguratorApp app(options);
   return app.InitInstance();

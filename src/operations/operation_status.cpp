@@ -21,15 +21,23 @@ TransferStatus ConfirmDriver(ViakitHandle handle, std::uint8_t address8) {
   }
 }
 
-std::string FailureText(TransferStatus status, int address7) {
-  const std::string driver = "the Quadrel at " + DeviceListText(address7);
+Phrase FailurePhrase(TransferStatus status, int address7) {
+  const char* text = QDR_TRANSLATE_NOOP("core", "the Quadrel at %1 could not be reached");
   switch (status) {
     case TransferDone: return {};
-    case TransferNoAnswer: return driver + " did not answer";
-    case TransferReplyFailed: return driver + " could not be reached: no reply came through the interface module";
-    case TransferRequestFailed: return driver + " could not be reached: the interface module took no request";
+    case TransferNoAnswer: text = QDR_TRANSLATE_NOOP("core", "the Quadrel at %1 did not answer"); break;
+    case TransferReplyFailed:
+      text = QDR_TRANSLATE_NOOP("core",
+                                "the Quadrel at %1 could not be reached: no reply came through the interface module");
+      break;
+    case TransferRequestFailed:
+      text = QDR_TRANSLATE_NOOP("core",
+                                "the Quadrel at %1 could not be reached: the interface module took no request");
+      break;
   }
-  return driver + " could not be reached";
+  return {text, {DeviceListText(address7)}};
 }
+
+std::string FailureText(TransferStatus status, int address7) { return FailurePhrase(status, address7).English(); }
 
 }  // namespace qdr

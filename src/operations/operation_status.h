@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/phrase.h"
 #include "kit/viakit.h"
 #include "protocol/transfer_status.h"
 
@@ -40,5 +41,7 @@ inline void ConfirmUnlessFailed(ViakitHandle handle, std::uint8_t address8, Firs
 // through the interface module", "... could not be reached: the interface module took no
 // request". Empty for TransferDone.
 std::string FailureText(TransferStatus status, int address7);
+// The same as a phrase, the driver ("20 (8bit: 40)") its value.
+Phrase FailurePhrase(TransferStatus status, int address7);
 
 }  // namespace qdr

@@ -1,12 +1,14 @@
 #include "protocol/channel_test.h"
 
+#include "common/translatable.h"
+
 namespace qdr {
 
 const char* ChannelTestState(std::uint8_t result, int channel) {
   switch ((result >> (2 * (channel - 1))) & 0x03) {
-    case 0: return "OK";
-    case 3: return "Off";
-    default: return "Open";
+    case 0: return QDR_TRANSLATE_NOOP("core", "OK");
+    case 3: return QDR_TRANSLATE_NOOP("core", "Off");
+    default: return QDR_TRANSLATE_NOOP("core", "Open");
   }
 }
 

@@ -1,5 +1,7 @@
 #include "protocol/device_identity.h"
 
+#include "common/translatable.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -55,10 +57,10 @@ std::string RevisionText(const InfoBlock& block) {
 
 const char* ModeText(std::uint8_t control) {
   switch (control & reg::kModeBits) {
-    case reg::kModeDmx: return "DMX 512";
-    case reg::kModeDali: return "DALI";
-    case reg::kModeSequence: return "Sequence";
-    default: return "I2C";
+    case reg::kModeDmx: return QDR_TRANSLATE_NOOP("core", "DMX 512");
+    case reg::kModeDali: return QDR_TRANSLATE_NOOP("core", "DALI");
+    case reg::kModeSequence: return QDR_TRANSLATE_NOOP("core", "Sequence");
+    default: return QDR_TRANSLATE_NOOP("core", "I2C");
   }
 }
 
