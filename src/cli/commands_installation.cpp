@@ -172,7 +172,7 @@ int RestoreReplacement(Session& session, const InstallationSnapshot& saved, cons
   session.Out().EndProgress();
   const ReplacementCheck check = CheckReplacement(candidate, saved, *original, file);
   if (!check.Allowed()) {
-    session.Out().Error(check.refusal);
+    session.Out().Error(check.refusal.English());
     return kFailed;
   }
   const SnapshotDriver& driver = *candidate.driver;
@@ -188,7 +188,7 @@ int RestoreReplacement(Session& session, const InstallationSnapshot& saved, cons
   }
   if (const int status = Confirmed(session, kReplaceQuestion); status != kOk) return status;
   const ReplacementResult result = InstallReplacement(session.Handle(), driver, *original);
-  if (const std::string failure = ReplacementFailure(result, driver, *original); !failure.empty()) {
+  if (const std::string failure = ReplacementFailure(result, driver, *original).English(); !failure.empty()) {
     session.Out().Error(failure);
     PrintDifferences(session, result.restore.differences);
     return kFailed;

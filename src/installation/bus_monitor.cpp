@@ -20,27 +20,29 @@
 namespace qdr::ui {
 
 BusMonitorPane::BusMonitorPane(QWidget* parent) : QWidget(parent) {
-  setAccessibleName(QStringLiteral("Bus monitor"));
-  title_ = new QLabel(QStringLiteral("Bus monitor (the latest %1 reports)").arg(kMaxLines), this);
+  setAccessibleName(tr("Bus monitor"));
+  title_ = new QLabel(tr("Bus monitor (the latest %1 reports)").arg(kMaxLines), this);
   view_ = new QPlainTextEdit(this);
   view_->setReadOnly(true);
   view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   view_->setLineWrapMode(QPlainTextEdit::NoWrap);
   view_->setMaximumBlockCount(kMaxLines);
   view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  view_->setAccessibleName(QStringLiteral("Reports on the bus"));
+  view_->setAccessibleName(tr("Reports on the bus"));
   title_->setBuddy(view_);
 
-  static const char* const kTexts[ButtonCount] = {"&Pause", "C&lear", "Cop&y", "Sa&ve…"};
+  static const char* const kTexts[ButtonCount] = {
+      QT_TRANSLATE_NOOP("BusMonitorPane", "&Pause"), QT_TRANSLATE_NOOP("BusMonitorPane", "C&lear"),
+      QT_TRANSLATE_NOOP("BusMonitorPane", "Cop&y"), QT_TRANSLATE_NOOP("BusMonitorPane", "Sa&ve…")};
   auto* row = new QHBoxLayout;
   row->addWidget(title_, 1);
   for (int b = 0; b < ButtonCount; ++b) {
-    buttons_[b] = new QPushButton(QString::fromUtf8(kTexts[b]), this);
+    buttons_[b] = new QPushButton(tr(kTexts[b]), this);
     buttons_[b]->setAutoDefault(false);
     row->addWidget(buttons_[b]);
   }
   buttons_[Pause]->setCheckable(true);
-  buttons_[Pause]->setToolTip(QStringLiteral("Hold the view still; reports keep being kept"));
+  buttons_[Pause]->setToolTip(tr("Hold the view still; reports keep being kept"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 4, 6, 6);
   layout->addLayout(row);
@@ -77,9 +79,12 @@ void BusMonitorPane::Listen(bool on) {
     if (QThread::currentThread() == qApp->thread()) {
       if (pane) pane->Add(text);
     } else {
-      QMetaObject::invokeMethod(qApp, [pane, text] {
-        if (pane) pane->Add(text);
-      }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          qApp,
+          [pane, text] {
+            if (pane) pane->Add(text);
+          },
+          Qt::QueuedConnection);
     }
   });
 }
@@ -107,22 +112,23 @@ void BusMonitorPane::OnClear() {
 
 void BusMonitorPane::OnCopy() {
   const QString selected = view_->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  QApplication::clipboard()->setText(selected.isEmpty() ? Lines().join(QLatin1Char('\n')) + QLatin1Char('\n') : selected);
+  QApplication::clipboard()->setText(selected.isEmpty() ? Lines().join(QLatin1Char('\n')) + QLatin1Char('\n')
+                                                        : selected);
 }
 
 void BusMonitorPane::OnSave() {
   FileRequest request;
   request.save = true;
-  request.filter = QStringLiteral("Text (*.txt)|*.txt|All Files (*.*)|*.*||");
-  request.defaultSuffix = QStringLiteral("txt");
-  request.initialName = QStringLiteral("bus.txt");
+  request.filter = tr("Text (*.txt)|*.txt|All Files (*.*)|*.*||");
+  request.defaultSuffix = tr("txt");
+  request.initialName = tr("bus.txt");
   const std::optional<QString> file = ChooseFileWhereLastUsed(window(), request);
   if (!file) return;
   QString text = Lines().join(QLatin1Char('\n'));
   if (!text.isEmpty()) text += QLatin1Char('\n');
   if (const std::string error = WriteFileAtomically(file->toStdString(), text.toStdString()); !error.empty())
-    ShowMessage(window(), QStringLiteral("The monitor's reports were not saved:\r\n%1").arg(QString::fromStdString(error)),
-                QStringLiteral("Bus monitor"), Buttons::Ok, Icon::Error);
+    ShowMessage(window(), tr("The monitor's reports were not saved:\r\n%1").arg(QString::fromStdString(error)),
+                tr("Bus monitor"), Buttons::Ok, Icon::Error);
 }
 
 }  // namespace qdr::ui

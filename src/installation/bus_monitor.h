@@ -2,6 +2,7 @@
 // The bus monitor: a pane below the main window that shows every report as the trace
 // writes it, time-stamped, while it is open. It keeps the latest kMaxLines only, and
 // costs nothing while closed: the kit makes no line then.
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -14,6 +15,8 @@ class QPushButton;
 namespace qdr::ui {
 
 class BusMonitorPane : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(BusMonitorPane)
+
  public:
   static constexpr int kMaxLines = 5000;
   enum Button { Pause, Clear, Copy, Save, ButtonCount };

@@ -1,9 +1,11 @@
 #include "installation/installation_table.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QTableWidget>
 
 #include "operations/settings_rows.h"
+#include "platform/translated.h"
 #include "protocol/device_identity.h"
 #include "protocol/register_map.h"
 
@@ -45,11 +47,19 @@ QString Dotted(const std::string& digits) {
 }  // namespace
 
 QStringList InstallationHeaders() {
-  return {QStringLiteral("Module"),      QStringLiteral("Address"),    QStringLiteral("Serial"),
-          QStringLiteral("State"),       QStringLiteral("Firmware"),   QStringLiteral("Mode"),
-          QStringLiteral("Channels on"), QStringLiteral("Current 1"),  QStringLiteral("Current 2"),
-          QStringLiteral("Current 3"),   QStringLiteral("Current 4"),  QStringLiteral("Start slot"),
-          QStringLiteral("Channel count")};
+  return {QCoreApplication::translate("CInstallationDlg", "Module"),
+          QCoreApplication::translate("CInstallationDlg", "Address"),
+          QCoreApplication::translate("CInstallationDlg", "Serial"),
+          QCoreApplication::translate("CInstallationDlg", "State"),
+          QCoreApplication::translate("CInstallationDlg", "Firmware"),
+          QCoreApplication::translate("CInstallationDlg", "Mode"),
+          QCoreApplication::translate("CInstallationDlg", "Channels on"),
+          QCoreApplication::translate("CInstallationDlg", "Current 1"),
+          QCoreApplication::translate("CInstallationDlg", "Current 2"),
+          QCoreApplication::translate("CInstallationDlg", "Current 3"),
+          QCoreApplication::translate("CInstallationDlg", "Current 4"),
+          QCoreApplication::translate("CInstallationDlg", "Start slot"),
+          QCoreApplication::translate("CInstallationDlg", "Channel count")};
 }
 
 QStringList DriverCells(const QString& module, const SnapshotDriver& driver) {
@@ -60,14 +70,15 @@ QStringList DriverCells(const QString& module, const SnapshotDriver& driver) {
   cells[col::Firmware] = Dotted(driver.firmware);
   QStringList on;
   for (const SettingRow& row : DescribeSettings(driver.settings, driver.hasChannelConfig)) {
-    const QString value = QString::fromStdString(row.value);
+    const QString value = TranslatedSetting(row.value);
     if (row.name == "mode") cells[col::Mode] = value;
     if (row.name.rfind("channel ", 0) == 0 && row.value == "on") on << QString::fromStdString(row.name.substr(8));
     if (row.name.rfind("current ", 0) == 0) cells[col::Current1 + std::stoi(row.name.substr(8)) - 1] = value;
     if (row.name == "start slot") cells[col::StartSlot] = value;
     if (row.name == "channel count") cells[col::ChannelCount] = value;
   }
-  cells[col::ChannelsOn] = on.isEmpty() ? QStringLiteral("none") : on.join(QLatin1Char(' '));
+  cells[col::ChannelsOn] =
+      on.isEmpty() ? QCoreApplication::translate("CInstallationDlg", "none") : on.join(QLatin1Char(' '));
   // a driver without register 0x11 has no channel count to show
   if (!driver.hasChannelConfig) cells[col::ChannelCount] = QStringLiteral("-");
   return cells;
@@ -112,12 +123,13 @@ void AddInstallationRow(QTableWidget& table, const QStringList& cells, const QSt
 void MarkDiffering(QTableWidget& table, int row, int column, const QString& saved) {
   QTableWidgetItem* item = table.item(row, column);
   if (item == nullptr) return;
-  const QString text = QStringLiteral("%1 (saved %2)").arg(item->text(), saved);
+  const QString text = QCoreApplication::translate("CInstallationDlg", "%1 (saved %2)").arg(item->text(), saved);
   item->setText(text);
   QFont bold = item->font();
   bold.setBold(true);
   item->setFont(bold);
-  item->setToolTip(QStringLiteral("Differs from the snapshot, which has %1").arg(saved));
+  item->setToolTip(
+      QCoreApplication::translate("CInstallationDlg", "Differs from the snapshot, which has %1").arg(saved));
 }
 
 RowPlace PlaceOfRow(const QTableWidget& table, int row) {

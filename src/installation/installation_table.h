@@ -34,7 +34,8 @@ enum Column {
 // The captions of the columns, in order.
 QStringList InstallationHeaders();
 
-// A driver's values as the table shows them, one text per column (State's left empty): "20 (8bit: 40)", "1.1.0.0", "DMX 512", "1 2 4", "350 mA", ...
+// A driver's values as the table shows them, one text per column (State's left empty): "20 (8bit: 40)", "1.1.0.0", "DMX
+// 512", "1 2 4", "350 mA", ...
 QStringList DriverCells(const QString& module, const SnapshotDriver& driver);
 
 // Where a row's driver is: the index of its module among those read and its 7-bit address.

@@ -1,5 +1,6 @@
 #pragma once
 // The words the installation view uses for drivers, modules, places and settings.
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
@@ -7,39 +8,46 @@
 #include <vector>
 
 #include "operations/installation_diff.h"
+#include "platform/translated.h"
 #include "protocol/device_identity.h"
 
 namespace qdr::ui::installation_text {
 
-inline const QString kCaption = QStringLiteral("Installation");
-inline const QString kSnapshotFilter = QStringLiteral("Snapshot (*.json)|*.json|All Files (*.*)|*.*||");
+inline QString Caption() { return QCoreApplication::translate("CInstallationDlg", "Installation"); }
+inline QString SnapshotFilter() {
+  return QCoreApplication::translate("CInstallationDlg", "Snapshot (*.json)|*.json|All Files (*.*)|*.*||");
+}
 
 inline QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 inline QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
 
 inline QString Drivers(std::size_t count) {
-  return count == 1 ? QStringLiteral("1 driver") : QStringLiteral("%1 drivers").arg(count);
+  return count == 1 ? QCoreApplication::translate("CInstallationDlg", "1 driver")
+                    : QCoreApplication::translate("CInstallationDlg", "%1 drivers").arg(count);
 }
 
 inline QString Modules(std::size_t count) {
-  return count == 1 ? QStringLiteral("1 module") : QStringLiteral("%1 modules").arg(count);
+  return count == 1 ? QCoreApplication::translate("CInstallationDlg", "1 module")
+                    : QCoreApplication::translate("CInstallationDlg", "%1 modules").arg(count);
 }
 
 inline QString PlaceText(const DriverPlace& place) {
-  return QStringLiteral("module %1, %2").arg(Q(place.module), Q(DeviceListText(place.address7)));
+  return QCoreApplication::translate("CInstallationDlg", "module %1, %2")
+      .arg(Q(place.module), Q(DeviceListText(place.address7)));
 }
 
 inline QString DifferenceNames(const std::vector<SettingDifference>& differences) {
   QStringList names;
-  for (const auto& d : differences) names << Q(d.name);
+  for (const auto& d : differences) names << TranslatedSetting(d.name);
   return names.join(QStringLiteral(", "));
 }
 
 // "current 1 350 mA, mode DMX 512": what a write changes, the saved values
 inline QString Writes(const std::vector<SettingDifference>& differences) {
   QStringList writes;
-  for (const auto& d : differences) writes << QStringLiteral("%1 %2").arg(Q(d.name), Q(d.expected));
+  for (const auto& d : differences)
+    writes << QStringLiteral("%1 %2").arg(TranslatedSetting(d.name), TranslatedSetting(d.expected));
   return writes.join(QStringLiteral(", "));
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -25,6 +26,7 @@
 #include "platform/accessible_label.h"
 #include "platform/prompter.h"
 #include "platform/pump_messages.h"
+#include "platform/translated.h"
 #include "protocol/device_identity.h"
 #include "protocol/report_layout.h"
 #include "protocol/transfer.h"
@@ -40,36 +42,41 @@ using namespace installation_text;
 CInstallationDlg::CInstallationDlg(InstallationHost host, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint),
       host_(std::move(host)) {
-  setWindowTitle(kCaption);
+  setWindowTitle(Caption());
   table_ = new QTableWidget(this);
-  table_->setAccessibleName(QStringLiteral("Drivers of the installation"));
+  table_->setAccessibleName(tr("Drivers of the installation"));
   PrepareInstallationTable(*table_);
 
-  summary_ = new QLabel(QStringLiteral("Read the bus to see every driver."), this);
+  summary_ = new QLabel(tr("Read the bus to see every driver."), this);
   summary_->setWordWrap(true);
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   ReadAsNews(summary_);  // a reader announces each new summary
   progress_ = new QProgressBar(this);
-  progress_->setAccessibleName(QStringLiteral("Progress"));
+  progress_->setAccessibleName(tr("Progress"));
   progress_->setTextVisible(false);
   progress_->setRange(0, 1);
   progress_->setValue(0);
   progress_->hide();  // shown while an operation runs
 
-  static const char* const kTexts[ButtonCount] = {"&Read bus", "S&top", "S&how in main window", "&Save snapshot…",
-                                                  "&Compare with snapshot…", "R&estore…", "Re&place driver…",
-                                                  "Close"};
+  static const char* const kTexts[ButtonCount] = {QT_TRANSLATE_NOOP("CInstallationDlg", "&Read bus"),
+                                                  QT_TRANSLATE_NOOP("CInstallationDlg", "S&top"),
+                                                  QT_TRANSLATE_NOOP("CInstallationDlg", "S&how in main window"),
+                                                  QT_TRANSLATE_NOOP("CInstallationDlg", "&Save snapshot…"),
+                                                  QT_TRANSLATE_NOOP("CInstallationDlg", "&Compare with snapshot…"),
+                                                  QT_TRANSLATE_NOOP("CInstallationDlg", "R&estore…"),
+                                                  QT_TRANSLATE_NOOP("CInstallationDlg", "Re&place driver…"),
+                                                  QT_TRANSLATE_NOOP("CInstallationDlg", "Close")};
   auto* buttons = new QHBoxLayout;
   for (int b = 0; b < ButtonCount; ++b) {
-    buttons_[b] = new QPushButton(QString::fromUtf8(kTexts[b]), this);
+    buttons_[b] = new QPushButton(tr(kTexts[b]), this);
     buttons_[b]->setAutoDefault(false);
     if (b == Close) buttons->addStretch();
     buttons->addWidget(buttons_[b]);
   }
-  buttons_[Stop]->setToolTip(QStringLiteral("Stop after the driver in progress"));
-  buttons_[Select]->setToolTip(QStringLiteral("Select the driver of the chosen row in the main window (Enter)"));
+  buttons_[Stop]->setToolTip(tr("Stop after the driver in progress"));
+  buttons_[Select]->setToolTip(tr("Select the driver of the chosen row in the main window (Enter)"));
   buttons_[Replace]->setToolTip(
-      QStringLiteral("Give a new driver, alone on the bus of a module, the place and settings of a missing one"));
+      tr("Give a new driver, alone on the bus of a module, the place and settings of a missing one"));
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
@@ -114,7 +121,7 @@ void CInstallationDlg::reject() {
 bool CInstallationDlg::Begin(bool writes) {
   if (running_) return false;
   if (host_.modules().empty()) {
-    Say(QStringLiteral("No interface module is connected: choose Connect in the main window first."), true);
+    Say(tr("No interface module is connected: choose Connect in the main window first."), true);
     return false;
   }
   if (const QString refusal = host_.begin(writes); !refusal.isEmpty()) {
@@ -153,7 +160,7 @@ void CInstallationDlg::OnStop() {
 
 void CInstallationDlg::Say(const QString& text, bool failure) {
   summary_->setText(text);
-  summary_->setStyleSheet(failure ? QStringLiteral("color: #B00020;") : QString());
+  summary_->setStyleSheet(failure ? tr("color: #B00020;") : QString());
   TellReadersTextChanged(summary_);
 }
 
@@ -192,13 +199,13 @@ bool CInstallationDlg::ReadIntoTable() {
   table_->setRowCount(0);
   const int perModule = report::kLastAddress7;
   progress_->setRange(0, static_cast<int>(modules_.size()) * perModule);
-  Say(QStringLiteral("Reading the bus…"));
+  Say(tr("Reading the bus…"));
   InstallationRead read = ReadInstallation(
       modules_,
       [&](std::size_t module, int address7) {
         progress_->setValue(static_cast<int>(module) * perModule + address7);
         if (address7 == report::kFirstAddress7)
-          Say(QStringLiteral("Reading the bus of module %1 of %2…").arg(module + 1).arg(modules_.size()));
+          Say(tr("Reading the bus of module %1 of %2…").arg(module + 1).arg(modules_.size()));
       },
       [this] { return GoOn(); });
   read.snapshot.taken = NowIso8601();
@@ -211,32 +218,30 @@ void CInstallationDlg::ShowRead() {
   const InstallationRead& read = *read_;
   for (std::size_t m = 0; m < read.snapshot.modules.size(); ++m)
     for (const SnapshotDriver& driver : read.snapshot.modules[m].drivers)
-      AddInstallationRow(*table_, DriverCells(ModuleText(m), driver), QStringLiteral("read"),
+      AddInstallationRow(*table_, DriverCells(ModuleText(m), driver), tr("read"),
                          {static_cast<int>(m), driver.address7});
   for (const UnreadDriver& unread : read.unread) {
     QStringList cells(col::Count);
     cells[col::Module] = ModuleText(unread.module);
     cells[col::Address] = Q(DeviceListText(unread.address7));
     AddInstallationRow(*table_, cells,
-                       QStringLiteral("not read: %1").arg(Q(FailureText(unread.status, unread.address7))),
+                       tr("not read: %1").arg(Translated(FailurePhrase(unread.status, unread.address7))),
                        {static_cast<int>(unread.module), unread.address7});
   }
   FitColumns();
   const QString drivers = Drivers(DriverCount(read.snapshot));
   if (read.bus.stopped) {
-    Say(QStringLiteral("Stopped: %1 read before the stop; the table does not show the whole installation.").arg(drivers),
-        true);
+    Say(tr("Stopped: %1 read before the stop; the table does not show the whole installation.").arg(drivers), true);
   } else if (read.bus.moduleStopped || ModuleFailed(read.bus.status)) {
-    Say(QStringLiteral("The interface module %1 stopped answering; %2 read before it. Check its connection and read "
-                       "again.")
+    Say(tr("The interface module %1 stopped answering; %2 read before it. Check its connection and read "
+           "again.")
             .arg(ModuleText(read.bus.failedModule), drivers),
         true);
   } else if (!read.unread.empty()) {
-    Say(QStringLiteral("%1 read; %2 could not be read (the State column says why).")
-            .arg(drivers, Drivers(read.unread.size())),
+    Say(tr("%1 read; %2 could not be read (the State column says why).").arg(drivers, Drivers(read.unread.size())),
         true);
   } else {
-    Say(QStringLiteral("%1 on %2 read.").arg(drivers, Modules(read.snapshot.modules.size())));
+    Say(tr("%1 on %2 read.").arg(drivers, Modules(read.snapshot.modules.size())));
   }
   UpdateButtons();
 }
@@ -260,32 +265,31 @@ void CInstallationDlg::OnSaveSnapshot() {
   if (running_ || !read_ || !read_->Complete()) return;
   FileRequest request;
   request.save = true;
-  request.filter = kSnapshotFilter;
-  request.defaultSuffix = QStringLiteral("json");
-  request.initialName = QStringLiteral("*.json");
+  request.filter = SnapshotFilter();
+  request.defaultSuffix = tr("json");
+  request.initialName = tr("*.json");
   const std::optional<QString> file = ChooseFileWhereLastUsed(this, request);
   if (!file) return;
   const QString name = FileName(*file);
   if (const std::string error = files::SaveSnapshotFile(file->toStdString(), read_->snapshot); !error.empty()) {
-    Say(QStringLiteral("The snapshot was not saved: %1").arg(Q(error)), true);
-    ShowMessage(this, QStringLiteral("The snapshot was not saved:\r\n%1").arg(Q(error)), kCaption, Buttons::Ok,
-                Icon::Error);
+    Say(tr("The snapshot was not saved: %1").arg(Q(error)), true);
+    ShowMessage(this, tr("The snapshot was not saved:\r\n%1").arg(Q(error)), Caption(), Buttons::Ok, Icon::Error);
     return;
   }
-  Say(QStringLiteral("Saved %1 on %2 to %3.")
+  Say(tr("Saved %1 on %2 to %3.")
           .arg(Drivers(DriverCount(read_->snapshot)), Modules(read_->snapshot.modules.size()), name));
 }
 
 std::optional<InstallationSnapshot> CInstallationDlg::ChooseSnapshot(const QString& caption) {
   FileRequest request;
-  request.filter = kSnapshotFilter;
-  request.initialName = QStringLiteral("*.json");
+  request.filter = SnapshotFilter();
+  request.initialName = tr("*.json");
   const std::optional<QString> file = ChooseFileWhereLastUsed(this, request);
   if (!file) return std::nullopt;
   InstallationSnapshot saved;
   std::string error;
   if (!files::LoadSnapshotFile(file->toStdString(), saved, error)) {
-    Say(QStringLiteral("%1 was not read: %2").arg(FileName(*file), Q(error)), true);
+    Say(tr("%1 was not read: %2").arg(FileName(*file), Q(error)), true);
     ShowMessage(this, Q(error), caption, Buttons::Ok, Icon::Error);
     return std::nullopt;
   }
@@ -294,12 +298,12 @@ std::optional<InstallationSnapshot> CInstallationDlg::ChooseSnapshot(const QStri
 }
 
 void CInstallationDlg::OnCompare() {
-  std::optional<InstallationSnapshot> saved = ChooseSnapshot(QStringLiteral("Compare with snapshot"));
+  std::optional<InstallationSnapshot> saved = ChooseSnapshot(tr("Compare with snapshot"));
   if (!saved || !Begin(false)) return;
   const bool complete = ReadIntoTable();
   End(false);
   if (!complete) {
-    Say(summary_->text() + QStringLiteral(" Nothing was compared: the comparison needs every driver read."), true);
+    Say(summary_->text() + tr(" Nothing was compared: the comparison needs every driver read."), true);
     return;
   }
   ShowComparison(*saved);
@@ -309,7 +313,7 @@ void CInstallationDlg::OnCompare() {
 
 void CInstallationDlg::ShowComparison(const InstallationSnapshot& saved) {
   const InstallationSnapshot& live = read_->snapshot;
-  for (int row = 0; row < table_->rowCount(); ++row) SetRowState(*table_, row, QStringLiteral("as saved"));
+  for (int row = 0; row < table_->rowCount(); ++row) SetRowState(*table_, row, tr("as saved"));
   const InstallationDiff diff = DiffInstallation(saved, live);
   std::map<DriverChangeKind, int> counts;
   table_->setSortingEnabled(false);  // rows keep their places while they are marked
@@ -318,18 +322,18 @@ void CInstallationDlg::ShowComparison(const InstallationSnapshot& saved) {
     const SnapshotDriver* before = FindBySerial(saved, change.serial);
     if (change.kind == DriverChangeKind::Missing) {
       const int module = ModuleIndex(live, change.saved.module);
-      AddInstallationRow(*table_, DriverCells(Q(change.saved.module), *before),
-                         QStringLiteral("missing: not on the bus"), {module, change.saved.address7, false});
+      AddInstallationRow(*table_, DriverCells(Q(change.saved.module), *before), tr("missing: not on the bus"),
+                         {module, change.saved.address7, false});
       continue;
     }
     const int row = RowOfPlace(*table_, {ModuleIndex(live, change.live.module), change.live.address7});
     if (row < 0) continue;
     if (change.kind == DriverChangeKind::New) {
-      SetRowState(*table_, row, QStringLiteral("new: not in the snapshot"));
+      SetRowState(*table_, row, tr("new: not in the snapshot"));
       continue;
     }
-    const SnapshotDriver* now = FindBySerial(live, change.kind == DriverChangeKind::Replaced ? change.liveSerial
-                                                                                             : change.serial);
+    const SnapshotDriver* now =
+        FindBySerial(live, change.kind == DriverChangeKind::Replaced ? change.liveSerial : change.serial);
     if (before != nullptr && now != nullptr) {
       const QStringList was = DriverCells(Q(change.saved.module), *before);
       const QStringList is = DriverCells(Q(change.live.module), *now);
@@ -338,20 +342,19 @@ void CInstallationDlg::ShowComparison(const InstallationSnapshot& saved) {
         if (column != col::Serial && column != col::State && column != col::Firmware && was[column] != is[column])
           MarkDiffering(*table_, row, column, was[column]);
     }
-    const QString differs = change.differences.empty()
-                                ? QString()
-                                : QStringLiteral("differs: %1").arg(DifferenceNames(change.differences));
+    const QString differs =
+        change.differences.empty() ? QString() : tr("differs: %1").arg(DifferenceNames(change.differences));
     switch (change.kind) {
       case DriverChangeKind::Changed: SetRowState(*table_, row, differs); break;
       case DriverChangeKind::Moved:
         SetRowState(*table_, row,
-                    QStringLiteral("moved: saved at %1%2")
+                    tr("moved: saved at %1%2")
                         .arg(PlaceText(change.saved), differs.isEmpty() ? QString() : QStringLiteral("; ") + differs));
         break;
       case DriverChangeKind::Replaced:
-        SetRowState(*table_, row,
-                    QStringLiteral("replaces %1: %2")
-                        .arg(Q(change.serial), differs.isEmpty() ? QStringLiteral("holds its settings") : differs));
+        SetRowState(
+            *table_, row,
+            tr("replaces %1: %2").arg(Q(change.serial), differs.isEmpty() ? tr("holds its settings") : differs));
         break;
       default: break;
     }
@@ -359,18 +362,20 @@ void CInstallationDlg::ShowComparison(const InstallationSnapshot& saved) {
   table_->setSortingEnabled(true);
   FitColumns();
   if (diff.Complete()) {
-    Say(QStringLiteral("The bus holds the installation of %1 (%2).").arg(savedFile_, Drivers(DriverCount(saved))));
+    Say(tr("The bus holds the installation of %1 (%2).").arg(savedFile_, Drivers(DriverCount(saved))));
     return;
   }
   QStringList parts;
-  const std::pair<DriverChangeKind, const char*> kinds[] = {{DriverChangeKind::Changed, "changed"},
-                                                            {DriverChangeKind::Moved, "moved"},
-                                                            {DriverChangeKind::Replaced, "replaced"},
-                                                            {DriverChangeKind::Missing, "missing"},
-                                                            {DriverChangeKind::New, "new"}};
-  for (const auto& [kind, word] : kinds)
-    if (counts[kind] > 0) parts << QStringLiteral("%1 %2").arg(counts[kind]).arg(QLatin1String(word));
-  Say(QStringLiteral("The bus differs from %1: %2.").arg(savedFile_, parts.join(QStringLiteral(", "))), true);
+  // "2 changed": the count and what happened to those drivers
+  const std::pair<DriverChangeKind, const char*> kinds[] = {
+      {DriverChangeKind::Changed, QT_TRANSLATE_NOOP("CInstallationDlg", "%1 changed")},
+      {DriverChangeKind::Moved, QT_TRANSLATE_NOOP("CInstallationDlg", "%1 moved")},
+      {DriverChangeKind::Replaced, QT_TRANSLATE_NOOP("CInstallationDlg", "%1 replaced")},
+      {DriverChangeKind::Missing, QT_TRANSLATE_NOOP("CInstallationDlg", "%1 missing")},
+      {DriverChangeKind::New, QT_TRANSLATE_NOOP("CInstallationDlg", "%1 new")}};
+  for (const auto& [kind, words] : kinds)
+    if (counts[kind] > 0) parts << tr(words).arg(counts[kind]);
+  Say(tr("The bus differs from %1: %2.").arg(savedFile_, parts.join(QStringLiteral(", "))), true);
 }
 
 }  // namespace qdr::ui

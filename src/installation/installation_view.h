@@ -5,6 +5,7 @@
 // operations pump events between their steps, as the wait dialog does, and stop at the
 // next step when asked (Stop, a close of this window or of the main window); a restore
 // finishes the driver it is writing first.
+#include <QCoreApplication>
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -44,6 +45,8 @@ struct InstallationHost {
 };
 
 class CInstallationDlg : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(CInstallationDlg)
+
  public:
   enum Button { Read, Stop, Select, Save, Compare, Restore, Replace, Close, ButtonCount };
 

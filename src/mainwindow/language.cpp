@@ -12,7 +12,8 @@ std::optional<Language> ChooseLanguage(const QString& option, const QStringList&
   // "de-AT", "de_CH", "en-GB", "C": the first language the window has decides
   for (const QString& entry : uiLanguages) {
     if (entry.startsWith(QLatin1String("de"), Qt::CaseInsensitive)) return Language::German;
-    if (entry.startsWith(QLatin1String("en"), Qt::CaseInsensitive) || entry == QLatin1String("C")) return Language::English;
+    if (entry.startsWith(QLatin1String("en"), Qt::CaseInsensitive) || entry == QLatin1String("C"))
+      return Language::English;
   }
   return Language::English;
 }

@@ -9,23 +9,27 @@ ReplacementCheck CheckReplacement(const ReplacementCandidate& candidate, const I
                                   const SnapshotDriver& original, const std::string& file) {
   ReplacementCheck check;
   if (candidate.moduleStopped) {
-    check.refusal = "the interface module stopped answering during the scan; nothing was written";
+    check.refusal = {
+        QDR_TRANSLATE_NOOP("core", "the interface module stopped answering during the scan; nothing was written"), {}};
     return check;
   }
   if (candidate.found.empty()) {
-    check.refusal = "No Quadrel found on I2C-Bus.";
+    check.refusal = {QDR_TRANSLATE_NOOP("core", "No Quadrel found on I2C-Bus."), {}};
     return check;
   }
   if (!candidate.Alone()) {
     std::string list;
     for (const int address7 : candidate.found) list += (list.empty() ? "" : ", ") + DeviceListText(address7);
-    check.refusal = std::to_string(candidate.found.size()) + " Quadrels answer on this bus (" + list +
-                    "): the address change goes to the general-call address and every one of them would take it. "
-                    "Leave only the new driver on the bus and try again; nothing was written.";
+    check.refusal = {QDR_TRANSLATE_NOOP("core",
+                                        "%1 Quadrels answer on this bus (%2): the address change goes to the "
+                                        "general-call address and every one of them would take it. Leave only the new "
+                                        "driver on the bus and try again; nothing was written."),
+                     {std::to_string(candidate.found.size()), list}};
     return check;
   }
   if (candidate.status != TransferDone || !candidate.driver) {
-    check.refusal = FailureText(candidate.status, candidate.found[0]) + "; nothing was written";
+    check.refusal = {QDR_TRANSLATE_NOOP("core", "%1; nothing was written"),
+                     {FailureText(candidate.status, candidate.found[0])}};
     return check;
   }
   const SnapshotDriver& driver = *candidate.driver;
@@ -33,31 +37,42 @@ ReplacementCheck CheckReplacement(const ReplacementCandidate& candidate, const I
   for (const auto& module : saved.modules)
     for (const auto& other : module.drivers)
       if (other.serial == driver.serial && other.serial != original.serial) {
-        check.refusal = "the driver on the bus is " + driver.serial + ", itself a driver of " + file + " (module " +
-                        module.serial + ", " + DeviceListText(other.address7) + "), not a new one; nothing was written";
+        check.refusal = {QDR_TRANSLATE_NOOP("core",
+                                            "the driver on the bus is %1, itself a driver of %2 (module %3, %4), not a "
+                                            "new one; nothing was written"),
+                         {driver.serial, file, module.serial, DeviceListText(other.address7)}};
         return check;
       }
   check.written = RestoredSettings(original, driver);
   if (const std::string refusal = SettingsRefusal(check.written, driver.settings); !refusal.empty())
-    check.refusal = file + ": driver " + original.serial + ": " + refusal + "; nothing was written";
+    check.refusal = {QDR_TRANSLATE_NOOP("core", "%1: driver %2: %3; nothing was written"),
+                     {file, original.serial, refusal}};
   return check;
 }
 
-std::string ReplacementFailure(const ReplacementResult& result, const SnapshotDriver& driver,
-                               const SnapshotDriver& original) {
+Phrase ReplacementFailure(const ReplacementResult& result, const SnapshotDriver& driver,
+                          const SnapshotDriver& original) {
   if (result.rescan != TransferDone)
-    return "the bus could not be read again after the question: " + FailureText(result.rescan, driver.address7) +
-           "; nothing was written";
+    return {QDR_TRANSLATE_NOOP("core", "the bus could not be read again after the question: %1; nothing was written"),
+            {FailureText(result.rescan, driver.address7)}};
   if (result.busChanged)
-    return "the bus changed while you were asked: " + driver.serial + " is no longer alone at " +
-           DeviceListText(driver.address7) + "; nothing was written. Try again.";
+    return {QDR_TRANSLATE_NOOP("core",
+                               "the bus changed while you were asked: %1 is no longer alone at %2; nothing was "
+                               "written. Try again."),
+            {driver.serial, DeviceListText(driver.address7)}};
   if (result.status != TransferDone)
-    return "the address change did not go through: " + FailureText(result.status, original.address7);
-  if (result.restore.status != TransferDone) return FailureText(result.restore.status, original.address7);
+    return {QDR_TRANSLATE_NOOP("core", "the address change did not go through: %1"),
+            {FailureText(result.status, original.address7)}};
+  if (result.restore.status != TransferDone) return FailurePhrase(result.restore.status, original.address7);
   if (!result.restore.otherSerial.empty())
-    return result.restore.otherSerial + " answers at " + DeviceListText(original.address7) + ", not " + driver.serial +
-           (result.addressChanged ? ", after the address change went out" : "") + "; the settings were not written";
-  if (!result.restore.differences.empty()) return "the driver reads back otherwise than written:";
+    return {result.addressChanged
+                ? QDR_TRANSLATE_NOOP("core",
+                                     "%1 answers at %2, not %3, after the address change went out; the settings "
+                                     "were not written")
+                : QDR_TRANSLATE_NOOP("core", "%1 answers at %2, not %3; the settings were not written"),
+            {result.restore.otherSerial, DeviceListText(original.address7), driver.serial}};
+  if (!result.restore.differences.empty())
+    return {QDR_TRANSLATE_NOOP("core", "the driver reads back otherwise than written:"), {}};
   return {};
 }
 

@@ -3,15 +3,16 @@
 // and with which settings. Both front ends ask it before their question.
 #include <string>
 
+#include "common/phrase.h"
 #include "operations/restore.h"
 
 namespace qdr {
 
 struct ReplacementCheck {
   // Why nothing may be written, in words for the user; empty when the replacement may go ahead.
-  std::string refusal;
+  Phrase refusal;
   DeviceSettings written;  // what the new driver gets (RestoredSettings), once it may
-  [[nodiscard]] bool Allowed() const { return refusal.empty(); }
+  [[nodiscard]] bool Allowed() const { return *refusal.text == '\0'; }
 };
 
 // Checks candidate (FindReplacement's) against original, the snapshot's driver it is to
@@ -24,7 +25,7 @@ struct ReplacementCheck {
 // What went wrong in InstallReplacement of driver in original's place, in words for the
 // user; empty when it went through (stored and read back). A read-back that differs is
 // named; its differences are the result's to list.
-[[nodiscard]] std::string ReplacementFailure(const ReplacementResult& result, const SnapshotDriver& driver,
+[[nodiscard]] Phrase ReplacementFailure(const ReplacementResult& result, const SnapshotDriver& driver,
                                              const SnapshotDriver& original);
 
 }  // namespace qdr
