@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/translated.h"
 #include "protocol/device_identity.h"
 
 namespace qdr::ui {
@@ -29,25 +30,30 @@ QTableWidgetItem* Cell(const QString& text, bool differs) {
 
 // the file's value, and what a store writes where that is another
 QString FileCellText(const ComparedSetting& row) {
-  const QString file = QString::fromStdString(row.file);
+  const QString file = TranslatedSetting(row.file);
   if (!row.StoreWritesOther()) return file;
-  return QStringLiteral("%1 (a store writes %2)").arg(file, QString::fromStdString(row.stored));
+  return QCoreApplication::translate("CCompareDlg", "%1 (a store writes %2)")
+      .arg(file, TranslatedSetting(row.stored));
 }
 
 }  // namespace
 
 QString CompareSummary(int address7, const QString& fileName, int differing) {
   const QString driver = QString::fromStdString(DeviceListText(address7));
-  if (differing == 0) return QStringLiteral("The Quadrel at %1 holds the settings of %2.").arg(driver, fileName);
-  const QString count = differing == 1 ? QStringLiteral("1 setting differs")
-                                       : QStringLiteral("%1 settings differ").arg(differing);
-  return QStringLiteral("%1 between the Quadrel at %2 and %3.").arg(count, driver, fileName);
+  if (differing == 0)
+    return QCoreApplication::translate("CCompareDlg", "The Quadrel at %1 holds the settings of %2.")
+        .arg(driver, fileName);
+  const QString count = differing == 1
+                            ? QCoreApplication::translate("CCompareDlg", "1 setting differs")
+                            : QCoreApplication::translate("CCompareDlg", "%1 settings differ").arg(differing);
+  return QCoreApplication::translate("CCompareDlg", "%1 between the Quadrel at %2 and %3.")
+      .arg(count, driver, fileName);
 }
 
 CCompareDlg::CCompareDlg(const QString& fileName, int address7, const std::vector<ComparedSetting>& rows,
                          QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
-  setWindowTitle(QStringLiteral("Compare with %1").arg(fileName));
+  setWindowTitle(tr("Compare with %1").arg(fileName));
   const int differing = static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const ComparedSetting& row) {
     return row.differs;
   }));
@@ -55,9 +61,10 @@ CCompareDlg::CCompareDlg(const QString& fileName, int address7, const std::vecto
   summary_->setWordWrap(true);
 
   table_ = new QTableWidget(static_cast<int>(rows.size()), ColumnCount, this);
-  table_->setAccessibleName(QStringLiteral("Settings of the Quadrel and the file"));
-  table_->setHorizontalHeaderLabels({QStringLiteral("Setting"), QStringLiteral("Quadrel"), QStringLiteral("File"), kDiffers});
-  table_->horizontalHeaderItem(Differs)->setToolTip(QStringLiteral("Differs"));
+  table_->setAccessibleName(tr("Settings of the Quadrel and the file"));
+  // "Quadrel" names the product and stays as it is
+  table_->setHorizontalHeaderLabels({tr("Setting"), QStringLiteral("Quadrel"), tr("File"), kDiffers});
+  table_->horizontalHeaderItem(Differs)->setToolTip(tr("Differs"));
   table_->verticalHeader()->hide();
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -65,18 +72,18 @@ CCompareDlg::CCompareDlg(const QString& fileName, int address7, const std::vecto
   table_->setWordWrap(false);
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     const ComparedSetting& setting = rows[static_cast<std::size_t>(row)];
-    table_->setItem(row, Setting, Cell(QString::fromStdString(setting.name), setting.differs));
-    table_->setItem(row, Driver, Cell(QString::fromStdString(setting.driver), setting.differs));
+    table_->setItem(row, Setting, Cell(TranslatedSetting(setting.name), setting.differs));
+    table_->setItem(row, Driver, Cell(TranslatedSetting(setting.driver), setting.differs));
     table_->setItem(row, File, Cell(FileCellText(setting), setting.differs));
     QTableWidgetItem* marker = Cell(setting.differs ? kDiffers : QString(), setting.differs);
     marker->setTextAlignment(Qt::AlignCenter);
     // a screen reader says the word, not the sign
-    marker->setData(Qt::AccessibleTextRole, setting.differs ? QStringLiteral("differs") : QStringLiteral("same"));
+    marker->setData(Qt::AccessibleTextRole, setting.differs ? tr("differs") : tr("same"));
     table_->setItem(row, Differs, marker);
   }
   FitTable();
 
-  close_ = new QPushButton(QStringLiteral("Close"), this);
+  close_ = new QPushButton(tr("Close"), this);
   close_->setDefault(true);
   connect(close_, &QPushButton::clicked, this, &CCompareDlg::accept);
   auto* buttons = new QHBoxLayout;

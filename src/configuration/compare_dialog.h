@@ -3,6 +3,7 @@
 // driver holds, what the file holds (and what a store of it would write where that is
 // something else), and which rows a store would change. It shows a comparison made before
 // it opens and sends nothing.
+#include <QCoreApplication>
 #include <QDialog>
 #include <vector>
 
@@ -15,6 +16,8 @@ class QTableWidget;
 namespace qdr::ui {
 
 class CCompareDlg : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(CCompareDlg)
+
  public:
   // The columns of the table; File holds the file's value, followed by "(a store writes 4)"
   // where a store would write another; Differs holds "≠" in the rows that differ.

@@ -20,17 +20,17 @@
 #include "pages/dmx_page.h"
 #include "pages/live_page.h"
 #include "platform/prompter.h"
+#include "platform/translated.h"
 #include "platform/wait_cursor.h"
 
 namespace qdr::ui {
 namespace {
 
-const QString kFilter = QStringLiteral("Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||");
-
 FileRequest ConfigurationRequest(bool save) {
   FileRequest request;
   request.save = save;
-  request.filter = kFilter;
+  request.filter =
+      QCoreApplication::translate("CqdrconfiguratorDlg", "Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||");
   request.defaultSuffix = QStringLiteral("cfg");
   request.initialName = QStringLiteral("*.cfg");
   // before a file was chosen, the save dialog opens where the program runs, the load dialog
@@ -47,8 +47,10 @@ bool ReadConfigurationFile(QWidget* owner, const QString& file, const QString& c
                            files::ConfigurationValues& values, std::string& warning) {
   std::string error;
   if (files::LoadConfigurationForDriver(QFile::encodeName(file).toStdString(), values, error, warning)) return true;
-  ShowMessage(owner, QString::fromStdString(error) + QStringLiteral(".\r\nNothing was loaded."), caption, Buttons::Ok,
-              Icon::Error);
+  ShowMessage(owner,
+              QCoreApplication::translate("CqdrconfiguratorDlg", "%1.\r\nNothing was loaded.")
+                  .arg(QString::fromStdString(error)),
+              caption, Buttons::Ok, Icon::Error);
   return false;
 }
 
@@ -68,7 +70,7 @@ void CqdrconfiguratorDlg::OnLoadConfiguration() {
 }
 
 void CqdrconfiguratorDlg::LoadConfigurationFile(const QString& file) {
-  const QString caption = QStringLiteral("Load configuration");
+  const QString caption = tr("Load configuration");
   files::ConfigurationValues values;
   std::string warning;
   // a file that holds no configuration would put zeros everywhere: it changes nothing
@@ -88,7 +90,7 @@ void CqdrconfiguratorDlg::LoadConfigurationFile(const QString& file) {
   for (std::size_t i = 0; i < channelChecks.size(); ++i) channelChecks[i]->setChecked((modeValue >> i) & 1);
   SetLoadedFile(file);
   NoteRecentFile(file);
-  SayOnMessageLine(QStringLiteral("Loaded %1; not stored yet").arg(QFileInfo(file).fileName()));
+  SayOnMessageLine(tr("Loaded %1; not stored yet").arg(QFileInfo(file).fileName()));
   ShowLoadWarning(this, warning, caption);
 }
 
@@ -119,7 +121,7 @@ void CqdrconfiguratorDlg::ShowRecentFiles() {
 
 void CqdrconfiguratorDlg::OnCompareWithFile() {
   if (activeInterface == nullptr || deviceAddress == 0) return;
-  const QString caption = QStringLiteral("Compare with file");
+  const QString caption = tr("Compare with file");
   const std::optional<QString> file = ChooseFileWhereLastUsed(this, ConfigurationRequest(false));
   if (!file) return;
   files::ConfigurationValues values;
@@ -136,8 +138,8 @@ void CqdrconfiguratorDlg::OnCompareWithFile() {
   const int address7 = deviceAddress >> 1;
   if (!comparison.readOut.Ok()) {
     ShowMessage(this,
-                QStringLiteral("The comparison failed: %1.\r\nNothing was compared.")
-                    .arg(QString::fromStdString(FailureText(comparison.readOut.status, address7))),
+                tr("The comparison failed: %1.\r\nNothing was compared.")
+                    .arg(Translated(FailurePhrase(comparison.readOut.status, address7))),
                 caption, Buttons::Ok, Icon::Error);
     return;
   }
@@ -162,14 +164,14 @@ void CqdrconfiguratorDlg::OnSaveConfiguration() {
   if (!error.empty()) {
     // the file is replaced whole or not at all; what was loaded is still to be stored
     ShowMessage(this,
-                QString::fromStdString(error) +
-                    QStringLiteral(".\r\nThe configuration was not saved. An existing file was left as it was."),
-                QStringLiteral("Save configuration"), Buttons::Ok, Icon::Error);
+                tr("%1.\r\nThe configuration was not saved. An existing file was left as it was.")
+                    .arg(QString::fromStdString(error)),
+                tr("Save configuration"), Buttons::Ok, Icon::Error);
     return;
   }
   SetLoadedFile({});
   NoteRecentFile(*file);
-  SayOnMessageLine(QStringLiteral("Saved to %1").arg(QFileInfo(*file).fileName()));
+  SayOnMessageLine(tr("Saved to %1").arg(QFileInfo(*file).fileName()));
 }
 
 }  // namespace qdr::ui

@@ -23,7 +23,7 @@ void CqdrconfiguratorDlg::OnSearch() {
 
   const LongOperation operation(*this);
   CWaitDlg wait;
-  wait.Show(QStringLiteral("Search for Quadrel"), 128, this);
+  wait.Show(tr("Search for Quadrel"), 128, this);
   const WaitCursor cursor;
   const ScanResult result = ScanBus(activeInterface, [&](int address, bool answered) {
     if (answered) {
@@ -40,12 +40,12 @@ void CqdrconfiguratorDlg::OnSearch() {
     // the drivers found so far stay listed; none is read through a module that is silent
     SetConnectionIcon(kNotConnectedIcon);
     ShowMessage(this,
-                QStringLiteral("The interface module stopped answering during the search.\r\n"
-                               "Please check its connection and try again."),
-                QStringLiteral("Search for Quadrel"), Buttons::Ok, Icon::Error);
+                tr("The interface module stopped answering during the search.\r\n"
+                   "Please check its connection and try again."),
+                tr("Search for Quadrel"), Buttons::Ok, Icon::Error);
   } else if (found == 0) {
-    ShowMessage(this, QStringLiteral("No Quadrel found on I2C-Bus.\r\nPlease connect a Quadrel and try again."),
-                QStringLiteral("No device found"), Buttons::Ok, Icon::Error);
+    ShowMessage(this, tr("No Quadrel found on I2C-Bus.\r\nPlease connect a Quadrel and try again."),
+                tr("No device found"), Buttons::Ok, Icon::Error);
     deviceCombo->setEnabled(false);
   } else if (found == 1) {
     deviceCombo->setCurrentIndex(0);

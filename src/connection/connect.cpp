@@ -36,12 +36,12 @@ void CqdrconfiguratorDlg::OnConnect() {
       // another program owns the module: saying none was found would send the user to the cable
       QString why = QString::fromStdString(kit::LastError());
       if (!why.isEmpty()) why[0] = why[0].toUpper();
-      ShowMessage(this, why + QStringLiteral(".\r\nClose the other program or let it finish, then choose Connect again."),
-                  QStringLiteral("Interface in use"), Buttons::Ok, Icon::Error);
+      ShowMessage(this, tr("%1.\r\nClose the other program or let it finish, then choose Connect again.").arg(why),
+                  tr("Interface in use"), Buttons::Ok, Icon::Error);
       return;
     }
-    ShowMessage(this, QStringLiteral("No Viaport found.\r\nPlease connect an Viaport try again"),
-                QStringLiteral("No interface found"), Buttons::Ok, Icon::Error);
+    ShowMessage(this, tr("No Viaport found.\r\nPlease connect an Viaport try again"), tr("No interface found"),
+                Buttons::Ok, Icon::Error);
     return;
   }
   interfaceCombo->clear();

@@ -1,5 +1,6 @@
 #include "mainwindow/about_page.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 #include "mainwindow/pictures.h"
@@ -10,8 +11,8 @@ namespace {
 // what a screen reader calls the pictures, by their number
 QString PictureName(int pictureId) {
   switch (pictureId) {
-    case 154: return QStringLiteral("Quadrel LED driver");
-    case 155: return QStringLiteral("Light motif");
+    case 154: return QCoreApplication::translate("CTab6", "Quadrel LED driver");
+    case 155: return QCoreApplication::translate("CTab6", "Light motif");
     default: return {};
   }
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/application.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QStringList>
 #include <QTimer>
@@ -119,9 +120,11 @@ int CqdrconfiguratorApp::InitInstance() {
     const std::string error = bench->SaveError();
     std::fprintf(stderr, "quadrel-configurator: the simulated bench was not saved: %s\n", error.c_str());
     ShowMessage(nullptr,
-                QStringLiteral("The simulated bench was not saved, so what was changed on it is lost:\r\n%1")
+                QCoreApplication::translate("CqdrconfiguratorApp",
+                                            "The simulated bench was not saved, so what was changed on it is lost:"
+                                            "\r\n%1")
                     .arg(QString::fromStdString(error)),
-                QStringLiteral("Simulated bench"), Buttons::Ok, Icon::Error);
+                QCoreApplication::translate("CqdrconfiguratorApp", "Simulated bench"), Buttons::Ok, Icon::Error);
     status = 1;
   }
   InstallPrompter(nullptr);

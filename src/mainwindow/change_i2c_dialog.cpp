@@ -1,6 +1,7 @@
 #include "mainwindow/change_i2c_dialog.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -14,18 +15,18 @@ namespace qdr::ui {
 namespace {
 namespace ids = change_address_ids;
 constexpr int kAddressCount = 127;  // 7-bit addresses 1..127
-const QString kCaption = QStringLiteral("Change device address");
+constexpr const char* kCaption = QT_TRANSLATE_NOOP("CChangeI2C", "Change device address");
 }  // namespace
 
 QString ChangeAddressText(int address7) {
   const auto hex = [](int value) { return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper(); };
-  return QStringLiteral("%1 (8Bit: %2)").arg(hex(address7), hex(address7 * 2));
+  return QCoreApplication::translate("CChangeI2C", "%1 (8Bit: %2)").arg(hex(address7), hex(address7 * 2));
 }
 
 CChangeI2C::CChangeI2C(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   const DialogTemplate& dialog = Template(kChangeAddressTemplate);
-  setWindowTitle(QString::fromUtf8(dialog.caption));
+  setWindowTitle(QCoreApplication::translate("Dialog", dialog.caption));
   BuildControls(dialog, this);
   setFixedSize(TemplateSize(dialog, font()));
   connect(Control<QPushButton>(this, ids::kOk), &QPushButton::clicked, this, &CChangeI2C::OnChangeAddress);
@@ -58,12 +59,12 @@ void CChangeI2C::OnCtlColor() {
 }
 
 void CChangeI2C::OnChangeAddress() {
-  if (ShowMessage(this, QStringLiteral("Are you sure to change the device address?"), kCaption, Buttons::OkCancel,
+  if (ShowMessage(this, tr("Are you sure to change the device address?"), tr(kCaption), Buttons::OkCancel,
                   Icon::Question) != Answer::Ok)
     return;
   const int newAddress = AddressList()->currentIndex() + 1;
   if (newAddress < 1) {  // nothing chosen: 0 would be the general-call address itself
-    ShowMessage(this, QStringLiteral("Choose the new address from the list."), kCaption, Buttons::Ok, Icon::Information);
+    ShowMessage(this, tr("Choose the new address from the list."), tr(kCaption), Buttons::Ok, Icon::Information);
     return;
   }
   TransferStatus status = TransferDone;
@@ -72,17 +73,18 @@ void CChangeI2C::OnChangeAddress() {
     status = ChangeAddress(interfaceHandle, newAddress);
   }
   if (status == TransferDone) {
-    ShowMessage(this, QStringLiteral("It was assigned a new I2C address.\r\nPlease perform a scan for I2C devices."),
-                QStringLiteral("New I2C address"), Buttons::Ok, Icon::Information);
+    ShowMessage(this, tr("It was assigned a new I2C address.\r\nPlease perform a scan for I2C devices."),
+                tr("New I2C address"), Buttons::Ok, Icon::Information);
     accept();
     return;
   }
   // the request went out but no driver answers at the new address: it did not take it
-  const QString reason = status == TransferNoAnswer
-                             ? QStringLiteral("No Quadrel answers at %1 after the change.\r\n").arg(ChangeAddressText(newAddress))
-                             : QString();
-  ShowMessage(this, reason + QStringLiteral("An error ocured, please try again."), QStringLiteral("Error during process"),
-              Buttons::Ok, Icon::Information);
+  const QString reason =
+      status == TransferNoAnswer
+          ? tr("No Quadrel answers at %1 after the change.").arg(ChangeAddressText(newAddress)) + QStringLiteral("\r\n")
+          : QString();
+  ShowMessage(this, reason + tr("An error ocured, please try again."), tr("Error during process"), Buttons::Ok,
+              Icon::Information);
 }
 
 }  // namespace qdr::ui

@@ -2,6 +2,7 @@
 // The address change: the one driver on the bus takes a new 7-bit address. The change goes
 // to the general-call address, which every driver receives, so the main window opens this
 // dialog only while its device list holds exactly one driver.
+#include <QCoreApplication>
 #include <QDialog>
 #include <cstdint>
 
@@ -12,6 +13,8 @@ class QComboBox;
 namespace qdr::ui {
 
 class CChangeI2C : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(CChangeI2C)
+
  public:
   explicit CChangeI2C(QWidget* parent);
 

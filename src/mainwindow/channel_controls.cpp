@@ -11,6 +11,7 @@
 #include "operations/operation_status.h"
 #include "operations/write_currents.h"
 #include "platform/prompter.h"
+#include "platform/translated.h"
 #include "platform/wait_cursor.h"
 #include "platform/wait_dialog.h"
 #include "protocol/register_commands.h"
@@ -30,7 +31,7 @@ void CqdrconfiguratorDlg::OnChannelCheck(int channel) {
   const auto bit = static_cast<std::uint8_t>(1 << (channel - 1));
   const std::uint8_t before = modeValue;
   modeValue = static_cast<std::uint8_t>((modeValue & 0xF0) | ((modeValue & reg::kChannelBits) ^ bit));
-  const QString what = QStringLiteral("Channel %1 %2").arg(channel).arg((modeValue & bit) ? "on" : "off");
+  const QString what = ((modeValue & bit) ? tr("Channel %1 on") : tr("Channel %1 off")).arg(channel);
   if (ReportWrite(TakenByDriver(activeInterface, WriteRegister(activeInterface, deviceAddress, reg::kControl, modeValue)),
                   what) ||
       activeInterface == nullptr)
@@ -71,9 +72,9 @@ void CqdrconfiguratorDlg::OnCurrentSpinDeltaPos(int channel, int step) {
 
 void CqdrconfiguratorDlg::OnWriteCurrent() {
   if (ShowMessage(this,
-                  QStringLiteral("You will change the output current. This could damage the LED (max. current of "
-                                 "LED!). Do you want to continue?"),
-                  QStringLiteral("Change Current (volatile)"), Buttons::YesNoSafeNo, Icon::Information) != Answer::Yes)
+                  tr("You will change the output current. This could damage the LED (max. current of "
+                     "LED!). Do you want to continue?"),
+                  tr("Change Current (volatile)"), Buttons::YesNoSafeNo, Icon::Information) != Answer::Yes)
     return;
   TransferStatus status = TransferDone;
   bool controlLeftWithBit7 = false;
@@ -83,34 +84,34 @@ void CqdrconfiguratorDlg::OnWriteCurrent() {
   }
   const QString driver = SelectedDriverText();
   if (status == TransferDone) {
-    SayOnMessageLine(QStringLiteral("Currents written to %1").arg(driver));
+    SayOnMessageLine(tr("Currents written to %1").arg(driver));
     return;
   }
   // a write that did not arrive is said, and what it may have left in the driver
-  SayOnMessageLine(QStringLiteral("Currents not written to %1").arg(driver));
-  QString text = QStringLiteral("The currents were not written: %1.")
-                     .arg(QString::fromStdString(FailureText(status, deviceAddress >> 1)));
+  SayOnMessageLine(tr("Currents not written to %1").arg(driver));
+  QString text = tr("The currents were not written: %1.").arg(Translated(FailurePhrase(status, deviceAddress >> 1)));
   if (controlLeftWithBit7)
-    text += QStringLiteral("\r\nIts control register could not be put back and still lets the next current write "
-                           "through (bit 7 of register 0x0B). Use Soft reset or Read configuration.");
-  ShowMessage(this, text, QStringLiteral("Error during operation"), Buttons::Ok, Icon::Error);
+    text += QStringLiteral("\r\n") + tr("Its control register could not be put back and still lets the next "
+                                        "current write through (bit 7 of register 0x0B). Use Soft reset or Read "
+                                        "configuration.");
+  ShowMessage(this, text, tr("Error during operation"), Buttons::Ok, Icon::Error);
   if (ModuleFailed(status)) LoseModule(status, false);
 }
 
 void CqdrconfiguratorDlg::OnReadCurrent() {
   const LongOperation operation(*this);
   CWaitDlg wait;
-  wait.Show(QStringLiteral("Read current"), 2, this);
+  wait.Show(tr("Read current"), 2, this);
   const WaitCursor cursor;
   ChannelCodes codes{};
   if (ReadChannelCurrents(activeInterface, deviceAddress, codes) != TransferDone) {
-    ShowMessage(this, QStringLiteral("An error has occurred. Please try again."),
-                QStringLiteral("Error during operation"), Buttons::Ok, Icon::Error);
+    ShowMessage(this, tr("An error has occurred. Please try again."), tr("Error during operation"), Buttons::Ok,
+                Icon::Error);
     return;
   }
   ShowCurrentCodes(codes);
   wait.SetPosition(2);
-  SayOnMessageLine(QStringLiteral("Currents read from %1").arg(SelectedDriverText()));
+  SayOnMessageLine(tr("Currents read from %1").arg(SelectedDriverText()));
 }
 
 void CqdrconfiguratorDlg::OnChannelCountSelChange() {
@@ -118,7 +119,7 @@ void CqdrconfiguratorDlg::OnChannelCountSelChange() {
   const int count = channelCountCombo->currentIndex() + 1;
   daliConfig = static_cast<std::uint8_t>((daliConfig & reg::kDaliOptionBits) | count);
   if (ReportWrite(TakenByDriver(activeInterface, WriteChannelConfig(activeInterface, deviceAddress, daliConfig)),
-                  QStringLiteral("DALI / DMX channels %1").arg(count)) ||
+                  tr("DALI / DMX channels %1").arg(count)) ||
       activeInterface == nullptr)
     return;
   daliConfig = before;

@@ -21,6 +21,7 @@
 #include "pages/live_page.h"
 #include "pages/sequence_page.h"
 #include "platform/prompter.h"
+#include "platform/translated.h"
 #include "platform/wait_dialog.h"
 #include "protocol/device_identity.h"
 #include "protocol/register_map.h"
@@ -69,7 +70,7 @@ void CqdrconfiguratorDlg::OnDeviceSelChange() {
 bool CqdrconfiguratorDlg::ReadDeviceInfo(bool resetFirst) {
   const LongOperation operation(*this);
   CWaitDlg wait;
-  wait.Show(QStringLiteral("Read device informations"), 7, this);
+  wait.Show(tr("Read device informations"), 7, this);
   // what the read-out does not get stays unknown, never the last driver's or a zero
   ClearDriverValues();
 
@@ -81,7 +82,7 @@ bool CqdrconfiguratorDlg::ReadDeviceInfo(bool resetFirst) {
   const ReadOutResult result = resetFirst ? ResetAndReadOut(activeInterface, deviceAddress, readOut, progress)
                                           : ReadOut(activeInterface, deviceAddress, readOut, true, progress);
   if (result.Ok()) {
-    SayOnMessageLine(QStringLiteral("Read from %1").arg(SelectedDriverText()));
+    SayOnMessageLine(tr("Read from %1").arg(SelectedDriverText()));
     return true;
   }
 
@@ -92,12 +93,12 @@ bool CqdrconfiguratorDlg::ReadDeviceInfo(bool resetFirst) {
   if (result.stopped) return false;
   // the values that came stay on view: the module is not let go of here
   if (ModuleFailed(result.status)) SetConnectionIcon(kNotConnectedIcon);
-  SayOnMessageLine(QStringLiteral("Not read from %1").arg(QString::fromStdString(DeviceListText(address7))));
+  SayOnMessageLine(tr("Not read from %1").arg(QString::fromStdString(DeviceListText(address7))));
   ShowMessage(this,
-              QStringLiteral("The read-out failed: %1.\r\nValues it did not get are left empty. "
-                             "Choose the device again or search again.")
-                  .arg(QString::fromStdString(FailureText(result.status, address7))),
-              QStringLiteral("Error during operation"), Buttons::Ok, Icon::Error);
+              tr("The read-out failed: %1.\r\nValues it did not get are left empty. "
+                 "Choose the device again or search again.")
+                  .arg(Translated(FailurePhrase(result.status, address7))),
+              tr("Error during operation"), Buttons::Ok, Icon::Error);
   return false;
 }
 
@@ -240,7 +241,7 @@ bool CqdrconfiguratorDlg::ShowModePage() {
   const auto mode = static_cast<std::uint8_t>(tab << 4);
   if (tab == id::kTabSequence) sequencePage->savedModeValue = modeValue;
   ShowPage(ModePages()[static_cast<std::size_t>(tab)]);
-  statusBar->SetText(kModePane, QString::fromUtf8(ModeText(mode)));
+  statusBar->SetText(kModePane, TranslatedCore(ModeText(mode)));
   modeValue = static_cast<std::uint8_t>((modeValue & reg::kChannelBits) | mode);
   return true;
 }
@@ -250,7 +251,7 @@ void CqdrconfiguratorDlg::SwitchModePage() {
   const std::uint8_t before = modeValue;
   // with no driver selected, address 0 would be the general call: every driver's mode
   if (!ShowModePage() || deviceAddress == 0) return;
-  const QString what = QStringLiteral("%1 mode").arg(QString::fromUtf8(ModeText(modeValue)));
+  const QString what = tr("%1 mode").arg(TranslatedCore(ModeText(modeValue)));
   if (ReportWrite(TakenByDriver(activeInterface, WriteRegister(activeInterface, deviceAddress, reg::kControl, modeValue)),
                   what) ||
       activeInterface == nullptr)
@@ -260,7 +261,7 @@ void CqdrconfiguratorDlg::SwitchModePage() {
   modeValue = before;
   ShowModePage();
   modeValue = before;
-  statusBar->SetText(kModePane, QString::fromUtf8(ModeText(before)));
+  statusBar->SetText(kModePane, TranslatedCore(ModeText(before)));
 }
 
 void CqdrconfiguratorDlg::ShowPage(QWidget* page) {

@@ -12,15 +12,15 @@ namespace qdr::ui {
 
 CIdentifyDlg::CIdentifyDlg()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
-  setWindowTitle(QStringLiteral("Identify device"));
+  setWindowTitle(tr("Identify device"));
   auto* layout = new QVBoxLayout(this);
   text_ = new QLabel(this);
   text_->setWordWrap(true);
   text_->setAlignment(Qt::AlignCenter);
   progress_ = new QProgressBar(this);
   progress_->setTextVisible(false);
-  progress_->setAccessibleName(QStringLiteral("Time shown"));
-  stop_ = new QPushButton(QStringLiteral("&Stop"), this);
+  progress_->setAccessibleName(tr("Time shown"));
+  stop_ = new QPushButton(tr("&Stop"), this);
   stop_->setDefault(true);
   layout->addWidget(text_);
   layout->addWidget(progress_);
@@ -33,7 +33,7 @@ void CIdentifyDlg::Show(int address7, int seconds, QWidget* parent) {
   if (parent != nullptr) parent->window()->show();  // the main window shows before this one
   setParent(parent, windowFlags());
   setWindowModality(Qt::ApplicationModal);
-  text_->setText(QStringLiteral("The Quadrel at %1 is showing itself:\nits outputs blink for %2 seconds.")
+  text_->setText(tr("The Quadrel at %1 is showing itself:\nits outputs blink for %2 seconds.")
                      .arg(QString::fromStdString(DeviceListText(address7)))
                      .arg(seconds));
   text_->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 44);
@@ -58,7 +58,7 @@ void CIdentifyDlg::OnStop() {
   stopRequested_ = true;
   // the driver is being put back; a second press would change nothing
   stop_->setEnabled(false);
-  text_->setText(QStringLiteral("Putting the Quadrel back as it was..."));
+  text_->setText(tr("Putting the Quadrel back as it was..."));
 }
 
 }  // namespace qdr::ui

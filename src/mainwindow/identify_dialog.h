@@ -2,6 +2,7 @@
 // The small window shown while the selected driver shows itself: which driver, how long it
 // has been at it, and a Stop button. It lives on the stack of the identify command, which
 // asks it between the core's steps whether to go on; nothing here writes to a driver.
+#include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 
@@ -12,6 +13,8 @@ class QPushButton;
 namespace qdr::ui {
 
 class CIdentifyDlg : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(CIdentifyDlg)
+
  public:
   CIdentifyDlg();
 

@@ -37,10 +37,10 @@ void CqdrconfiguratorDlg::OnInstallation() {
 
 QString CqdrconfiguratorDlg::BeginInstallationWork(bool writes) {
   if (busy_ > 0)  // the window's own operation is under way on the bus
-    return QStringLiteral("Not started: the main window is busy on the bus. Try again when it has finished.");
+    return tr("Not started: the main window is busy on the bus. Try again when it has finished.");
   // a restore may write the selected driver: its loaded configuration would no longer be what it holds
   if (writes && !MayDropLoaded())
-    return QStringLiteral("Nothing was written: the loaded configuration still waits for its store.");
+    return tr("Nothing was written: the loaded configuration still waits for its store.");
   installationWork_.emplace(*this);
   return {};
 }

@@ -13,17 +13,16 @@ void CqdrconfiguratorDlg::SetLoadedFile(const QString& file) {
   loadedFile_ = file;
   const QString caption = QString::fromUtf8(Template(kMainWindowTemplate).caption);
   setWindowTitle(file.isEmpty() ? caption
-                                : QStringLiteral("%1 - %2 (loaded, not stored)").arg(caption, QFileInfo(file).fileName()));
+                                : tr("%1 - %2 (loaded, not stored)").arg(caption, QFileInfo(file).fileName()));
 }
 
 bool CqdrconfiguratorDlg::MayDropLoaded() {
   if (!configLoadedFromFile) return true;
   const QString question =
-      QStringLiteral("The configuration loaded from %1 has not been stored in the Quadrel.\r\n"
-                     "Do you want to discard it?")
+      tr("The configuration loaded from %1 has not been stored in the Quadrel.\r\n"
+         "Do you want to discard it?")
           .arg(QFileInfo(loadedFile_).fileName());
-  if (ShowMessage(this, question, QStringLiteral("Configuration not stored"), Buttons::YesNoSafeNo, Icon::Question) !=
-      Answer::Yes)
+  if (ShowMessage(this, question, tr("Configuration not stored"), Buttons::YesNoSafeNo, Icon::Question) != Answer::Yes)
     return false;
   SetLoadedFile({});
   return true;

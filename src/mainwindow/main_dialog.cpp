@@ -81,10 +81,10 @@ void CqdrconfiguratorDlg::OnInitDialog() {
   CreateStatusBar();
   CreatePages();
 
-  modeTabs->setToolTip(QStringLiteral("Change the mode and the settings for the selected mode"));
-  storeButton->setToolTip(QStringLiteral("Write data to Quadrel (permanent)"));
-  ControlById(ids::kWriteCurrent)->setToolTip(QStringLiteral("Write current to Quadrel (temporary)"));
-  ControlById(ids::kReadCurrent)->setToolTip(QStringLiteral("Read current from Quadrel"));
+  modeTabs->setToolTip(tr("Change the mode and the settings for the selected mode"));
+  storeButton->setToolTip(tr("Write data to Quadrel (permanent)"));
+  ControlById(ids::kWriteCurrent)->setToolTip(tr("Write current to Quadrel (temporary)"));
+  ControlById(ids::kReadCurrent)->setToolTip(tr("Read current from Quadrel"));
 
   for (auto* spin : currentSpins) {  // current codes, shown in milliamperes
     spin->setRange(reg::kMinCurrentCode, reg::kMaxCurrentCode);
@@ -115,8 +115,11 @@ void CqdrconfiguratorDlg::OnInitDialog() {
 }
 
 void CqdrconfiguratorDlg::CreatePages() {
-  static const char* const kTabs[] = {"I2C Mode", "DMX Mode", "DALI Mode", "Sequence Mode", "About"};
-  for (const char* tab : kTabs) modeTabs->addTab(QString::fromUtf8(tab));
+  static const char* const kTabs[] = {
+      QT_TRANSLATE_NOOP("CqdrconfiguratorDlg", "I2C Mode"), QT_TRANSLATE_NOOP("CqdrconfiguratorDlg", "DMX Mode"),
+      QT_TRANSLATE_NOOP("CqdrconfiguratorDlg", "DALI Mode"), QT_TRANSLATE_NOOP("CqdrconfiguratorDlg", "Sequence Mode"),
+      QT_TRANSLATE_NOOP("CqdrconfiguratorDlg", "About")};
+  for (const char* tab : kTabs) modeTabs->addTab(tr(tab));
   // the pages lie over the tab control's page area; as their own windows they keep their
   // look while the tab control is disabled
   livePage = new CTab2(client_);

@@ -2,6 +2,7 @@
 // The configurator's one window: interface and device lists, channel controls, the mode
 // tabs with their pages, menu, toolbar and status bar. It owns the connection and the
 // mirrors of the selected driver's registers; every command is one of its handlers.
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMap>
 #include <array>
@@ -44,6 +45,8 @@ class TemplatePage;
 class UpDownButtons;
 
 class CqdrconfiguratorDlg : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(CqdrconfiguratorDlg)
+
  public:
   explicit CqdrconfiguratorDlg(QWidget* parent = nullptr);
   ~CqdrconfiguratorDlg() override;

@@ -47,40 +47,41 @@ struct MenuEntry {
   bool enabled;
 };
 
-// '&' marks each item's key in its menu (Alt+F, then C for Connect)
+// '&' marks each item's key in its menu (Alt+F, then C for Connect); the texts are translated
+// in context "Menu"
 constexpr MenuEntry kFileMenu[] = {
-    {id::kConnect, "&Connect", 142, true},
+    {id::kConnect, QT_TRANSLATE_NOOP("Menu", "&Connect"), 142, true},
     {0, nullptr, 0, false},
-    {id::kLoadConfiguration, "&Load configuration", 145, true},
-    {id::kSaveConfiguration, "&Save configuration", 147, true},
+    {id::kLoadConfiguration, QT_TRANSLATE_NOOP("Menu", "&Load configuration"), 145, true},
+    {id::kSaveConfiguration, QT_TRANSLATE_NOOP("Menu", "&Save configuration"), 147, true},
     {0, nullptr, 0, false},
-    {id::kExit, "E&xit", 140, true},
+    {id::kExit, QT_TRANSLATE_NOOP("Menu", "E&xit"), 140, true},
 };
 constexpr MenuEntry kFunctionsHead[] = {
-    {id::kSearchDevices, "Search &devices", 0, false},
-    {id::kReadConfiguration, "&Read configuration", 149, false},
-    {id::kTestChannels, "&Test channels", 148, false},
+    {id::kSearchDevices, QT_TRANSLATE_NOOP("Menu", "Search &devices"), 0, false},
+    {id::kReadConfiguration, QT_TRANSLATE_NOOP("Menu", "&Read configuration"), 149, false},
+    {id::kTestChannels, QT_TRANSLATE_NOOP("Menu", "&Test channels"), 148, false},
     {0, nullptr, 0, false},
 };
 constexpr MenuEntry kBroadcast[] = {
-    {id::kAllToI2c, "All to &I2C", 0, false},
-    {id::kAllToDali, "All to &DALI", 0, false},
-    {id::kAllToDmx, "All to D&MX", 0, false},
-    {id::kAllToSequence, "All to &Sequence", 0, false},
+    {id::kAllToI2c, QT_TRANSLATE_NOOP("Menu", "All to &I2C"), 0, false},
+    {id::kAllToDali, QT_TRANSLATE_NOOP("Menu", "All to &DALI"), 0, false},
+    {id::kAllToDmx, QT_TRANSLATE_NOOP("Menu", "All to D&MX"), 0, false},
+    {id::kAllToSequence, QT_TRANSLATE_NOOP("Menu", "All to &Sequence"), 0, false},
     {0, nullptr, 0, false},
-    {id::kSyncAllDevices, "S&ync all Devices", 0, false},
+    {id::kSyncAllDevices, QT_TRANSLATE_NOOP("Menu", "S&ync all Devices"), 0, false},
 };
 constexpr MenuEntry kFunctionsTail[] = {
-    {id::kSetNewAddress, "Set new I2C-&Address", 143, false},
-    {id::kSoftReset, "Soft r&eset", 146, false},
+    {id::kSetNewAddress, QT_TRANSLATE_NOOP("Menu", "Set new I2C-&Address"), 143, false},
+    {id::kSoftReset, QT_TRANSLATE_NOOP("Menu", "Soft r&eset"), 146, false},
     {0, nullptr, 0, false},
-    {id::kIdentifyDevice, "&Identify device", 0, false},
-    {id::kCompareWithFile, "&Compare with file…", 0, false},
+    {id::kIdentifyDevice, QT_TRANSLATE_NOOP("Menu", "&Identify device"), 0, false},
+    {id::kCompareWithFile, QT_TRANSLATE_NOOP("Menu", "&Compare with file…"), 0, false},
     {0, nullptr, 0, false},
-    {id::kInstallation, "I&nstallation…", 160, true},
+    {id::kInstallation, QT_TRANSLATE_NOOP("Menu", "I&nstallation…"), 160, true},
 };
 constexpr MenuEntry kViewMenu[] = {
-    {id::kBusMonitor, "&Bus monitor", 0, true},
+    {id::kBusMonitor, QT_TRANSLATE_NOOP("Menu", "&Bus monitor"), 0, true},
 };
 
 }  // namespace
@@ -104,8 +105,8 @@ void CqdrconfiguratorDlg::CreateToolBar() {
     toolbarActions_.insert(entry.command, action);
   }
   // the installation view has a picture of its own, after the strip's
-  QAction* installation = toolBar->addAction(Picture(160), QStringLiteral("Installation"));
-  installation->setToolTip(QStringLiteral("Installation: every driver on every module"));
+  QAction* installation = toolBar->addAction(Picture(160), tr("Installation"));
+  installation->setToolTip(tr("Installation: every driver on every module"));
   installation->setData(id::kInstallation);
   toolbarActions_.insert(id::kInstallation, installation);
   toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -118,20 +119,25 @@ void CqdrconfiguratorDlg::CreateStatusBar() {
   client_->setFixedHeight(client_->height() + statusBar->RowHeight());
   const int height = statusBar->sizeHint().height();
   statusBar->setGeometry(0, client_->height() - height, client_->width(), height);
-  static const char* const kStart[] = {"Connection:", "", "Serial:", "---", "Rev.:", "---", "Mode:", "---", ""};
+  // the captions and names are translated in context "StatusBar"
+  static const char* const kStart[] = {
+      QT_TRANSLATE_NOOP("StatusBar", "Connection:"), "", QT_TRANSLATE_NOOP("StatusBar", "Serial:"), "---",
+      QT_TRANSLATE_NOOP("StatusBar", "Rev.:"), "---", QT_TRANSLATE_NOOP("StatusBar", "Mode:"), "---", ""};
   // what a screen reader calls the value panes; the captions before them are read as they stand
-  static const char* const kNames[] = {nullptr, "Connection", nullptr, "Serial", nullptr,
-                                       "Revision", nullptr, "Mode", "Message"};
+  static const char* const kNames[] = {
+      nullptr, QT_TRANSLATE_NOOP("StatusBar", "Connection"), nullptr, QT_TRANSLATE_NOOP("StatusBar", "Serial"),
+      nullptr, QT_TRANSLATE_NOOP("StatusBar", "Revision"), nullptr, QT_TRANSLATE_NOOP("StatusBar", "Mode"),
+      QT_TRANSLATE_NOOP("StatusBar", "Message")};
   for (int pane = 0; pane < StatusPanes::kPaneCount; ++pane) {
-    statusBar->SetText(pane, QString::fromUtf8(kStart[pane]));
-    if (kNames[pane] != nullptr) statusBar->SetName(pane, QString::fromUtf8(kNames[pane]));
+    statusBar->SetText(pane, QCoreApplication::translate("StatusBar", kStart[pane]));
+    if (kNames[pane] != nullptr) statusBar->SetName(pane, QCoreApplication::translate("StatusBar", kNames[pane]));
   }
   SetConnectionIcon(kNotConnectedIcon);
 }
 
 void CqdrconfiguratorDlg::SetConnectionIcon(int pictureId) {
   statusBar->SetIcon(1, Picture(pictureId), pictureId,
-                     pictureId == kConnectedIcon ? QStringLiteral("Connected") : QStringLiteral("Not connected"));
+                     pictureId == kConnectedIcon ? tr("Connected") : tr("Not connected"));
 }
 
 void CqdrconfiguratorDlg::CreateMenu() {
@@ -141,24 +147,24 @@ void CqdrconfiguratorDlg::CreateMenu() {
       menu->addSeparator();
       return;
     }
-    QAction* action = menu->addAction(QString::fromUtf8(entry.text));
+    QAction* action = menu->addAction(QCoreApplication::translate("Menu", entry.text));
     if (entry.bitmap != 0) action->setIcon(Picture(entry.bitmap));
     action->setData(entry.command);
     action->setEnabled(entry.enabled);
     menuActions_.insert(entry.command, action);
   };
-  QMenu* file = mainMenu->addMenu(QStringLiteral("&File"));
+  QMenu* file = mainMenu->addMenu(QCoreApplication::translate("Menu", "&File"));
   for (const auto& entry : kFileMenu) add(file, entry);
   // the recent configuration files go between the save and Exit
   recentSeparator_ = file->insertSeparator(menuActions_.value(id::kExit));
   fileMenu_ = file;
   ShowRecentFiles();
-  QMenu* functions = mainMenu->addMenu(QStringLiteral("Fu&nctions"));
+  QMenu* functions = mainMenu->addMenu(QCoreApplication::translate("Menu", "Fu&nctions"));
   for (const auto& entry : kFunctionsHead) add(functions, entry);
-  QMenu* broadcast = functions->addMenu(QStringLiteral("&Broadcast"));
+  QMenu* broadcast = functions->addMenu(QCoreApplication::translate("Menu", "&Broadcast"));
   for (const auto& entry : kBroadcast) add(broadcast, entry);
   for (const auto& entry : kFunctionsTail) add(functions, entry);
-  QMenu* view = mainMenu->addMenu(QStringLiteral("&View"));
+  QMenu* view = mainMenu->addMenu(QCoreApplication::translate("Menu", "&View"));
   for (const auto& entry : kViewMenu) add(view, entry);
   QAction* monitor = menuActions_.value(id::kBusMonitor);
   monitor->setCheckable(true);

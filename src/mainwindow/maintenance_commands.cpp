@@ -11,6 +11,7 @@
 #include "operations/operation_status.h"
 #include "pages/live_page.h"
 #include "platform/prompter.h"
+#include "platform/translated.h"
 #include "platform/wait_cursor.h"
 #include "protocol/channel_test.h"
 #include "protocol/device_identity.h"
@@ -20,11 +21,9 @@
 namespace qdr::ui {
 namespace {
 
-const QString kAddressCaption = QStringLiteral("Change device address");
+QString AddressCaption() { return QCoreApplication::translate("CqdrconfiguratorDlg", "Change device address"); }
 
-QString FailureSentence(TransferStatus status, int address7) {
-  return QString::fromStdString(FailureText(status, address7));
-}
+QString FailureSentence(TransferStatus status, int address7) { return Translated(FailurePhrase(status, address7)); }
 
 // How long a driver shows itself.
 constexpr int kIdentifySeconds = 10;
@@ -32,23 +31,29 @@ constexpr int kIdentifySeconds = 10;
 // What went wrong while the driver at address7 showed itself, and whether it is as it was.
 QString IdentifyWarning(const IdentifyResult& result, int address7) {
   if (!result.control)  // its first reads failed: nothing was written to it
-    return QStringLiteral("The device could not be identified: %1.\r\nNothing was changed in it.")
+    return QCoreApplication::translate("CqdrconfiguratorDlg",
+                                       "The device could not be identified: %1.\r\nNothing was changed in it.")
         .arg(FailureSentence(result.status, address7));
   QString text;
   if (result.status == TransferNoAnswer)
-    text = QStringLiteral("Identify stopped: the Quadrel at %1 stopped answering.\r\n")
-               .arg(QString::fromStdString(DeviceListText(address7)));
+    text = QCoreApplication::translate("CqdrconfiguratorDlg", "Identify stopped: the Quadrel at %1 stopped answering.")
+               .arg(QString::fromStdString(DeviceListText(address7))) +
+           QStringLiteral("\r\n");
   else if (result.status != TransferDone)
-    text = QStringLiteral("Identify stopped part-way: %1.\r\n").arg(FailureSentence(result.status, address7));
-  if (result.restored) return text + QStringLiteral("It was put back as it was.");
+    text = QCoreApplication::translate("CqdrconfiguratorDlg", "Identify stopped part-way: %1.")
+               .arg(FailureSentence(result.status, address7)) +
+           QStringLiteral("\r\n");
+  if (result.restored) return text + QCoreApplication::translate("CqdrconfiguratorDlg", "It was put back as it was.");
   QString why;  // the failure that stopped it is not told twice
   if (result.restoreStatus == TransferDone)
-    why = QStringLiteral(": it reads back other values than it had");
+    why = QStringLiteral(": ") +
+          QCoreApplication::translate("CqdrconfiguratorDlg", "it reads back other values than it had");
   else if (result.restoreStatus != result.status)
     why = QStringLiteral(": ") + FailureSentence(result.restoreStatus, address7);
-  return text + QStringLiteral("The Quadrel at %1 could not be put back as it was%2.\r\n"
-                               "It may still be blinking or at full level. Use Read configuration to see what it "
-                               "holds, or Soft reset.")
+  return text + QCoreApplication::translate("CqdrconfiguratorDlg",
+                                            "The Quadrel at %1 could not be put back as it was%2.\r\n"
+                                            "It may still be blinking or at full level. Use Read configuration "
+                                            "to see what it holds, or Soft reset.")
                     .arg(QString::fromStdString(DeviceListText(address7)), why);
 }
 
@@ -56,8 +61,8 @@ QString IdentifyWarning(const IdentifyResult& result, int address7) {
 
 void CqdrconfiguratorDlg::OnSoftReset() {
   if (!MayDropLoaded()) return;
-  if (ShowMessage(this, QStringLiteral("Do you really want to reset the device?"), QStringLiteral("Reset device"),
-                  Buttons::OkCancel, Icon::Warning) != Answer::Ok)
+  if (ShowMessage(this, tr("Do you really want to reset the device?"), tr("Reset device"), Buttons::OkCancel,
+                  Icon::Warning) != Answer::Ok)
     return;
   (void)ReadDeviceInfo(true);  // the reset, then the read-out with its own progress
 }
@@ -71,13 +76,16 @@ void CqdrconfiguratorDlg::OnTestChannels() {
   }
   if (status != TransferDone) {
     // a result that was not read is no "OK" for four channels
-    ShowMessage(this, QStringLiteral("The channel test failed: %1.").arg(FailureSentence(status, deviceAddress >> 1)),
-                QStringLiteral("Test channels"), Buttons::Ok, Icon::Error);
+    ShowMessage(this, tr("The channel test failed: %1.").arg(FailureSentence(status, deviceAddress >> 1)),
+                tr("Test channels"), Buttons::Ok, Icon::Error);
     return;
   }
-  SayOnMessageLine(QStringLiteral("Channels of %1 tested").arg(SelectedDriverText()));
-  ShowMessage(this, QString::fromStdString(ChannelTestMessage(result)), QStringLiteral("Test channels"), Buttons::Ok,
-              Icon::Warning);
+  SayOnMessageLine(tr("Channels of %1 tested").arg(SelectedDriverText()));
+  QString message = tr("Test output of channel 1 to 4:") + QStringLiteral("\n\n");
+  for (int channel = 1; channel <= 4; ++channel)
+    message += tr("Channel %1: %2").arg(channel).arg(TranslatedCore(ChannelTestState(result, channel))) +
+               QStringLiteral("\n");
+  ShowMessage(this, message, tr("Test channels"), Buttons::Ok, Icon::Warning);
 }
 
 void CqdrconfiguratorDlg::OnIdentifyDevice() {
@@ -95,10 +103,10 @@ void CqdrconfiguratorDlg::OnIdentifyDevice() {
   }
   // the driver is as it was, so the controls still show it; the user saw it blink
   if (result.Ok()) {
-    SayOnMessageLine(QStringLiteral("Identified %1").arg(SelectedDriverText()));
+    SayOnMessageLine(tr("Identified %1").arg(SelectedDriverText()));
     return;
   }
-  ShowMessage(this, IdentifyWarning(result, address7), QStringLiteral("Identify device"), Buttons::Ok, Icon::Warning);
+  ShowMessage(this, IdentifyWarning(result, address7), tr("Identify device"), Buttons::Ok, Icon::Warning);
   if (ModuleFailed(result.status) || ModuleFailed(result.restoreStatus))
     LoseModule(ModuleFailed(result.status) ? result.status : result.restoreStatus, false);
 }
@@ -117,10 +125,13 @@ void CqdrconfiguratorDlg::Broadcast(std::uint8_t modeBits) {
     const WaitCursor cursor;
     result = BroadcastModeKeepingSelected(activeInterface, modeBits, selected);
   }
-  static const char* const kCommands[] = {"All to I2C", "All to DMX", "All to DALI", "All to Sequence"};
-  const QString command = QString::fromUtf8(kCommands[modeBits >> 4]);
+  static const char* const kCommands[] = {
+      QT_TRANSLATE_NOOP("CqdrconfiguratorDlg", "All to I2C"), QT_TRANSLATE_NOOP("CqdrconfiguratorDlg", "All to DMX"),
+      QT_TRANSLATE_NOOP("CqdrconfiguratorDlg", "All to DALI"),
+      QT_TRANSLATE_NOOP("CqdrconfiguratorDlg", "All to Sequence")};
+  const QString command = tr(kCommands[modeBits >> 4]);
   if (result.status == TransferDone) {
-    SayOnMessageLine(QStringLiteral("%1 sent to every driver on the bus").arg(command));
+    SayOnMessageLine(tr("%1 sent to every driver on the bus").arg(command));
     if (!selected) return;
     // the selected driver got its register 0x0B again with its own channel enables: the
     // page of the mode shows, as after a click on its tab
@@ -134,34 +145,34 @@ void CqdrconfiguratorDlg::Broadcast(std::uint8_t modeBits) {
   }
   // the tab stays: what the selected driver runs with is not known
   if (ModuleFailed(result.status)) {
-    SayOnMessageLine(result.sent ? QStringLiteral("%1 went out on the bus; then the interface module stopped answering")
-                                       .arg(command)
-                                 : QStringLiteral("%1 did not go out on the bus").arg(command));
+    SayOnMessageLine((result.sent ? tr("%1 went out on the bus; then the interface module stopped answering")
+                                  : tr("%1 did not go out on the bus"))
+                         .arg(command));
     LoseModule(result.status);
     return;
   }
-  SayOnMessageLine(QStringLiteral("%1 went out on the bus; the selected driver did not answer afterwards").arg(command));
+  SayOnMessageLine(tr("%1 went out on the bus; the selected driver did not answer afterwards").arg(command));
   ShowMessage(this,
-              QStringLiteral("%1 went out to every driver on the bus, but %2 afterwards.\r\n"
-                             "The window still shows the mode it knew. Search again to see which drivers answer.")
+              tr("%1 went out to every driver on the bus, but %2 afterwards.\r\n"
+                 "The window still shows the mode it knew. Search again to see which drivers answer.")
                   .arg(command, FailureSentence(result.status, deviceAddress >> 1)),
-              QStringLiteral("Error during operation"), Buttons::Ok, Icon::Error);
+              tr("Error during operation"), Buttons::Ok, Icon::Error);
 }
 
 void CqdrconfiguratorDlg::OnSetNewAddress() {
   const int devices = deviceCombo->count();
   if (devices == 0) {
     ShowMessage(this,
-                QStringLiteral("No Quadrel has been found on the bus. Please connect one device, search for devices "
-                               "and try again."),
-                kAddressCaption, Buttons::Ok, Icon::Warning);
+                tr("No Quadrel has been found on the bus. Please connect one device, search for devices "
+                   "and try again."),
+                AddressCaption(), Buttons::Ok, Icon::Warning);
     return;
   }
   if (devices > 1) {
     ShowMessage(this,
-                QStringLiteral("Two or more devices found. Please only connect one device, search for devices and "
-                               "try again."),
-                kAddressCaption, Buttons::Ok, Icon::Warning);
+                tr("Two or more devices found. Please only connect one device, search for devices and "
+                   "try again."),
+                AddressCaption(), Buttons::Ok, Icon::Warning);
     return;
   }
   CChangeI2C dialog(this);

@@ -8,6 +8,7 @@
 #include "mainwindow/status_panes.h"
 #include "operations/operation_status.h"
 #include "platform/prompter.h"
+#include "platform/translated.h"
 #include "protocol/device_identity.h"
 
 namespace qdr::ui {
@@ -27,15 +28,13 @@ bool CqdrconfiguratorDlg::ReportWrite(TransferStatus status, const QString& what
   }
   // a write after the module was lost (a slider still held) adds nothing to what was said
   if (activeInterface == nullptr) return false;
-  SayOnMessageLine(QStringLiteral("%1 did not go through: %2")
-                       .arg(what, QString::fromStdString(FailureText(status, deviceAddress >> 1))));
+  SayOnMessageLine(tr("%1 did not go through: %2").arg(what, Translated(FailurePhrase(status, deviceAddress >> 1))));
   if (ModuleFailed(status)) LoseModule(status);
   return false;
 }
 
 void CqdrconfiguratorDlg::LoseModule(TransferStatus status, bool tell) {
-  const QString why = status == TransferRequestFailed ? QStringLiteral("it took no request")
-                                                      : QStringLiteral("no reply came through it");
+  const QString why = status == TransferRequestFailed ? tr("it took no request") : tr("no reply came through it");
   // as at a start without a module: nothing of a driver on view, Connect to begin again
   ShowNoDriverSelected(false);
   ReleaseInterfaces();
@@ -48,10 +47,10 @@ void CqdrconfiguratorDlg::LoseModule(TransferStatus status, bool tell) {
   SetConnectionIcon(kNotConnectedIcon);
   if (!tell) return;
   ShowMessage(this,
-              QStringLiteral("The interface module stopped answering: %1.\r\nThe window is no longer connected. "
-                             "Check the module and its cable, then choose Connect.")
+              tr("The interface module stopped answering: %1.\r\nThe window is no longer connected. "
+                 "Check the module and its cable, then choose Connect.")
                   .arg(why),
-              QStringLiteral("Interface lost"), Buttons::Ok, Icon::Error);
+              tr("Interface lost"), Buttons::Ok, Icon::Error);
 }
 
 }  // namespace qdr::ui

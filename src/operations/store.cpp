@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/debug_output.h"
+#include "common/phrase.h"
 #include "operations/operation_status.h"
 #include "protocol/register_map.h"
 #include "protocol/transfer.h"
@@ -21,15 +22,15 @@ SettingsWritten WriteLoadedSettings(ViakitHandle handle, std::uint8_t address8, 
   char line[32];
   std::snprintf(line, sizeof line, "Channel Mode: %02X\r\n", settings.channelConfig);
   DebugOutput(line);
-  note(WriteControlBit7(handle, address8, settings.control), "the mode and channel switches");
-  note(WriteChannelCurrents(handle, address8, settings.currents), "the currents");
+  note(WriteControlBit7(handle, address8, settings.control), QDR_TRANSLATE_NOOP("core", "the mode and channel switches"));
+  note(WriteChannelCurrents(handle, address8, settings.currents), QDR_TRANSLATE_NOOP("core", "the currents"));
   for (std::size_t channel = 0; channel < settings.levels.size(); ++channel)
     note(WriteRegisterWord(handle, address8, static_cast<std::uint8_t>(reg::kLevel1 + channel), settings.levels[channel]),
-         "the level of channel " + std::to_string(channel + 1));
-  note(WriteChannelConfig(handle, address8, settings.channelConfig), "the channel count and DALI options");
-  note(WriteRegister(handle, address8, reg::kControl, settings.control), "the mode and channel switches");
-  note(WriteRegister(handle, address8, reg::kOptions, settings.options), "the output type");
-  note(WriteDmxStartSlot(handle, address8, settings.startSlot), "the DMX start slot");
+         Phrase{QDR_TRANSLATE_NOOP("core", "the level of channel %1"), {std::to_string(channel + 1)}}.English());
+  note(WriteChannelConfig(handle, address8, settings.channelConfig), QDR_TRANSLATE_NOOP("core", "the channel count and DALI options"));
+  note(WriteRegister(handle, address8, reg::kControl, settings.control), QDR_TRANSLATE_NOOP("core", "the mode and channel switches"));
+  note(WriteRegister(handle, address8, reg::kOptions, settings.options), QDR_TRANSLATE_NOOP("core", "the output type"));
+  note(WriteDmxStartSlot(handle, address8, settings.startSlot), QDR_TRANSLATE_NOOP("core", "the DMX start slot"));
   result.status = failure.Status();
   return result;
 }

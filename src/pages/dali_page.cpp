@@ -21,16 +21,16 @@ QCheckBox* CTab4::TunableWhiteBox() const { return qobject_cast<QCheckBox*>(Cont
 QCheckBox* CTab4::TwinBox() const { return qobject_cast<QCheckBox*>(ControlById(dali_page_ids::kTwinMode)); }
 
 void CTab4::OnTunableWhiteClicked() {
-  ChangeOption(TunableWhiteBox(), reg::kTunableWhite, QStringLiteral("Tunable white mode"));
+  ChangeOption(TunableWhiteBox(), reg::kTunableWhite, tr("Tunable white mode"));
 }
 
-void CTab4::OnTwinClicked() { ChangeOption(TwinBox(), reg::kTwinMode, QStringLiteral("Twin mode")); }
+void CTab4::OnTwinClicked() { ChangeOption(TwinBox(), reg::kTwinMode, tr("Twin mode")); }
 
 void CTab4::ChangeOption(QCheckBox* box, std::uint8_t bit, const QString& name) {
   const bool on = box->isChecked();
   const auto config = on ? static_cast<std::uint8_t>(daliConfig | bit) : static_cast<std::uint8_t>(daliConfig & ~bit);
   const TransferStatus status = TakenByDriver(interfaceHandle, WriteChannelConfig(interfaceHandle, deviceAddress, config));
-  if (ReportWrite(status, QStringLiteral("%1 %2").arg(name, on ? QStringLiteral("on") : QStringLiteral("off")))) {
+  if (ReportWrite(status, QStringLiteral("%1 %2").arg(name, on ? tr("on") : tr("off")))) {
     daliConfig = config;
     emit WM_DALI_CONFIG_CHANGED(daliConfig, 0);
     return;

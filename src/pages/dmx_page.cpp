@@ -36,7 +36,7 @@ std::uint8_t CTab3::WithOutputType(std::uint8_t options) const {
 void CTab3::OnStartSlotSelChange() {
   const auto slot = static_cast<std::uint16_t>(StartSlotList()->currentIndex() + 1);
   const TransferStatus status = TakenByDriver(interfaceHandle, WriteDmxStartSlot(interfaceHandle, deviceAddress, slot));
-  if (ReportWrite(status, QStringLiteral("DMX start slot %1").arg(slot))) {
+  if (ReportWrite(status, tr("DMX start slot %1").arg(slot))) {
     startSlot = slot;
     return;
   }
@@ -49,7 +49,7 @@ void CTab3::OnOutputTypeSelChange() {
   const std::uint8_t curve = item == 0 ? reg::kLinearCurve : 0x00;
   const TransferStatus status =
       TakenByDriver(interfaceHandle, WriteRegister(interfaceHandle, deviceAddress, reg::kOptions, curve));
-  if (ReportWrite(status, QStringLiteral("Output type %1").arg(OutputTypeList()->currentText().toLower()))) {
+  if (ReportWrite(status, tr("Output type %1").arg(OutputTypeList()->currentText().toLower()))) {
     outputControl = static_cast<std::uint8_t>((outputControl & ~reg::kLinearCurve) | curve);
     return;
   }

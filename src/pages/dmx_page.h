@@ -1,6 +1,7 @@
 #pragma once
 // The DMX page: the start slot of the four DMX slots the driver listens to, and the output
 // type. Each choice goes to the driver at once.
+#include <QCoreApplication>
 #include <cstdint>
 
 #include "pages/template_page.h"
@@ -10,6 +11,8 @@ class QComboBox;
 namespace qdr::ui {
 
 class CTab3 : public TemplatePage {
+  Q_DECLARE_TR_FUNCTIONS(CTab3)
+
  public:
   explicit CTab3(QWidget* parent);
 

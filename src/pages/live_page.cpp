@@ -7,6 +7,7 @@
 #include "operations/levels.h"
 #include "operations/operation_status.h"
 #include "platform/prompter.h"
+#include "platform/translated.h"
 #include "platform/wait_cursor.h"
 #include "protocol/register_commands.h"
 #include "protocol/register_map.h"
@@ -59,7 +60,7 @@ void CTab2::SetChannelLevel(int channel, std::int32_t value) {
       interfaceHandle,
       WriteRegisterWord(interfaceHandle, deviceAddress, static_cast<std::uint8_t>(reg::kLevel1 + channel - 1), value));
   std::int32_t& held = channelValues[static_cast<std::size_t>(channel - 1)];
-  if (ReportWrite(status, QStringLiteral("Channel %1 level %2").arg(channel).arg(value))) {
+  if (ReportWrite(status, tr("Channel %1 level %2").arg(channel).arg(value))) {
     held = value;
     return;
   }
@@ -95,13 +96,13 @@ void CTab2::OnRead() {
     const auto& level = read.levels[static_cast<std::size_t>(channel - 1)];
     if (!level) {
       const QString kept = channel == reg::kChannelCount
-                               ? QStringLiteral("Channel 4 shows the level it showed before.")
-                               : QStringLiteral("Channels %1 to 4 show the levels they showed before.").arg(channel);
+                               ? tr("Channel 4 shows the level it showed before.")
+                               : tr("Channels %1 to 4 show the levels they showed before.").arg(channel);
       ShowMessage(this,
-                  QStringLiteral("The level of channel %1 could not be read: %2.\r\n%3")
+                  tr("The level of channel %1 could not be read: %2.\r\n%3")
                       .arg(channel)
-                      .arg(QString::fromStdString(FailureText(read.status, deviceAddress >> 1)), kept),
-                  QStringLiteral("Error during operation"), Buttons::Ok, Icon::Error);
+                      .arg(Translated(FailurePhrase(read.status, deviceAddress >> 1)), kept),
+                  tr("Error during operation"), Buttons::Ok, Icon::Error);
       return;
     }
     ReadOut(channel)->setText(QString::number(*level));

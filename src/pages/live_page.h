@@ -1,6 +1,7 @@
 #pragma once
 // The I2C page: the host sets each of the driver's four output levels directly. A slider,
 // a read-out, Min and Max per channel; the light follows the slider while it is dragged.
+#include <QCoreApplication>
 #include <array>
 #include <cstdint>
 
@@ -12,6 +13,8 @@ class QLineEdit;
 namespace qdr::ui {
 
 class CTab2 : public TemplatePage {
+  Q_DECLARE_TR_FUNCTIONS(CTab2)
+
  public:
   explicit CTab2(QWidget* parent);
 

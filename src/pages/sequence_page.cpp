@@ -7,6 +7,7 @@
 #include "operations/operation_status.h"
 #include "operations/sequence_mode.h"
 #include "platform/prompter.h"
+#include "platform/translated.h"
 #include "platform/wait_cursor.h"
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
@@ -16,8 +17,7 @@ namespace {
 
 namespace ids = sequence_page_ids;
 
-QString Sentence(const std::string& text) {
-  QString sentence = QString::fromStdString(text);
+QString Sentence(QString sentence) {
   if (!sentence.isEmpty()) sentence[0] = sentence[0].toUpper();
   return sentence;
 }
@@ -34,7 +34,7 @@ QLineEdit* CTab5::FilePath() const { return qobject_cast<QLineEdit*>(ControlById
 void CTab5::LoadSequenceFile() {
   sequenceData.fill(0);  // also when the user cancels
   FileRequest request;
-  request.filter = QStringLiteral("Sequencs Files (*.xseq)|*.xseq|All Files (*.*)|*.*||");
+  request.filter = tr("Sequencs Files (*.xseq)|*.xseq|All Files (*.*)|*.*||");
   request.defaultSuffix = QStringLiteral("xseq");
   request.initialName = QStringLiteral("*.xseq");
   const std::optional<QString> file = ChooseFileWhereLastUsed(window(), request);
@@ -45,8 +45,9 @@ void CTab5::LoadSequenceFile() {
   if (!files::ReadSequenceFile(QFile::encodeName(*file).toStdString(), loaded, error)) {
     FilePath()->clear();  // no file is loaded now
     // the reader's words start with the file's name
-    ShowMessage(window(), QString::fromStdString(error) + QStringLiteral("\r\nNothing was sent to the Quadrel."),
-                QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+    ShowMessage(window(),
+                QString::fromStdString(error) + QStringLiteral("\r\n") + tr("Nothing was sent to the Quadrel."),
+                tr("Error"), Buttons::Ok, Icon::Error);
     return;
   }
   FilePath()->setText(*file);
@@ -56,8 +57,8 @@ void CTab5::LoadSequenceFile() {
 }
 
 void CTab5::WriteSequence() {
-  const Answer answer = ShowMessage(window(), QStringLiteral("Existing sequence will be overwritten.\nDo you want to continue?"),
-                                    QStringLiteral("Overwrite sequence"), Buttons::OkCancel, Icon::Question);
+  const Answer answer = ShowMessage(window(), tr("Existing sequence will be overwritten.\nDo you want to continue?"),
+                                    tr("Overwrite sequence"), Buttons::OkCancel, Icon::Question);
   if (answer != Answer::Ok) {
     (void)ResumeSequenceMode(interfaceHandle, deviceAddress, savedModeValue);
     return;
@@ -70,17 +71,16 @@ void CTab5::WriteSequence() {
   if (result.status != TransferDone) {
     // what the driver said before the exchanges failed is worth knowing too
     const std::string warning = UploadWarningText(result);
+    const QString failure = Sentence(Translated(FailurePhrase(result.status, deviceAddress >> 1)));
     ShowMessage(window(),
-                QStringLiteral("Errur during write operation.\r\n") +
-                    Sentence(FailureText(result.status, deviceAddress >> 1)) + QStringLiteral(".") +
+                tr("Errur during write operation.\r\n%1.").arg(failure) +
                     (warning.empty() ? QString() : QStringLiteral("\r\n") + QString::fromStdString(warning)),
-                QStringLiteral("Error"), Buttons::Ok, Icon::Error);
+                tr("Error"), Buttons::Ok, Icon::Error);
   } else if (!result.Stored()) {
-    ShowMessage(window(), QString::fromStdString(UploadWarningText(result)), QStringLiteral("Warning"),
-                Buttons::Ok, Icon::Warning);
+    ShowMessage(window(), QString::fromStdString(UploadWarningText(result)), tr("Warning"), Buttons::Ok,
+                Icon::Warning);
   } else {
-    ShowMessage(window(), QStringLiteral("Sequence overwritten."), QStringLiteral("Success"), Buttons::Ok,
-                Icon::Information);
+    ShowMessage(window(), tr("Sequence overwritten."), tr("Success"), Buttons::Ok, Icon::Information);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The sequence page: a light sequence loaded from a sequence file and written into the
 // driver, which plays it by itself in sequence mode.
+#include <QCoreApplication>
 #include <array>
 #include <cstdint>
 
@@ -12,6 +13,8 @@ class QLineEdit;
 namespace qdr::ui {
 
 class CTab5 : public TemplatePage {
+  Q_DECLARE_TR_FUNCTIONS(CTab5)
+
  public:
   explicit CTab5(QWidget* parent);
 

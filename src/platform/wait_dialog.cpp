@@ -37,7 +37,7 @@ void CWaitDlg::Show(const QString& caption, int steps, QWidget* parent) {
     move((left + right) / 2 - width() / 2, (top + bottom) / 2 - height() / 2);
   }
   setWindowTitle(caption);
-  Control<QLabel>(this, ids::kText)->setText(QStringLiteral("Please wait..."));
+  Control<QLabel>(this, ids::kText)->setText(tr("Please wait..."));
   stepCount = steps;
   show();
   raise();

@@ -2,6 +2,7 @@
 // The "Please Wait" window that long device operations show, with a progress bar the
 // operation moves itself. It lives on the stack of the operation: the window closes when
 // the object goes.
+#include <QCoreApplication>
 #include <QDialog>
 #include <QString>
 
@@ -10,6 +11,8 @@ class QProgressBar;
 namespace qdr::ui {
 
 class CWaitDlg : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(CWaitDlg)
+
  public:
   CWaitDlg();
   ~CWaitDlg() override;

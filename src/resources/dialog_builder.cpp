@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -48,36 +49,36 @@ struct AccessibleName {
 };
 constexpr AccessibleName kAccessibleNames[] = {
     // main window: a current's edit box and its up-down buttons are one value, in mA
-    {kMainWindowTemplate, mw::kCurrentEdits[0], "Channel 1 current (mA)"},
-    {kMainWindowTemplate, mw::kCurrentEdits[1], "Channel 2 current (mA)"},
-    {kMainWindowTemplate, mw::kCurrentEdits[2], "Channel 3 current (mA)"},
-    {kMainWindowTemplate, mw::kCurrentEdits[3], "Channel 4 current (mA)"},
-    {kMainWindowTemplate, mw::kCurrentSpins[0], "Channel 1 current (mA)"},
-    {kMainWindowTemplate, mw::kCurrentSpins[1], "Channel 2 current (mA)"},
-    {kMainWindowTemplate, mw::kCurrentSpins[2], "Channel 3 current (mA)"},
-    {kMainWindowTemplate, mw::kCurrentSpins[3], "Channel 4 current (mA)"},
+    {kMainWindowTemplate, mw::kCurrentEdits[0], QT_TRANSLATE_NOOP("Dialog", "Channel 1 current (mA)")},
+    {kMainWindowTemplate, mw::kCurrentEdits[1], QT_TRANSLATE_NOOP("Dialog", "Channel 2 current (mA)")},
+    {kMainWindowTemplate, mw::kCurrentEdits[2], QT_TRANSLATE_NOOP("Dialog", "Channel 3 current (mA)")},
+    {kMainWindowTemplate, mw::kCurrentEdits[3], QT_TRANSLATE_NOOP("Dialog", "Channel 4 current (mA)")},
+    {kMainWindowTemplate, mw::kCurrentSpins[0], QT_TRANSLATE_NOOP("Dialog", "Channel 1 current (mA)")},
+    {kMainWindowTemplate, mw::kCurrentSpins[1], QT_TRANSLATE_NOOP("Dialog", "Channel 2 current (mA)")},
+    {kMainWindowTemplate, mw::kCurrentSpins[2], QT_TRANSLATE_NOOP("Dialog", "Channel 3 current (mA)")},
+    {kMainWindowTemplate, mw::kCurrentSpins[3], QT_TRANSLATE_NOOP("Dialog", "Channel 4 current (mA)")},
     // live page: one row per channel
-    {kLivePageTemplate, live::kSliders[0], "Channel 1 level"},
-    {kLivePageTemplate, live::kSliders[1], "Channel 2 level"},
-    {kLivePageTemplate, live::kSliders[2], "Channel 3 level"},
-    {kLivePageTemplate, live::kSliders[3], "Channel 4 level"},
-    {kLivePageTemplate, live::kReadOuts[0], "Channel 1 level value"},
-    {kLivePageTemplate, live::kReadOuts[1], "Channel 2 level value"},
-    {kLivePageTemplate, live::kReadOuts[2], "Channel 3 level value"},
-    {kLivePageTemplate, live::kReadOuts[3], "Channel 4 level value"},
-    {kLivePageTemplate, live::kMinButtons[0], "Channel 1 Min"},
-    {kLivePageTemplate, live::kMinButtons[1], "Channel 2 Min"},
-    {kLivePageTemplate, live::kMinButtons[2], "Channel 3 Min"},
-    {kLivePageTemplate, live::kMinButtons[3], "Channel 4 Min"},
-    {kLivePageTemplate, live::kMaxButtons[0], "Channel 1 Max"},
-    {kLivePageTemplate, live::kMaxButtons[1], "Channel 2 Max"},
-    {kLivePageTemplate, live::kMaxButtons[2], "Channel 3 Max"},
-    {kLivePageTemplate, live::kMaxButtons[3], "Channel 4 Max"},
+    {kLivePageTemplate, live::kSliders[0], QT_TRANSLATE_NOOP("Dialog", "Channel 1 level")},
+    {kLivePageTemplate, live::kSliders[1], QT_TRANSLATE_NOOP("Dialog", "Channel 2 level")},
+    {kLivePageTemplate, live::kSliders[2], QT_TRANSLATE_NOOP("Dialog", "Channel 3 level")},
+    {kLivePageTemplate, live::kSliders[3], QT_TRANSLATE_NOOP("Dialog", "Channel 4 level")},
+    {kLivePageTemplate, live::kReadOuts[0], QT_TRANSLATE_NOOP("Dialog", "Channel 1 level value")},
+    {kLivePageTemplate, live::kReadOuts[1], QT_TRANSLATE_NOOP("Dialog", "Channel 2 level value")},
+    {kLivePageTemplate, live::kReadOuts[2], QT_TRANSLATE_NOOP("Dialog", "Channel 3 level value")},
+    {kLivePageTemplate, live::kReadOuts[3], QT_TRANSLATE_NOOP("Dialog", "Channel 4 level value")},
+    {kLivePageTemplate, live::kMinButtons[0], QT_TRANSLATE_NOOP("Dialog", "Channel 1 Min")},
+    {kLivePageTemplate, live::kMinButtons[1], QT_TRANSLATE_NOOP("Dialog", "Channel 2 Min")},
+    {kLivePageTemplate, live::kMinButtons[2], QT_TRANSLATE_NOOP("Dialog", "Channel 3 Min")},
+    {kLivePageTemplate, live::kMinButtons[3], QT_TRANSLATE_NOOP("Dialog", "Channel 4 Min")},
+    {kLivePageTemplate, live::kMaxButtons[0], QT_TRANSLATE_NOOP("Dialog", "Channel 1 Max")},
+    {kLivePageTemplate, live::kMaxButtons[1], QT_TRANSLATE_NOOP("Dialog", "Channel 2 Max")},
+    {kLivePageTemplate, live::kMaxButtons[2], QT_TRANSLATE_NOOP("Dialog", "Channel 3 Max")},
+    {kLivePageTemplate, live::kMaxButtons[3], QT_TRANSLATE_NOOP("Dialog", "Channel 4 Max")},
     // sequence page: the label says only "File:"
-    {kSequencePageTemplate, sequence_page_ids::kFilePath, "Sequence file"},
+    {kSequencePageTemplate, sequence_page_ids::kFilePath, QT_TRANSLATE_NOOP("Dialog", "Sequence file")},
     // address change: the old address is shown as text beside its label
-    {kChangeAddressTemplate, addr::kOldAddress, "Old address"},
-    {kChangeAddressTemplate, addr::kNewAddressList, "New address"},
+    {kChangeAddressTemplate, addr::kOldAddress, QT_TRANSLATE_NOOP("Dialog", "Old address")},
+    {kChangeAddressTemplate, addr::kNewAddressList, QT_TRANSLATE_NOOP("Dialog", "New address")},
 };
 
 const char* TableName(int templateId, int controlId) {
@@ -104,12 +105,18 @@ QString NameFromLabel(const QLabel* label) {
   return name.trimmed();
 }
 
+// A template's text in the window's language; the translation keeps the '&' marks, which
+// are read after the lookup. An empty text stays empty.
+QString DialogText(const char* text) {
+  return *text == '\0' ? QString() : QCoreApplication::translate("Dialog", text);
+}
+
 // Buttons, check boxes and group boxes read the template's '&' marks as Qt does.
-QString ButtonText(const ControlTemplate& control) { return QString::fromUtf8(control.text); }
+QString ButtonText(const ControlTemplate& control) { return DialogText(control.text); }
 
 // Static text shows no mnemonic: "&&" is one ampersand, a single '&' is dropped.
 QString VisibleText(const ControlTemplate& control) {
-  const QString text = QString::fromUtf8(control.text);
+  const QString text = DialogText(control.text);
   QString shown;
   for (int i = 0; i < text.size(); ++i) {
     if (text[i] == QLatin1Char('&') && ++i == text.size()) break;
@@ -148,7 +155,8 @@ QLabel* MakeLabel(const ControlTemplate& control, Qt::Alignment horizontal, QWid
   auto* label = new QLabel(parent);
   label->setTextFormat(Qt::PlainText);  // no mnemonics, no markup: the text as it stands
   label->setText(VisibleText(control));
-  const bool multiLine = std::string_view(control.text).find('\n') != std::string_view::npos;
+  // the shown text decides: a translation may break its lines elsewhere
+  const bool multiLine = label->text().contains(QLatin1Char('\n'));
   // static text starts at the top; one line given a row of its own beside edit boxes or
   // buttons ("mA", "Channel 1") sits in the middle of that row, level with their text
   const bool rowLabel = !multiLine && control.height == kRowHeight;
@@ -165,7 +173,7 @@ QComboBox* MakeDropDownList(const ControlTemplate& control, QWidget* parent) {
   combo->setMaxVisibleItems(kVisibleListItems);
   combo->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
   if (control.items) {
-    combo->addItems(QString::fromUtf8(control.items).split(QLatin1Char('\n')));
+    combo->addItems(DialogText(control.items).split(QLatin1Char('\n')));
     combo->setCurrentIndex(-1);  // a list starts with nothing selected until code selects
   }
   return combo;
@@ -274,7 +282,7 @@ void BuildControls(const DialogTemplate& dialog, QWidget* parent) {
   QWidget* previousWidget = nullptr;
   for (const ControlTemplate& control : dialog.controls) {
     QWidget* widget = MakeWidget(control, parent);
-    if (const char* name = TableName(dialog.id, control.id)) widget->setAccessibleName(QString::fromUtf8(name));
+    if (const char* name = TableName(dialog.id, control.id)) widget->setAccessibleName(DialogText(name));
     if (previous != nullptr && LabelFor(*previous, control)) {
       auto* label = static_cast<QLabel*>(previousWidget);
       label->setBuddy(widget);

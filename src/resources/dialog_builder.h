@@ -39,6 +39,7 @@ QSize TemplateSize(const DialogTemplate& dialog, const QFont& font);
 
 // Sets TemplateFont(dialog) on `parent` and creates every control of the template as a
 // direct child of `parent`, in template order, at its pixel rectangle for that font.
+// Texts, list items and names come translated from context "Dialog", '&' marks read after.
 // Widget classes by kind:
 //   Label          QLabel, plain text at the top left; word wrap when the text has a line
 //                  break or the rectangle is taller than one line (8 dialog units). One
