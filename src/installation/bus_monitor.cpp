@@ -120,8 +120,8 @@ void BusMonitorPane::OnSave() {
   FileRequest request;
   request.save = true;
   request.filter = tr("Text (*.txt)|*.txt|All Files (*.*)|*.*||");
-  request.defaultSuffix = tr("txt");
-  request.initialName = tr("bus.txt");
+  request.defaultSuffix = QStringLiteral("txt");
+  request.initialName = QStringLiteral("bus.txt");
   const std::optional<QString> file = ChooseFileWhereLastUsed(window(), request);
   if (!file) return;
   QString text = Lines().join(QLatin1Char('\n'));

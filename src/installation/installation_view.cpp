@@ -266,8 +266,8 @@ void CInstallationDlg::OnSaveSnapshot() {
   FileRequest request;
   request.save = true;
   request.filter = SnapshotFilter();
-  request.defaultSuffix = tr("json");
-  request.initialName = tr("*.json");
+  request.defaultSuffix = QStringLiteral("json");
+  request.initialName = QStringLiteral("*.json");
   const std::optional<QString> file = ChooseFileWhereLastUsed(this, request);
   if (!file) return;
   const QString name = FileName(*file);
@@ -283,7 +283,7 @@ void CInstallationDlg::OnSaveSnapshot() {
 std::optional<InstallationSnapshot> CInstallationDlg::ChooseSnapshot(const QString& caption) {
   FileRequest request;
   request.filter = SnapshotFilter();
-  request.initialName = tr("*.json");
+  request.initialName = QStringLiteral("*.json");
   const std::optional<QString> file = ChooseFileWhereLastUsed(this, request);
   if (!file) return std::nullopt;
   InstallationSnapshot saved;

@@ -243,6 +243,40 @@ QRect ControlRect(const ControlTemplate& control, const DialogUnits& units, QWid
   return rect;
 }
 
+// The room a one-line label or a check box needs for its text, translated; 0 for others.
+int NeededWidth(const ControlTemplate& control, const QWidget* widget) {
+  if (auto* box = qobject_cast<const QCheckBox*>(widget)) return box->sizeHint().width();
+  auto* label = qobject_cast<const QLabel*>(widget);
+  if (label == nullptr || control.kind == ControlKind::Picture || label->text().contains(QLatin1Char('\n'))) return 0;
+  // the ink of the text must show; a label clips what it has no room for
+  return QFontMetrics(label->font()).tightBoundingRect(label->text()).width() + label->contentsMargins().left() +
+         label->contentsMargins().right() + 2;
+}
+
+// A text longer than its template made room for (a translation's) takes the free room to its
+// right, up to the next control in its row, the frame around it or the edge of the window,
+// two dialog units short.
+void GiveTextsRoom(const DialogTemplate& dialog, const DialogUnits& units, const std::vector<QWidget*>& widgets) {
+  const int gap = qRound(2 * units.x);
+  const int edge = qRound(dialog.width * units.x);
+  for (std::size_t i = 0; i < widgets.size(); ++i) {
+    QWidget* widget = widgets[i];
+    const int needed = NeededWidth(dialog.controls[i], widget);
+    QRect rect = widget->geometry();
+    if (needed <= rect.width()) continue;
+    int limit = edge - gap;
+    for (std::size_t j = 0; j < widgets.size(); ++j) {
+      const QRect other = widgets[j]->geometry();
+      const bool sameRow = other.top() < rect.bottom() && other.bottom() > rect.top();
+      if (j != i && sameRow && other.left() >= rect.right()) limit = std::min(limit, other.left() - gap);
+      if (j != i && qobject_cast<const QGroupBox*>(widgets[j]) != nullptr && other.contains(rect.topLeft()))
+        limit = std::min(limit, other.right() - gap);
+    }
+    rect.setWidth(std::max(rect.width(), std::min(needed, limit - rect.left())));
+    widget->setGeometry(rect);
+  }
+}
+
 }  // namespace
 
 DialogUnits BaseUnits(const QFont& font) {
@@ -280,8 +314,10 @@ void BuildControls(const DialogTemplate& dialog, QWidget* parent) {
   int statics = 0;
   const ControlTemplate* previous = nullptr;
   QWidget* previousWidget = nullptr;
+  std::vector<QWidget*> widgets;
   for (const ControlTemplate& control : dialog.controls) {
     QWidget* widget = MakeWidget(control, parent);
+    widgets.push_back(widget);
     if (const char* name = TableName(dialog.id, control.id)) widget->setAccessibleName(DialogText(name));
     if (previous != nullptr && LabelFor(*previous, control)) {
       auto* label = static_cast<QLabel*>(previousWidget);
@@ -301,6 +337,7 @@ void BuildControls(const DialogTemplate& dialog, QWidget* parent) {
       widget->show();
     }
   }
+  GiveTextsRoom(dialog, units, widgets);
 }
 
 void SetPicture(QLabel* picture, const QPixmap& bitmap) {

@@ -172,7 +172,7 @@ const DialogTemplate kAboutPage{
         {-1, Picture, "155", 249, 13, 0, 0, 0, nullptr},
         {-1, Label, "Quadrel configurator", 128, 20, 118, 8, 0, nullptr},
         {-1, Label, QT_TRANSLATE_NOOP("Dialog", "Version 1.3.0.0"), 128, 30, 118, 8, 0, nullptr},
-        {-1, Label, "Quadrel Configurator project", 128, 65, 118, 8, 0, nullptr},
+        {-1, Label, QT_TRANSLATE_NOOP("Dialog", "Quadrel Configurator project"), 128, 65, 118, 8, 0, nullptr},
         {-1, Label, QT_TRANSLATE_NOOP("Dialog", "Support: see README.md"), 128, 73, 118, 8, 0, nullptr},
     }};
 

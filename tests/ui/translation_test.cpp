@@ -101,12 +101,15 @@ void Collect(const QWidget* window, Texts& texts) {
 
 // The same in every language: names, units, numbers, addresses.
 bool SameInGerman(const QString& text) {
-  static const QStringList kSame = {"DMX 512", "DALI", "I2C", "Min", "Max", "mA", "Firmware", "Serial: ---",
-                                    "Modus: ---", "Status", "Start", "Stop", "OK"};
+  static const QStringList kSame = {"Min", "Max", "mA", "Firmware", "Status", "OK", "Rev.:", "Revision", "Linear"};
   if (kSame.contains(text)) return true;
+  // a recent file: its number and name
+  if (QRegularExpression(QStringLiteral("^&\\d ")).match(text).hasMatch()) return true;
   static const QRegularExpression words(QStringLiteral("[A-Za-z]{2,}"));
   QString rest = text;
-  rest.remove(QRegularExpression(QStringLiteral("Viaport-[A-Z]|Quadrel|QDR|DMX|DALI|I2C|SN|mA|[0-9A-F]{2} \\(8bit: [0-9A-F]{2}\\)")));
+  rest.remove(QRegularExpression(
+      QStringLiteral("Viaport-[A-Z]|Quadrel [Cc]onfigurator|Quadrel|QDR|DMX|DALI|I2C|SN|mA|Version|"
+                     "[0-9A-F]{2} \\(8bit: [0-9A-F]{2}\\)")));
   return !words.match(rest).hasMatch();
 }
 
