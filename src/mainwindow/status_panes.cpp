@@ -65,11 +65,17 @@ QSize StatusPanes::sizeHint() const { return {kRightEdges[6] + 80, 2 * RowHeight
 void StatusPanes::resizeEvent(QResizeEvent*) {
   const int row = RowHeight();
   int left = 0;
+  int previousEdge = 0;
   for (int i = 0; i < kMessagePane; ++i) {
-    const int right = i < kMessagePane - 1 ? kRightEdges[i] : width();
-    panes_[static_cast<std::size_t>(i)]->setGeometry(left, 2, std::max(0, right - left - 2), row - 4);
+    QLabel* pane = panes_[static_cast<std::size_t>(i)];
+    int paneWidth = i < kMessagePane - 1 ? kRightEdges[i] - previousEdge : width() - left;
+    // a caption longer than its pane (a translation's) widens it; the panes after it move right
+    if (!kBordered[i] && !pane->text().isEmpty())
+      paneWidth = std::max(paneWidth, pane->fontMetrics().horizontalAdvance(pane->text()) + kIndent + 2);
+    if (i < kMessagePane - 1) previousEdge = kRightEdges[i];
+    pane->setGeometry(left, 2, std::max(0, paneWidth - 2), row - 4);
     PlaceIcon(i);
-    left = right;
+    left += paneWidth;
   }
   panes_[kMessagePane]->setGeometry(0, row, std::max(0, width() - 2), row - 4);
 }

@@ -108,10 +108,12 @@ class MainWindowTest : public QObject {
     QCoreApplication::installTranslator(&german);
     CqdrconfiguratorDlg dialog;
     QCoreApplication::removeTranslator(&german);
-    const QList<QPair<int, QString>> tooltips = {
-        {id::kLoadFile, "Open"},          {id::kSaveFile, "Save"},
-        {id::kSearchInterface, "Connect"}, {id::kSearchDevices, "Search devices"},
-        {id::kReadFromDevice, "Read from Quadrel"}, {id::kWriteToDevice, "Write to Quadrel"}};
+    const QList<QPair<int, QString>> tooltips = {{id::kLoadFile, "Konfiguration laden"},
+                                                 {id::kSaveFile, "Konfiguration speichern"},
+                                                 {id::kSearchInterface, "Schnittstelle suchen"},
+                                                 {id::kSearchDevices, "Quadrel suchen"},
+                                                 {id::kReadFromDevice, "Aus dem Quadrel lesen"},
+                                                 {id::kWriteToDevice, "Dauerhaft im Quadrel speichern"}};
     for (const auto& [command, tooltip] : tooltips) QCOMPARE(dialog.ToolbarAction(command)->toolTip(), tooltip);
   }
 

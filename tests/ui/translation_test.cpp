@@ -167,7 +167,7 @@ QStringList Clipped(const QWidget* window) {
   for (const QWidget* widget : window->findChildren<QWidget*>()) {
     const QFontMetrics metrics(widget->font());
     if (auto* label = qobject_cast<const QLabel*>(widget); label != nullptr && !label->text().isEmpty()) {
-      const QRect room = label->contentsRect();
+      const QRect room = label->contentsRect().adjusted(std::max(0, label->indent()), 0, 0, 0);
       const bool wraps = label->wordWrap() || label->text().contains(QLatin1Char('\n'));
       // the ink of a line, not its advance, must fit: a label clips what it cannot show
       const QRect needed =
@@ -278,6 +278,51 @@ class TranslationTest : public QObject {
         same << it.key() + QStringLiteral(" = \"") + it.value() + QLatin1Char('"');
     QVERIFY2(same.isEmpty(), qPrintable(same.join(QLatin1Char('\n'))));
     QVERIFY(english.size() > 100);
+  }
+
+  // What a German user reads, a sample of each place: the main window, its message line and
+  // status bar, a page, message boxes (a success, a failure with the core's words, a
+  // question), the installation view, the compare dialog, and Qt's own buttons.
+  void germanSamples() {
+    GermanOrEnglish window(Language::German);
+    CqdrconfiguratorDlg& dialog = *window.dialog;
+    QCOMPARE(dialog.mainMenu->actions().at(0)->text(), QStringLiteral("&Datei"));
+    QCOMPARE(dialog.ToolbarAction(id::kLoadFile)->toolTip(), QStringLiteral("Konfiguration laden"));
+    QCOMPARE(dialog.MenuAction(id::kInstallation)->text(), QStringLiteral("A&nlage…"));
+    QCOMPARE(dialog.modeTabs->tabBar()->tabText(id::kTabSequence), QStringLiteral("Sequenzmodus"));
+    QCOMPARE(qdr::test::Pane(dialog, 0), QStringLiteral("Verbindung:"));
+    QCOMPARE(qdr::test::Pane(dialog, 7), QStringLiteral("I2C"));
+    QCOMPARE(qdr::test::Pane(dialog, 8), QStringLiteral("20 (8bit: 40) ausgelesen"));
+    QCOMPARE(dialog.storeButton->text(), QStringLiteral("Dauerhaft &speichern"));
+
+    // a store that went through, then a read-out the driver no longer answers
+    auto& prompter = *window.prompter;
+    QTest::mouseClick(dialog.storeButton, Qt::LeftButton);
+    QCOMPARE(prompter.shown.last().text, QStringLiteral("Die Daten wurden erfolgreich in den Quadrel geschrieben."));
+    static_cast<qdr::sim::SimBackend*>(qdr::kit::CurrentBackend())->Driver(0, 0x20)->State().unplugAfter = 1;
+    dialog.ReadDeviceInfo();
+    QCOMPARE(prompter.shown.last().text,
+             QStringLiteral("Das Auslesen ist fehlgeschlagen: der Quadrel an 20 (8bit: 40) hat nicht geantwortet.\r\n"
+                            "Nicht empfangene Werte bleiben leer. Wählen Sie das Gerät erneut aus oder durchsuchen Sie "
+                            "den Bus erneut."));
+
+    dialog.OnInstallation();
+    QCOMPARE(dialog.InstallationView()->windowTitle(), QStringLiteral("Anlage"));
+    qdr::ui::CCompareDlg compare(QStringLiteral("hall.cfg"), 0x20, {{"current 1", "350 mA", "500 mA", "500 mA", true}},
+                                 nullptr);
+    QCOMPARE(compare.windowTitle(), QStringLiteral("Vergleich mit hall.cfg"));
+    QCOMPARE(compare.Table()->item(0, qdr::ui::CCompareDlg::Setting)->text(), QStringLiteral("Strom 1"));
+    // Qt's own words, from the system's translations
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&Nein"));
+    QVERIFY(window.translations->Missing().isEmpty());
+  }
+
+  // In English nothing is translated: no translator is installed, the window's texts stand.
+  void englishHasNoTranslation() {
+    const qdr::ui::Translations english(Language::English);
+    QCOMPARE(QCoreApplication::translate("Menu", "&File"), QStringLiteral("&File"));
+    QVERIFY(english.Missing().isEmpty());
   }
 
   // In each language, at the scale the test runs at (1, and 2 in its second run), every
