@@ -44,19 +44,18 @@ std::string RecentListPath() { return StateFolder() + "/recent-configurations"; 
 // Reads file for a driver into values; a refusal is shown under caption (false). The
 // warning about keys the file lacks is the caller's to show.
 bool ReadConfigurationFile(QWidget* owner, const QString& file, const QString& caption,
-                           files::ConfigurationValues& values, std::string& warning) {
-  std::string error;
+                           files::ConfigurationValues& values, Phrase& warning) {
+  Phrase error;
   if (files::LoadConfigurationForDriver(QFile::encodeName(file).toStdString(), values, error, warning)) return true;
   ShowMessage(owner,
-              QCoreApplication::translate("CqdrconfiguratorDlg", "%1.\r\nNothing was loaded.")
-                  .arg(QString::fromStdString(error)),
+              QCoreApplication::translate("CqdrconfiguratorDlg", "%1.\r\nNothing was loaded.").arg(Translated(error)),
               caption, Buttons::Ok, Icon::Error);
   return false;
 }
 
-void ShowLoadWarning(QWidget* owner, const std::string& warning, const QString& caption) {
-  if (!warning.empty())
-    ShowMessage(owner, QString::fromStdString(warning) + QStringLiteral("."), caption, Buttons::Ok, Icon::Warning);
+void ShowLoadWarning(QWidget* owner, const Phrase& warning, const QString& caption) {
+  if (*warning.text != '\0')
+    ShowMessage(owner, Translated(warning) + QStringLiteral("."), caption, Buttons::Ok, Icon::Warning);
 }
 
 }  // namespace
@@ -72,7 +71,7 @@ void CqdrconfiguratorDlg::OnLoadConfiguration() {
 void CqdrconfiguratorDlg::LoadConfigurationFile(const QString& file) {
   const QString caption = tr("Load configuration");
   files::ConfigurationValues values;
-  std::string warning;
+  Phrase warning;
   // a file that holds no configuration would put zeros everywhere: it changes nothing
   if (!ReadConfigurationFile(this, file, caption, values, warning)) return;
 
@@ -125,7 +124,7 @@ void CqdrconfiguratorDlg::OnCompareWithFile() {
   const std::optional<QString> file = ChooseFileWhereLastUsed(this, ConfigurationRequest(false));
   if (!file) return;
   files::ConfigurationValues values;
-  std::string warning;
+  Phrase warning;
   if (!ReadConfigurationFile(this, *file, caption, values, warning)) return;
   // the keys the file lacks are compared as the 0 a load would give them
   ShowLoadWarning(this, warning, caption);

@@ -119,25 +119,52 @@ std::string BentValueText(const std::string& path, const BentValue& value) {
   return where + " is " + (value.number ? std::to_string(*value.number) : Shown(value.text)) + ", not " + value.takes;
 }
 
-bool LoadConfigurationForDriver(const std::string& path, ConfigurationValues& out, std::string& error,
-                                std::string& warning, std::vector<BentValue>* bent) {
+namespace {
+
+// The check with its messages as phrases; the file's own read errors (the system's words)
+// are a phrase of their own text.
+bool LoadAndCheck(const std::string& path, ConfigurationValues& out, Phrase& error, Phrase& warning,
+                  std::vector<BentValue>* bent) {
   ConfigurationValues values;
   ConfigurationCoverage coverage;
-  if (!LoadConfiguration(path, values, error, &coverage)) return false;
+  std::string readError;
+  if (!LoadConfiguration(path, values, readError, &coverage)) {
+    error = {"%1", {readError}};
+    return false;
+  }
   if (!coverage.hasSection) {
-    error = path + ": no [setup] section; this is not a configuration file";
+    error = {QDR_TRANSLATE_NOOP("core", "%1: no [setup] section; this is not a configuration file"), {path}};
     return false;
   }
   if (coverage.missingKeys.size() == kConfigurationKeyCount) {
-    error = path + ": the [setup] section holds none of the configuration's keys; this is not a configuration file";
+    error = {QDR_TRANSLATE_NOOP("core",
+                                "%1: the [setup] section holds none of the configuration's keys; this is not a "
+                                "configuration file"),
+             {path}};
     return false;
   }
-  warning.clear();
-  for (const auto& key : coverage.missingKeys) warning += (warning.empty() ? "" : ", ") + key;
-  if (!warning.empty()) warning = path + ": [setup] lacks " + warning + "; each is read as 0";
+  std::string missing;
+  for (const auto& key : coverage.missingKeys) missing += (missing.empty() ? "" : ", ") + key;
+  warning = {};
+  if (!missing.empty()) warning = {QDR_TRANSLATE_NOOP("core", "%1: [setup] lacks %2; each is read as 0"), {path, missing}};
   if (bent != nullptr) *bent = BentValues(coverage, values);
   out = values;
   return true;
+}
+
+}  // namespace
+
+bool LoadConfigurationForDriver(const std::string& path, ConfigurationValues& out, std::string& error,
+                                std::string& warning, std::vector<BentValue>* bent) {
+  Phrase errorPhrase, warningPhrase;
+  const bool loaded = LoadAndCheck(path, out, errorPhrase, warningPhrase, bent);
+  error = errorPhrase.English();
+  warning = warningPhrase.English();
+  return loaded;
+}
+
+bool LoadConfigurationForDriver(const std::string& path, ConfigurationValues& out, Phrase& error, Phrase& warning) {
+  return LoadAndCheck(path, out, error, warning, nullptr);
 }
 
 }  // namespace qdr::files

@@ -6,6 +6,8 @@
 // each value a driver would not get as the file writes it.
 #include <optional>
 #include <string>
+
+#include "common/phrase.h"
 #include <vector>
 
 #include "files/configuration_file.h"
@@ -47,5 +49,8 @@ struct BentValue {
 // BentValues.
 [[nodiscard]] bool LoadConfigurationForDriver(const std::string& path, ConfigurationValues& out, std::string& error,
                                               std::string& warning, std::vector<BentValue>* bent = nullptr);
+// The same with the error and the warning as phrases, for the window to show translated.
+[[nodiscard]] bool LoadConfigurationForDriver(const std::string& path, ConfigurationValues& out, Phrase& error,
+                                              Phrase& warning);
 
 }  // namespace qdr::files

@@ -160,7 +160,7 @@ void CInstallationDlg::OnStop() {
 
 void CInstallationDlg::Say(const QString& text, bool failure) {
   summary_->setText(text);
-  summary_->setStyleSheet(failure ? tr("color: #B00020;") : QString());
+  summary_->setStyleSheet(failure ? QStringLiteral("color: #B00020;") : QString());
   TellReadersTextChanged(summary_);
 }
 

@@ -496,10 +496,6 @@ Dem Treiber am Bus diese Adresse und diese Einstellungen geben und dauerhaft spe
         <translation>Kein Schnittstellenmodul verbunden: Wählen Sie zuerst im Hauptfenster „Verbinden“.</translation>
     </message>
     <message>
-        <source>color: #B00020;</source>
-        <translation>color: #B00020;</translation>
-    </message>
-    <message>
         <source>Reading the bus…</source>
         <translation>Bus wird gelesen…</translation>
     </message>
@@ -1769,6 +1765,18 @@ Die gespeicherte Sequenz startet automatisch.</translation>
     <message>
         <source>the DMX start slot</source>
         <translation>die DMX-Startadresse</translation>
+    </message>
+    <message>
+        <source>%1: no [setup] section; this is not a configuration file</source>
+        <translation>%1: kein Abschnitt [setup]; dies ist keine Konfigurationsdatei</translation>
+    </message>
+    <message>
+        <source>%1: the [setup] section holds none of the configuration&apos;s keys; this is not a configuration file</source>
+        <translation>%1: Der Abschnitt [setup] enthält keinen der Schlüssel einer Konfiguration; dies ist keine Konfigurationsdatei</translation>
+    </message>
+    <message>
+        <source>%1: [setup] lacks %2; each is read as 0</source>
+        <translation>%1: In [setup] fehlen Schlüssel (%2); jeder wird als 0 gelesen</translation>
     </message>
 </context>
 <context>
