@@ -78,7 +78,7 @@ started+=($!)
 wait_for_speech 150 "Screen reader on" || { echo "Orca did not start"; cat "$work/orca.out"; exit 1; }
 
 cd "$work"
-QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$configurator" --simulate >"$work/window.out" 2>&1 &
+QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$configurator" --simulate --language en >"$work/window.out" 2>&1 &
 started+=($!)
 wait_for_speech 150 "Quadrel Configurator" || { echo "the window was not announced"; cat "$work/window.out"; exit 1; }
 # the window scans and reads the driver out by itself; then the status line has its serial
