@@ -10,10 +10,11 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6svg6
   qt6-translations-l10n
-  xvfb xauth desktop-file-utils fonts-dejavu-core
+  xvfb xauth desktop-file-utils appstream librsvg2-bin fonts-dejavu-core
   umockdev libumockdev-dev util-linux
   libpq-dev postgresql-15
   orca at-spi2-core python3-pyatspi xdotool dbus-daemon
+  dpkg-dev fakeroot lintian man-db
 )
 
 missing=()

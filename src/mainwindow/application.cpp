@@ -36,7 +36,7 @@ class UnattendedPrompter : public Prompter {
 
 }  // namespace
 
-QString ParseStartOptions(const QStringList& arguments, StartOptions& options, bool& help) {
+QString ParseStartOptions(const QStringList& arguments, StartOptions& options, bool& help, bool& version) {
   for (int i = 1; i < arguments.size(); ++i) {
     const QString& arg = arguments[i];
     if (arg == QLatin1String("--simulate")) {
@@ -59,6 +59,8 @@ QString ParseStartOptions(const QStringList& arguments, StartOptions& options, b
         return QStringLiteral("unknown language %1 (de or en)").arg(options.language);
     } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
       help = true;
+    } else if (arg == QLatin1String("--version")) {
+      version = true;
     } else {
       return QStringLiteral("unknown option %1").arg(arg);
     }

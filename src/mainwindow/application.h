@@ -16,7 +16,7 @@ struct StartOptions {
 };
 
 // Reads the window's few options. Returns an error text for an unknown option.
-QString ParseStartOptions(const QStringList& arguments, StartOptions& options, bool& help);
+QString ParseStartOptions(const QStringList& arguments, StartOptions& options, bool& help, bool& version);
 
 class CqdrconfiguratorApp {
  public:

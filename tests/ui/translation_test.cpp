@@ -222,12 +222,13 @@ class TranslationTest : public QObject {
 
   void theLanguageOption() {
     qdr::ui::StartOptions options;
-    bool help = false;
-    QCOMPARE(qdr::ui::ParseStartOptions({"quadrel-configurator", "--language", "de"}, options, help), QString());
+    bool help = false, version = false;
+    QCOMPARE(qdr::ui::ParseStartOptions({"quadrel-configurator", "--language", "de"}, options, help, version),
+             QString());
     QCOMPARE(options.language, QStringLiteral("de"));
-    QCOMPARE(qdr::ui::ParseStartOptions({"quadrel-configurator", "--language=en"}, options, help), QString());
+    QCOMPARE(qdr::ui::ParseStartOptions({"quadrel-configurator", "--language=en"}, options, help, version), QString());
     QCOMPARE(options.language, QStringLiteral("en"));
-    QCOMPARE(qdr::ui::ParseStartOptions({"quadrel-configurator", "--language=fr"}, options, help),
+    QCOMPARE(qdr::ui::ParseStartOptions({"quadrel-configurator", "--language=fr"}, options, help, version),
              QStringLiteral("unknown language fr (de or en)"));
   }
 
