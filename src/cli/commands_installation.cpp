@@ -159,10 +159,7 @@ std::string SettingsLine(const DeviceSettings& s, bool withChannelConfig) {
 
 int RestoreReplacement(Session& session, const InstallationSnapshot& saved, const std::string& file) {
   const std::string& serial = session.Opts().replace;
-  const SnapshotDriver* original = nullptr;
-  for (const auto& module : saved.modules)
-    for (const auto& driver : module.drivers)
-      if (driver.serial == serial) original = &driver;
+  const SnapshotDriver* original = FindDriver(saved, serial);
   if (original == nullptr) return UsageError(session, "there is no driver " + serial + " in " + file);
   if (!session.Opts().dryRun && session.Out().RefusesQuestions()) return kUsage;
   if (const int status = session.Start(); status != kOk) return status;
@@ -279,14 +276,13 @@ int Restore(Session& session) {
   const std::vector<RestoreTarget>& targets = plan.targets;
   bool complete = true;
   for (const auto& change : DiffInstallation(saved, live).changes) {
+    complete = complete && !change.BeyondRestore();
     if (change.kind == DriverChangeKind::Missing) {
-      complete = false;
       session.Out().Out("missing  " + change.serial + "  " + PlaceText(change.saved) + ": not on the bus, not restored");
     } else if (change.kind == DriverChangeKind::Replaced && change.differences.empty()) {
       session.Out().Out("replaced " + change.serial + " by " + change.liveSerial + "  " + PlaceText(change.saved) +
                         ": it holds the saved settings");
     } else if (change.kind == DriverChangeKind::Replaced) {
-      complete = false;
       session.Out().Out("replaced " + change.serial + " by " + change.liveSerial + "  " + PlaceText(change.saved) +
                         ": not restored, it is not the saved driver (restore --replace " + change.serial +
                         " prepares a replacement alone on a bus)");

@@ -65,6 +65,27 @@ std::string NotNumberText(std::string_view text) {
   return shown;
 }
 
+// The line's whole-number options: each read the same way, each with its range and words.
+struct LineNumber {
+  const char* name;
+  int min;
+  int max;
+  const char* takes;
+  std::optional<int> Options::* field;
+};
+constexpr LineNumber kLineNumbers[] = {
+    {"--count", 1, 1000000, "a number of drivers", &Options::count},
+    {"--retests", 0, 1000, "the times a driver that failed may come back", &Options::retests},
+    {"--stop-after-failures", 1, 1000, "a number of failures in a row", &Options::stopAfterFailures},
+    {"--stall-after", 1, 3600, "a number of seconds", &Options::stallAfter},
+};
+
+const LineNumber* LineNumberNamed(std::string_view arg) {
+  for (const LineNumber& number : kLineNumbers)
+    if (Named(arg, number.name)) return &number;
+  return nullptr;
+}
+
 bool ParseAddress(std::string_view text, int& address7) {
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
   unsigned number = 0;
@@ -139,28 +160,13 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
         return name + " takes a 7-bit address in hex, 1..7F, not \"" + value + "\"";
       (name == "--factory-address" ? out.factoryAddress : name == "--address" ? out.lineAddress : out.firstAddress) =
           address7;
-    } else if (Named(arg, "--count")) {
-      if (!TakeValue(arg, "--count", argc, argv, i, value, error)) return error;
-      int count = 0;
-      if (!ParseNumber(value, 1, 1000000, count))
-        return "--count takes a number of drivers, 1..1000000, " + NotNumberText(value);
-      out.count = count;
-    } else if (Named(arg, "--retests") || Named(arg, "--stop-after-failures")) {
-      const std::string name(arg.substr(0, arg.find('=')));
-      if (!TakeValue(arg, name, argc, argv, i, value, error)) return error;
-      const bool retests = name == "--retests";
-      int number = 0;
-      if (!ParseNumber(value, retests ? 0 : 1, 1000, number))
-        return name + (retests ? " takes the times a driver that failed may come back, 0..1000, "
-                               : " takes a number of failures in a row, 1..1000, ") +
-               NotNumberText(value);
-      (retests ? out.retests : out.stopAfterFailures) = number;
-    } else if (Named(arg, "--stall-after")) {
-      if (!TakeValue(arg, "--stall-after", argc, argv, i, value, error)) return error;
-      int seconds = 0;
-      if (!ParseNumber(value, 1, 3600, seconds))
-        return "--stall-after takes a number of seconds, 1..3600, " + NotNumberText(value);
-      out.stallAfter = seconds;
+    } else if (const LineNumber* number = LineNumberNamed(arg)) {
+      if (!TakeValue(arg, number->name, argc, argv, i, value, error)) return error;
+      int taken = 0;
+      if (!ParseNumber(value, number->min, number->max, taken))
+        return std::string(number->name) + " takes " + number->takes + ", " + std::to_string(number->min) + ".." +
+               std::to_string(number->max) + ", " + NotNumberText(value);
+      out.*(number->field) = taken;
     } else if (Named(arg, "--log")) {
       if (!TakeValue(arg, "--log", argc, argv, i, value, error)) return error;
       if (value.empty()) return "--log needs a file name";

@@ -16,6 +16,8 @@ struct Phrase {
 
   // The template with %1.. replaced by the values; an empty template gives "".
   [[nodiscard]] std::string English() const;
+  // Whether there is nothing to say.
+  [[nodiscard]] bool Empty() const { return *text == '\0'; }
 };
 
 }  // namespace qdr

@@ -54,7 +54,7 @@ bool ReadConfigurationFile(QWidget* owner, const QString& file, const QString& c
 }
 
 void ShowLoadWarning(QWidget* owner, const Phrase& warning, const QString& caption) {
-  if (*warning.text != '\0')
+  if (!warning.Empty())
     ShowMessage(owner, Translated(warning) + QStringLiteral("."), caption, Buttons::Ok, Icon::Warning);
 }
 

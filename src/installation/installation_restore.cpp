@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "installation/installation_table.h"
 #include "installation/installation_text.h"
@@ -47,11 +48,12 @@ QString RestoreResultText(const RestoreResult& result, int address7) {
 
 }  // namespace
 
-void CInstallationDlg::ShowPlanned(const InstallationSnapshot& saved, const RestorePlan& plan) {
-  ShowComparison(saved);  // missing and new drivers, and the cells that differ
+void CInstallationDlg::ShowPlanned(const InstallationSnapshot& saved, const InstallationDiff& diff,
+                                   const RestorePlan& plan) {
+  ShowComparison(saved, diff);  // missing and new drivers, and the cells that differ
   const InstallationSnapshot& live = read_->snapshot;
   table_->setSortingEnabled(false);
-  for (const DriverChange& change : DiffInstallation(saved, live).changes) {
+  for (const DriverChange& change : diff.changes) {
     if (change.kind == DriverChangeKind::Missing) {
       for (int row = 0; row < table_->rowCount(); ++row)
         if (!PlaceOfRow(*table_, row).onBus && table_->item(row, col::Serial)->text() == Q(change.serial))
@@ -96,7 +98,8 @@ void CInstallationDlg::OnRestore() {
     return;
   }
   const RestorePlan plan = PlanRestore(*saved, read_->snapshot);
-  ShowPlanned(*saved, plan);
+  const InstallationDiff diff = DiffInstallation(*saved, read_->snapshot);
+  ShowPlanned(*saved, diff, plan);
   saved_ = saved;
   QString refusal;
   if (plan.Refused())
@@ -140,12 +143,8 @@ void CInstallationDlg::OnRestore() {
     ++(results[i].Ok() ? restored : failed);
   }
   const std::size_t notDone = targets.size() - results.size();
-  // what no restore mends: drivers of the snapshot the bus does not have, or has replaced
-  std::size_t notRestorable = 0;
-  for (const DriverChange& change : DiffInstallation(*saved, read_->snapshot).changes)
-    if (change.kind == DriverChangeKind::Missing ||
-        (change.kind == DriverChangeKind::Replaced && !change.differences.empty()))
-      ++notRestorable;
+  const auto notRestorable = static_cast<std::size_t>(std::count_if(
+      diff.changes.begin(), diff.changes.end(), [](const DriverChange& change) { return change.BeyondRestore(); }));
   if (failed == 0 && notDone == 0) {
     Say(tr("Restored %1 from %2: each stored and read back.%3")
             .arg(Drivers(restored), savedFile_,
@@ -188,13 +187,13 @@ void CInstallationDlg::OnReplace() {
     Say(tr("The interface modules changed since the bus was read: read it again first."), true);
     return;
   }
-  const SnapshotDriver* original = FindBySerial(*saved_, table_->item(missingRow, col::Serial)->text().toStdString());
+  const SnapshotDriver* original = FindDriver(*saved_, table_->item(missingRow, col::Serial)->text().toStdString());
   if (original == nullptr) return;
   // the new driver: alone on the bus of its module, and not a driver of the snapshot
   std::vector<std::size_t> lone;
   for (std::size_t m = 0; m < live.modules.size(); ++m) {
     const auto& drivers = live.modules[m].drivers;
-    if (drivers.size() == 1 && FindBySerial(*saved_, drivers[0].serial) == nullptr) lone.push_back(m);
+    if (drivers.size() == 1 && FindDriver(*saved_, drivers[0].serial) == nullptr) lone.push_back(m);
   }
   if (lone.size() != 1) {
     const QString text =

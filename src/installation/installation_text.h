@@ -63,11 +63,5 @@ inline int ModuleIndex(const InstallationSnapshot& live, const std::string& seri
   return -1;
 }
 
-inline const SnapshotDriver* FindBySerial(const InstallationSnapshot& snapshot, const std::string& serial) {
-  for (const auto& module : snapshot.modules)
-    for (const auto& driver : module.drivers)
-      if (driver.serial == serial) return &driver;
-  return nullptr;
-}
 
 }  // namespace qdr::ui::installation_text

@@ -306,20 +306,19 @@ void CInstallationDlg::OnCompare() {
     Say(summary_->text() + tr(" Nothing was compared: the comparison needs every driver read."), true);
     return;
   }
-  ShowComparison(*saved);
+  ShowComparison(*saved, DiffInstallation(*saved, read_->snapshot));
   saved_ = std::move(saved);
   UpdateButtons();
 }
 
-void CInstallationDlg::ShowComparison(const InstallationSnapshot& saved) {
+void CInstallationDlg::ShowComparison(const InstallationSnapshot& saved, const InstallationDiff& diff) {
   const InstallationSnapshot& live = read_->snapshot;
   for (int row = 0; row < table_->rowCount(); ++row) SetRowState(*table_, row, tr("as saved"));
-  const InstallationDiff diff = DiffInstallation(saved, live);
   std::map<DriverChangeKind, int> counts;
   table_->setSortingEnabled(false);  // rows keep their places while they are marked
   for (const DriverChange& change : diff.changes) {
     ++counts[change.kind];
-    const SnapshotDriver* before = FindBySerial(saved, change.serial);
+    const SnapshotDriver* before = FindDriver(saved, change.serial);
     if (change.kind == DriverChangeKind::Missing) {
       const int module = ModuleIndex(live, change.saved.module);
       AddInstallationRow(*table_, DriverCells(Q(change.saved.module), *before), tr("missing: not on the bus"),
@@ -333,7 +332,7 @@ void CInstallationDlg::ShowComparison(const InstallationSnapshot& saved) {
       continue;
     }
     const SnapshotDriver* now =
-        FindBySerial(live, change.kind == DriverChangeKind::Replaced ? change.liveSerial : change.serial);
+        FindDriver(live, change.kind == DriverChangeKind::Replaced ? change.liveSerial : change.serial);
     if (before != nullptr && now != nullptr) {
       const QStringList was = DriverCells(Q(change.saved.module), *before);
       const QStringList is = DriverCells(Q(change.live.module), *now);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kit/viakit.h"
+#include "operations/installation_diff.h"
 #include "operations/installation_read.h"
 
 class QLabel;
@@ -81,8 +82,9 @@ class CInstallationDlg : public QDialog {
   void ShowRead();
   // The snapshot file chosen and read; nothing: cancelled or unreadable (the user was told).
   std::optional<InstallationSnapshot> ChooseSnapshot(const QString& caption);
-  void ShowComparison(const InstallationSnapshot& saved);
-  void ShowPlanned(const InstallationSnapshot& saved, const RestorePlan& plan);
+  // The comparison of the table's read with saved (diff: DiffInstallation of the two).
+  void ShowComparison(const InstallationSnapshot& saved, const InstallationDiff& diff);
+  void ShowPlanned(const InstallationSnapshot& saved, const InstallationDiff& diff, const RestorePlan& plan);
   void UpdateButtons();
   // Columns fitted to their texts; the window grows to show them all, within the screen.
   void FitColumns();

@@ -11,6 +11,7 @@
 #include "kit/hid/hid_backend.h"
 #include "kit/kit_backend.h"
 #include "bench/sim_backend.h"
+#include "mainwindow/language.h"
 #include "mainwindow/main_dialog.h"
 #include "platform/accessible_controls.h"
 #include "platform/prompter.h"
@@ -55,7 +56,7 @@ QString ParseStartOptions(const QStringList& arguments, StartOptions& options, b
     } else if ((arg == QLatin1String("--language") && i + 1 < arguments.size()) ||
                arg.startsWith(QLatin1String("--language="))) {
       options.language = arg.contains(QLatin1Char('=')) ? arg.mid(11) : arguments[++i];
-      if (options.language != QLatin1String("de") && options.language != QLatin1String("en"))
+      if (options.language.isEmpty() || !ChooseLanguage(options.language, {}))
         return QStringLiteral("unknown language %1 (de or en)").arg(options.language);
     } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
       help = true;

@@ -34,6 +34,12 @@ struct DriverChange {
   DriverPlace saved;       // where the snapshot has it (not for New)
   DriverPlace live;        // where it is now (not for Missing)
   std::vector<SettingDifference> differences;  // snapshot value against live value
+
+  // Whether no restore puts the snapshot's driver back: it is not on the bus, or another
+  // driver with other settings sits in its place (a replacement is prepared on its own).
+  [[nodiscard]] bool BeyondRestore() const {
+    return kind == DriverChangeKind::Missing || (kind == DriverChangeKind::Replaced && !differences.empty());
+  }
 };
 
 struct InstallationDiff {

@@ -12,7 +12,7 @@ struct ReplacementCheck {
   // Why nothing may be written, in words for the user; empty when the replacement may go ahead.
   Phrase refusal;
   DeviceSettings written;  // what the new driver gets (RestoredSettings), once it may
-  [[nodiscard]] bool Allowed() const { return *refusal.text == '\0'; }
+  [[nodiscard]] bool Allowed() const { return refusal.Empty(); }
 };
 
 // Checks candidate (FindReplacement's) against original, the snapshot's driver it is to

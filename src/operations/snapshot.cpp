@@ -15,6 +15,13 @@ SnapshotDriver SnapshotOf(int address7, const DeviceReadOut& readOut) {
   return driver;
 }
 
+const SnapshotDriver* FindDriver(const InstallationSnapshot& snapshot, const std::string& serial) {
+  for (const auto& module : snapshot.modules)
+    for (const auto& driver : module.drivers)
+      if (driver.serial == serial) return &driver;
+  return nullptr;
+}
+
 SnapshotResult TakeSnapshot(const std::vector<ViakitHandle>& modules, const BusScanStep& step) {
   SnapshotResult result;
   for (const ViakitHandle handle : modules)

@@ -36,6 +36,9 @@ struct InstallationSnapshot {
   bool operator==(const InstallationSnapshot&) const = default;
 };
 
+// The snapshot's driver with that serial, or null.
+[[nodiscard]] const SnapshotDriver* FindDriver(const InstallationSnapshot& snapshot, const std::string& serial);
+
 // The snapshot's entry for a driver read out in full (block and every register its
 // firmware has).
 [[nodiscard]] SnapshotDriver SnapshotOf(int address7, const DeviceReadOut& readOut);
