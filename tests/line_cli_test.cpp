@@ -315,6 +315,10 @@ TEST_F(Line, ADriverFoundAsTheCountIsReachedIsLeftUnworkedAndTheNextRunWorksIt) 
   for (auto& module : bench.modules) {
     module.line.resize(3);
     module.line.front().arriveAfter = 0;
+    // the jig that lost the race may have probed its driver when it found it, and probes the
+    // factory address once more to see that its module still answers: two probes in a row,
+    // which the bench's operator would take for the line tool showing the driver done
+    module.line.front().leaveAfterProbes = 3;
   }
   UseBench(bench);
   const CliResult first = RunLine({"--first-address", "21", "--count", "1"});
