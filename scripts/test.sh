@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds with warnings as errors and runs every test: the whole
 # suite, the core tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# each fuzz target for a short while when clang is present.
+# each fuzz target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=2
@@ -36,35 +36,41 @@ cmake --build build -j "$jobs"
 echo "== tests"
 run_ctest build
 
-echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUADREL_WERROR=ON \
-  -DQUADREL_CORE_ONLY=ON -DQUADREL_BUILD_BENCH=OFF -DQUADREL_USB_EMULATOR=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" >/dev/null
-cmake --build build-asan -j "$jobs"
-run_ctest build-asan -L core
+# One clang build serves both: the core tests run under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets, instrumented the same way, run beside them.
+echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
+CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADREL_WERROR=ON \
+  -DQUADREL_FUZZ=ON -DQUADREL_CORE_ONLY=ON -DQUADREL_BUILD_BENCH=OFF -DQUADREL_USB_EMULATOR=OFF >/dev/null
+cmake --build build-sanitize -j "$jobs"
+run_ctest build-sanitize -L core
 
-if command -v clang++ >/dev/null; then
-  echo "== fuzz targets, ${fuzz_seconds} s each"
-  CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADREL_FUZZ=ON \
-    -DQUADREL_CORE_ONLY=ON -DQUADREL_BUILD_TESTS=OFF -DQUADREL_BUILD_BENCH=OFF >/dev/null
-  # every fuzz target has its seed corpus in fuzz/corpus/<name>
-  targets=$(ls fuzz/corpus)
-  cmake --build build-fuzz -j "$jobs" --target $(printf '%s_fuzz ' $targets)
-  for target in $targets; do
-    corpus=$(mktemp -d)
-    cp fuzz/corpus/$target/* "$corpus"/
-    if ./build-fuzz/fuzz/${target}_fuzz -max_total_time="$fuzz_seconds" -print_final_stats=0 \
-        "$corpus" >"build-fuzz/${target}.log" 2>&1; then
-      echo "fuzz ${target}: clean ($(grep -c '' "build-fuzz/${target}.log") log lines)"
-      passed=$((passed + 1))
-    else
-      tail -n 40 "build-fuzz/${target}.log"
-      echo "fuzz ${target}: FAILED"
-      failed=$((failed + 1))
-    fi
-    rm -rf "$corpus"
-  done
-fi
+# Fuzzes one target from a copy of its seed corpus (fuzz/corpus/<name>); its log and exit
+# status go to build-sanitize/<name>.log and .status.
+fuzz_one() {
+  local corpus status=0
+  corpus=$(mktemp -d)
+  cp "fuzz/corpus/$1"/* "$corpus"/
+  "./build-sanitize/fuzz/$1_fuzz" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" \
+    >"build-sanitize/$1.log" 2>&1 || status=$?
+  rm -rf "$corpus"
+  echo "$status" >"build-sanitize/$1.status"
+}
+echo "== fuzz targets, ${fuzz_seconds} s each, ${jobs} at a time"
+targets=($(ls fuzz/corpus))
+for ((i = 0; i < ${#targets[@]}; i += jobs)); do
+  for target in "${targets[@]:i:jobs}"; do fuzz_one "$target" & done
+  wait
+done
+for target in "${targets[@]}"; do
+  if [ "$(cat "build-sanitize/${target}.status")" = 0 ]; then
+    echo "fuzz ${target}: clean ($(grep -c '' "build-sanitize/${target}.log") log lines)"
+    passed=$((passed + 1))
+  else
+    tail -n 40 "build-sanitize/${target}.log"
+    echo "fuzz ${target}: FAILED"
+    failed=$((failed + 1))
+  fi
+done
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -30,11 +30,28 @@ wait_for_speech() {
   done
   return 1
 }
-# Presses keys as a user does, one step at a time, giving Orca time to speak each.
+# Waits until Orca has gone quiet: its debug file, which logs every event it takes, has not
+# grown for 0.4 s (at most 10 s). A loaded machine leaves Orca behind the keys, and Orca drops
+# a focus event that a newer one has overtaken, as a user who presses on before hearing it.
+settle() {
+  local last=-1 size quiet=0
+  for _ in $(seq 50); do
+    size=$(stat -c %s "$log" 2>/dev/null || echo 0)
+    if [ "$size" = "$last" ]; then
+      quiet=$((quiet + 1))
+      [ $quiet -ge 2 ] && return 0
+    else
+      quiet=0
+    fi
+    last=$size
+    sleep 0.2
+  done
+}
+# Presses keys as a user does, one step at a time, letting Orca speak each.
 press() {
   for keys in "$@"; do
     xdotool key --delay 50 ${keys//,/ }
-    sleep 0.4
+    settle
   done
 }
 
@@ -86,6 +103,7 @@ for _ in $(seq 20); do
   press KP_Insert+KP_Enter,KP_Insert+KP_Enter
   wait_for_speech 5 "Serial: 12345678" && break
 done
+settle
 
 # the lists, the channels, a current stepped up, on through the buttons to the mode tabs;
 # the DMX page's two lists changed with the arrow keys; then the status line again
