@@ -19,11 +19,11 @@ inline pid_t HoldElsewhere(const std::string& path) {
   if (pid == 0) {
     kit::ModuleLock lock;
     const char taken = lock.Take(path, "module", true).empty() ? '1' : '0';
-    (void)::write(ready[1], &taken, 1);
+    if (::write(ready[1], &taken, 1) != 1) ::_exit(1);
     for (;;) ::pause();
   }
   char taken = '0';
-  (void)::read(ready[0], &taken, 1);
+  if (::read(ready[0], &taken, 1) != 1) taken = '0';  // the holder ended before it told
   ::close(ready[0]);
   ::close(ready[1]);
   return taken == '1' ? pid : -1;

@@ -112,7 +112,9 @@ std::string WriteFileAtomically(const std::string& requested, std::string_view c
     mode = 0666 & ~mask;
   }
   if (::fchmod(fd, mode) != 0) return fail(errno);
-  if (exists) (void)::fchown(fd, existing.st_uid, existing.st_gid);  // kept where we may
+  if (exists && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+    // owner and group are kept where we may: only root may give a file to another user
+  }
   if (!WriteAll(fd, content)) return fail(errno);
   if (::fsync(fd) != 0) return fail(errno);
   if (::close(fd) != 0) {

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 
@@ -77,7 +78,7 @@ class ReadOnlyFolder {
     if (::geteuid() == 0) asNobody_ = ::seteuid(65534) == 0;
   }
   ~ReadOnlyFolder() {
-    if (asNobody_) (void)::seteuid(0);
+    if (asNobody_ && ::seteuid(0) != 0) std::abort();  // the tests after it would run as nobody
     ::chmod(folder_.c_str(), 0755);
   }
   ReadOnlyFolder(const ReadOnlyFolder&) = delete;
