@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   qdr::files::SequenceData bytes;
   bytes.fill(0xEE);
-  std::string error;
+  qdr::Phrase error;
   if (!qdr::files::ParseSequenceText(text, bytes, error)) {
     for (const auto byte : bytes)
       if (byte != 0xEE) std::abort();  // a refused text changes nothing

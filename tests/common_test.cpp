@@ -15,6 +15,7 @@
 #include "common/atomic_file.h"
 #include "read_text.h"
 #include "common/parse_hex_byte.h"
+#include "common/phrase.h"
 #include "file_size_limit.h"
 
 namespace qdr {
@@ -25,6 +26,23 @@ TEST(ParseHexByte, ReadsOneOrTwoDigitsAndNothingElse) {
       {"ff", 0xFF}, {"7", 0x07}, {"A0", 0xA0}, {"", 0},     {"1G", 0x10},
       {"G1", 0x01}, {"100", 0},  {"7F ", 0},   {"20 (8bit: 40)", 0}, {" 7", 0x07}};
   for (const auto& [text, value] : cases) EXPECT_EQ(ParseHexByte(text), value) << '"' << text << '"';
+}
+
+TEST(Phrase, FillsItsValuesOnceAndPhrasesWithin) {
+  const Phrase process{"process %1 (%2)", {"4711", "quadrelctl"}};
+  const struct {
+    Phrase phrase;
+    const char* english;
+  } cases[] = {
+      {{"%1 is in use by %2; waited %3 s for it", {"the bench /tmp/%2.json", process, "2"}},
+       "the bench /tmp/%2.json is in use by process 4711 (quadrelctl); waited 2 s for it"},
+      {{"%2 before %1, %3 without a value", {"one", "two"}}, "two before one, %3 without a value"},
+      {ListPhrase({{"%1 (once)", {"a"}}, {"%1 (%2 times)", {"b", "3"}}, {"c", {}}}), "a (once), b (3 times), c"},
+      {LinesPhrase({{"first", {}}, {"second", {}}}), "first\nsecond"},
+      {ListPhrase({}), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.phrase.English(), c.english);
+  EXPECT_TRUE(ListPhrase({}).Empty());
 }
 
 class AtomicFile : public ::testing::Test {

@@ -462,15 +462,16 @@ TEST_F(HidBackendTest, AModuleHasOneOwner) {
 
   auto backend = MakeBackend();
   EXPECT_EQ(backend->Open(), 0u) << "with one module in other hands the list would shift";
-  EXPECT_TRUE(backend->ModuleInUse());
-  EXPECT_EQ(backend->LastError(), "Viaport module 1501 SN 00001234 is in use by process " + std::to_string(other) +
-                                      " (hid_backend_tes); waited 2 s for it");
+  const std::string inUse =
+      "Viaport module 1501 SN 00001234 is in use by process " + std::to_string(other) + " (hid_backend_tes); waited 2 s for it";
+  EXPECT_EQ(backend->InUse().English(), inUse);
+  EXPECT_EQ(backend->LastError(), inUse);
   EXPECT_EQ(script->opened, std::vector<std::string>{"1-2:1.0"}) << "the free one opened, then closed again";
   EXPECT_EQ(script->closed, std::vector<std::string>{"1-2:1.0"});
 
   test::EndHolder(other);
   EXPECT_EQ(backend->Open(), 2u);
-  EXPECT_FALSE(backend->ModuleInUse());
+  EXPECT_TRUE(backend->InUse().Empty());
   // a serial never leads the lock file out of its folder
   EXPECT_TRUE(std::filesystem::exists(folder + "/viaport-1501-_2E_2E_2Fx.lock"));
 }

@@ -18,7 +18,7 @@ inline pid_t HoldElsewhere(const std::string& path) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     kit::ModuleLock lock;
-    const char taken = lock.Take(path, "module", true).empty() ? '1' : '0';
+    const char taken = lock.Take(path, {"module", {}}, true).empty() ? '1' : '0';
     if (::write(ready[1], &taken, 1) != 1) ::_exit(1);
     for (;;) ::pause();
   }

@@ -70,7 +70,7 @@ TEST_F(Restore, ValuesOutsideWhatTheConfiguratorSendsAreRefused) {
       // a value the driver holds already changes nothing: a channel left at 0 mA
       {low, "", low},
   };
-  for (const Case& c : cases) EXPECT_EQ(SettingsRefusal(c.settings, c.holds), c.refusal);
+  for (const Case& c : cases) EXPECT_EQ(SettingsRefusal(c.settings, c.holds).English(), c.refusal);
 }
 
 TEST_F(Restore, AReplacementIsNotWrittenWhenTheBusChangedMeanwhile) {

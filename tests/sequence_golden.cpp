@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   }
   std::string actual;
   qdr::files::SequenceData bytes{};
-  if (qdr::files::ReadSequenceFile(path, bytes, error)) {
+  qdr::Phrase refusal;
+  if (qdr::files::ReadSequenceFile(path, bytes, refusal)) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       char digits[4];
       std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
       actual += (i % 16 == 15 || i + 1 == bytes.size()) ? '\n' : ' ';
     }
   } else {
-    actual = "refused: " + error.substr(path.size() + 2) + "\n";
+    actual = "refused: " + refusal.English().substr(path.size() + 2) + "\n";
   }
   if (actual == expected) return 0;
   std::fprintf(stderr, "%s\nexpected:\n%sgot:\n%s", path.c_str(), expected.c_str(), actual.c_str());

@@ -190,14 +190,14 @@ TEST(UploadWarning, NamesWhatTheDriverReportedAndAMissedClose) {
        "The Quadrel reported transfer errors: Abort transfer (once). The new sequence may not have been stored."},
       {{}, false, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(UploadWarningText({TransferDone, c.codes, c.closeFailed}), c.text);
+  for (const auto& c : cases) EXPECT_EQ(UploadWarning({TransferDone, c.codes, c.closeFailed}).English(), c.text);
 }
 
 TEST(SequenceText, EachLineGoesToTheDebugOutputAndARefusalKeepsTheOldBytes) {
   Text debug;
   SetDebugSink([&](std::string_view text) { debug.emplace_back(text); });
   files::SequenceData bytes{};
-  std::string error;
+  Phrase error;
   ASSERT_TRUE(files::ParseSequenceText("ff\r\n7\n\nA0", bytes, error));
   EXPECT_EQ(debug, (Text{"ff\n", "7\n", "\n", "A0\n"}));
   EXPECT_EQ(bytes[3], 0xA0);
@@ -205,11 +205,11 @@ TEST(SequenceText, EachLineGoesToTheDebugOutputAndARefusalKeepsTheOldBytes) {
   std::string tooLong;
   for (int i = 0; i < 256; ++i) tooLong += "01\n";
   EXPECT_FALSE(files::ParseSequenceText(tooLong, bytes, error));
-  EXPECT_EQ(error, "line 256: more than 255 sequence bytes; a sequence holds 255");
+  EXPECT_EQ(error.English(), "line 256: more than 255 sequence bytes; a sequence holds 255");
   EXPECT_EQ(bytes[0], 0xFF) << "a refused file stores nothing";
 
   EXPECT_FALSE(files::ReadSequenceFile("/nonexistent/a.xseq", bytes, error));
-  EXPECT_EQ(error, "/nonexistent/a.xseq: No such file or directory");
+  EXPECT_EQ(error.English(), "/nonexistent/a.xseq: No such file or directory");
   SetDebugSink(nullptr);
 }
 

@@ -84,9 +84,9 @@ DriverResult ApplyTo(Session& session, int address7, const DeviceSettings& setti
 int Upload(Session& session) {
   if (!ArgCount(session, 1, "upload FILE")) return kUsage;
   files::SequenceData sequence{};
-  std::string error;
+  Phrase error;
   if (!files::ReadSequenceFile(session.Opts().args[0], sequence, error)) {
-    session.Out().Error(error);
+    session.Out().Error(error.English());
     return kFailed;
   }
   if (const int status = Confirmed(session, kUploadQuestion); status != kOk) return status;
@@ -117,7 +117,7 @@ int Upload(Session& session) {
   }
   // every exchange went through, but the driver reported errors or the close did not go through
   if (!result.Stored()) {
-    session.Out().Error(UploadWarningText(result));
+    session.Out().Error(UploadWarning(result).English());
     return AfterUnit(session, address7, kFailed);
   }
   session.Out().Out("Sequence overwritten.");

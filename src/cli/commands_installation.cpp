@@ -303,7 +303,8 @@ int Restore(Session& session) {
   for (const auto& serial : plan.ambiguous)
     session.Out().Error(serial + " answers at more than one place on the bus; it is not restored");
   for (const auto& target : targets)
-    if (!target.refusal.empty()) session.Out().Error(file + ": driver " + target.saved.serial + ": " + target.refusal);
+    if (!target.refusal.Empty())
+      session.Out().Error(file + ": driver " + target.saved.serial + ": " + target.refusal.English());
   if (plan.Refused()) {
     session.Out().Error("nothing was written");
     return kFailed;

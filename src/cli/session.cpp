@@ -62,7 +62,7 @@ int Session::OpenKit() {
   kit_ = ViakitOpen();
   if (kit_ == nullptr) {
     const std::string why = kit::LastError();
-    if (kit::ModuleInUse()) {
+    if (!kit::InUse().Empty()) {
       console_.Error(why);
       return kFailed;
     }

@@ -13,6 +13,7 @@
 #include "pages/live_page.h"
 #include "pages/sequence_page.h"
 #include "platform/prompter.h"
+#include "platform/translated.h"
 #include "protocol/interface_identity.h"
 #include "protocol/transfer.h"
 
@@ -32,9 +33,9 @@ void CqdrconfiguratorDlg::OnConnect() {
   if (kitHandle == nullptr) {
     interfaceCombo->setEnabled(false);
     deviceCombo->setEnabled(false);
-    if (kit::ModuleInUse()) {
+    if (const Phrase inUse = kit::InUse(); !inUse.Empty()) {
       // another program owns the module: saying none was found would send the user to the cable
-      QString why = QString::fromStdString(kit::LastError());
+      QString why = Translated(inUse);
       if (!why.isEmpty()) why[0] = why[0].toUpper();
       ShowMessage(this, tr("%1.\r\nClose the other program or let it finish, then choose Connect again.").arg(why),
                   tr("Interface in use"), Buttons::Ok, Icon::Error);

@@ -6,7 +6,7 @@
 
 namespace qdr::files {
 
-bool ParseSequenceText(std::string_view text, SequenceData& out, std::string& error) {
+bool ParseSequenceText(std::string_view text, SequenceData& out, Phrase& error) {
   SequenceData bytes{};
   std::size_t lineNumber = 0;
   std::size_t start = 0;
@@ -22,9 +22,8 @@ bool ParseSequenceText(std::string_view text, SequenceData& out, std::string& er
     DebugOutput(std::string(line) + "\n");
     if (lineNumber > kSequenceLength) {
       if (line.empty()) continue;
-      error = "line " + std::to_string(lineNumber) + ": more than " +
-              std::to_string(kSequenceLength) + " sequence bytes; a sequence holds " +
-              std::to_string(kSequenceLength);
+      error = {QDR_TRANSLATE_NOOP("core", "line %1: more than %2 sequence bytes; a sequence holds %2"),
+               {std::to_string(lineNumber), std::to_string(kSequenceLength)}};
       return false;
     }
     bytes[lineNumber - 1] = ParseHexByte(line);
@@ -33,11 +32,16 @@ bool ParseSequenceText(std::string_view text, SequenceData& out, std::string& er
   return true;
 }
 
-bool ReadSequenceFile(const std::string& path, SequenceData& out, std::string& error) {
+bool ReadSequenceFile(const std::string& path, SequenceData& out, Phrase& error) {
   std::string text;
-  if (!ReadWholeFile(path, kSequenceFile, text, error)) return false;
-  if (!ParseSequenceText(text, out, error)) {
-    error = path + ": " + error;
+  std::string readError;
+  if (!ReadWholeFile(path, kSequenceFile, text, readError)) {
+    error = {"%1", {readError}};  // the system's words, as it gives them
+    return false;
+  }
+  Phrase refusal;
+  if (!ParseSequenceText(text, out, refusal)) {
+    error = {"%1: %2", {path, refusal}};
     return false;
   }
   return true;

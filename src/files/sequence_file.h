@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/file_read.h"
+#include "common/phrase.h"
 #include "protocol/register_map.h"
 
 namespace qdr::files {
@@ -23,11 +24,11 @@ inline constexpr FileKind kSequenceFile{"sequence file", 16 * 1024};
 // followed by "\n". Lines after the 255th that are empty are ignored; a non-empty one
 // refuses the text, since dropping it would upload another sequence than the file's.
 // Returns true and fills out; false with error ("line 256: ...") and out unchanged.
-[[nodiscard]] bool ParseSequenceText(std::string_view text, SequenceData& out, std::string& error);
+[[nodiscard]] bool ParseSequenceText(std::string_view text, SequenceData& out, Phrase& error);
 
 // Reads and converts the sequence file at path. Returns true and fills out; false with an
 // error naming the path and what was wrong (cannot be read, not a regular file, larger
 // than kSequenceFile allows, too many lines), out unchanged.
-[[nodiscard]] bool ReadSequenceFile(const std::string& path, SequenceData& out, std::string& error);
+[[nodiscard]] bool ReadSequenceFile(const std::string& path, SequenceData& out, Phrase& error);
 
 }  // namespace qdr::files

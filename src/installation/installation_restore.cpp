@@ -78,7 +78,7 @@ void CInstallationDlg::ShowPlanned(const InstallationSnapshot& saved, const Inst
     QString state = target.pending.empty() ? tr("will write its saved settings again (it holds them), then store")
                                            : tr("will write %1, then store").arg(Writes(target.pending));
     if (target.Moved()) state += tr("; it keeps its place (saved at %1)").arg(Q(DeviceListText(target.saved.address7)));
-    if (!target.refusal.empty()) state = tr("refused: %1").arg(Q(target.refusal));
+    if (!target.refusal.Empty()) state = tr("refused: %1").arg(Translated(target.refusal));
     SetRowState(*table_, row, state);
   }
   for (const std::string& serial : plan.ambiguous)

@@ -290,7 +290,7 @@ std::optional<InstallationSnapshot> CInstallationDlg::ChooseSnapshot(const QStri
   std::string error;
   if (!files::LoadSnapshotFile(file->toStdString(), saved, error)) {
     Say(tr("%1 was not read: %2").arg(FileName(*file), Q(error)), true);
-    ShowMessage(this, Q(error), caption, Buttons::Ok, Icon::Error);
+    ShowMessage(this, tr("The snapshot was not read:\r\n%1").arg(Q(error)), caption, Buttons::Ok, Icon::Error);
     return std::nullopt;
   }
   savedFile_ = FileName(*file);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/phrase.h"
 #include "kit/viakit.h"
 
 namespace qdr::kit {
@@ -28,9 +29,9 @@ class Backend {
   virtual void Close() = 0;
   // Why the last Open found nothing or failed, for the front ends; empty when all went well.
   virtual std::string LastError() const = 0;
-  // Whether the last Open found nothing because another process owns a module; LastError
-  // then names the module and the process.
-  virtual bool ModuleInUse() const { return false; }
+  // Why the last Open found nothing because another process owns a module, naming the
+  // module and the process (LastError names them too); empty when none does.
+  virtual Phrase InUse() const { return {}; }
   // Whether the host's own pauses between steps may be skipped: true for a simulated
   // bench with instant time-outs, whose clock only moves when something is sent.
   virtual bool SkipsPauses() const { return false; }
@@ -46,8 +47,9 @@ Backend* CurrentBackend();
 // Why the kit found nothing or failed, in words for the user; empty when all went well.
 std::string LastError();
 
-// Whether the last open found nothing because another process owns a module.
-bool ModuleInUse();
+// Why the last open found nothing because another process owns a module (Backend::InUse);
+// empty when none does.
+Phrase InUse();
 
 // Where a module of the last open is attached (Backend::Location); empty for no interface.
 std::string ModuleLocation(ViakitHandle handle);

@@ -38,19 +38,20 @@ pid_t Holder(int fd, short type) {
 }
 
 // "process 4711 (quadrelctl)"
-std::string ProcessText(pid_t pid) {
-  if (pid <= 0) return "another process";
-  std::string text = "process " + std::to_string(pid);
+Phrase ProcessPhrase(pid_t pid) {
+  if (pid <= 0) return {QDR_TRANSLATE_NOOP("core", "another process"), {}};
+  const Phrase number{QDR_TRANSLATE_NOOP("core", "process %1"), {std::to_string(pid)}};
   const std::string commPath = "/proc/" + std::to_string(pid) + "/comm";
   const int fd = ::open(commPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
+  if (fd < 0) return number;
   char name[64];
   const ssize_t n = ::read(fd, name, sizeof name - 1);
   ::close(fd);
-  if (n <= 0) return text;
+  if (n <= 0) return number;
   std::string comm(name, static_cast<std::size_t>(n));
   while (!comm.empty() && (comm.back() == '\n' || comm.back() == '\0')) comm.pop_back();
-  return comm.empty() ? text : text + " (" + comm + ")";
+  if (comm.empty()) return number;
+  return {QDR_TRANSLATE_NOOP("core", "process %1 (%2)"), {std::to_string(pid), comm}};
 }
 
 // Whether fd is still the file at path: the previous owner may have renamed a new file
@@ -79,9 +80,9 @@ void ModuleLock::Release() {
   fd_ = -1;
 }
 
-std::string ModuleLock::Take(const std::string& path, const std::string& what, bool create) {
+std::string ModuleLock::Take(const std::string& path, const Phrase& what, bool create) {
   Release();
-  ownedElsewhere_ = false;
+  inUse_ = {};
   const auto deadline = Clock::now() + std::chrono::milliseconds(kModuleWaitMs);
   for (;;) {
     // O_NONBLOCK: a FIFO in the file's place must not hold the open up
@@ -120,9 +121,9 @@ std::string ModuleLock::Take(const std::string& path, const std::string& what, b
     const pid_t holder = Holder(fd, type);
     ::close(fd);
     if (Clock::now() >= deadline) {
-      ownedElsewhere_ = true;
-      return what + " is in use by " + ProcessText(holder) + "; waited " +
-             std::to_string(kModuleWaitMs / 1000) + " s for it";
+      inUse_ = {QDR_TRANSLATE_NOOP("core", "%1 is in use by %2; waited %3 s for it"),
+                {what, ProcessPhrase(holder), std::to_string(kModuleWaitMs / 1000)}};
+      return inUse_.English();
     }
     std::this_thread::sleep_for(kRetry);
   }

@@ -10,6 +10,8 @@
 // whoever holds it reads the locked file through Fd() only.
 #include <string>
 
+#include "common/phrase.h"
+
 namespace qdr::kit {
 
 // How long a second process waits for a module before it gives up.
@@ -31,14 +33,15 @@ class ModuleLock {
   // changed anyway. A file replaced (renamed over) by the previous owner is locked anew.
   //
   // Returns "" once the lock is held. Otherwise returns the reason and holds nothing:
-  // "<what> is in use by process 4711 (quadrelctl); waited 2 s for it" (without the name
-  // when the process cannot be seen, "by another process" when not even its number), or
-  // the system's reason naming path.
-  [[nodiscard]] std::string Take(const std::string& path, const std::string& what, bool create);
+  // InUse().English(), or the system's reason naming path.
+  [[nodiscard]] std::string Take(const std::string& path, const Phrase& what, bool create);
 
   bool Held() const { return fd_ >= 0; }
-  // Whether the last Take gave up because another process held the lock.
-  bool OwnedElsewhere() const { return ownedElsewhere_; }
+  // Why the last Take gave up because another process held the lock: "<what> is in use by
+  // process 4711 (quadrelctl); waited 2 s for it" (without the name when the process cannot
+  // be seen, "by another process" when not even its number). Empty when it did not.
+  const Phrase& InUse() const { return inUse_; }
+  bool OwnedElsewhere() const { return !inUse_.Empty(); }
   // The locked file, open for reading (and for writing when it was locked for writing).
   int Fd() const { return fd_; }
 
@@ -47,7 +50,7 @@ class ModuleLock {
 
  private:
   int fd_ = -1;
-  bool ownedElsewhere_ = false;
+  Phrase inUse_;
 };
 
 }  // namespace qdr::kit

@@ -68,9 +68,9 @@ std::string LastError() {
   return backend->LastError();
 }
 
-bool ModuleInUse() {
+Phrase InUse() {
   const auto& backend = State().backend;
-  return backend && backend->ModuleInUse();
+  return backend ? backend->InUse() : Phrase{};
 }
 
 std::string ModuleLocation(ViakitHandle handle) {

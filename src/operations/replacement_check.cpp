@@ -29,7 +29,7 @@ ReplacementCheck CheckReplacement(const ReplacementCandidate& candidate, const I
   }
   if (candidate.status != TransferDone || !candidate.driver) {
     check.refusal = {QDR_TRANSLATE_NOOP("core", "%1; nothing was written"),
-                     {FailureText(candidate.status, candidate.found[0])}};
+                     {FailurePhrase(candidate.status, candidate.found[0])}};
     return check;
   }
   const SnapshotDriver& driver = *candidate.driver;
@@ -44,9 +44,9 @@ ReplacementCheck CheckReplacement(const ReplacementCandidate& candidate, const I
         return check;
       }
   check.written = RestoredSettings(original, driver);
-  if (const std::string refusal = SettingsRefusal(check.written, driver.settings); !refusal.empty())
+  if (Phrase refusal = SettingsRefusal(check.written, driver.settings); !refusal.Empty())
     check.refusal = {QDR_TRANSLATE_NOOP("core", "%1: driver %2: %3; nothing was written"),
-                     {file, original.serial, refusal}};
+                     {file, original.serial, std::move(refusal)}};
   return check;
 }
 
@@ -54,7 +54,7 @@ Phrase ReplacementFailure(const ReplacementResult& result, const SnapshotDriver&
                           const SnapshotDriver& original) {
   if (result.rescan != TransferDone)
     return {QDR_TRANSLATE_NOOP("core", "the bus could not be read again after the question: %1; nothing was written"),
-            {FailureText(result.rescan, driver.address7)}};
+            {FailurePhrase(result.rescan, driver.address7)}};
   if (result.busChanged)
     return {QDR_TRANSLATE_NOOP("core",
                                "the bus changed while you were asked: %1 is no longer alone at %2; nothing was "
@@ -62,7 +62,7 @@ Phrase ReplacementFailure(const ReplacementResult& result, const SnapshotDriver&
             {driver.serial, DeviceListText(driver.address7)}};
   if (result.status != TransferDone)
     return {QDR_TRANSLATE_NOOP("core", "the address change did not go through: %1"),
-            {FailureText(result.status, original.address7)}};
+            {FailurePhrase(result.status, original.address7)}};
   if (result.restore.status != TransferDone) return FailurePhrase(result.restore.status, original.address7);
   if (!result.restore.otherSerial.empty())
     return {result.addressChanged

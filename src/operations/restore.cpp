@@ -24,25 +24,28 @@ DeviceSettings RestoredSettings(const SnapshotDriver& saved, const SnapshotDrive
   return written;
 }
 
-std::string SettingsRefusal(const DeviceSettings& settings, const DeviceSettings& holds) {
+Phrase SettingsRefusal(const DeviceSettings& settings, const DeviceSettings& holds) {
+  using std::to_string;
   for (std::size_t i = 0; i < settings.currents.size(); ++i)
     if ((settings.currents[i] < reg::kMinCurrentCode || settings.currents[i] > reg::kMaxCurrentCode) &&
         settings.currents[i] != holds.currents[i])
-      return "current " + std::to_string(i + 1) + " is " + std::to_string(settings.currents[i] * reg::kMilliampsPerCode) +
-             " mA; a restore sends " + std::to_string(reg::kMinMilliamps) + " to " + std::to_string(reg::kMaxMilliamps) +
-             " mA only";
+      return {QDR_TRANSLATE_NOOP("core", "current %1 is %2 mA; a restore sends %3 to %4 mA only"),
+              {to_string(i + 1), to_string(settings.currents[i] * reg::kMilliampsPerCode), to_string(reg::kMinMilliamps),
+               to_string(reg::kMaxMilliamps)}};
   for (std::size_t i = 0; i < settings.levels.size(); ++i)
     if ((settings.levels[i] < reg::kMinLevel || settings.levels[i] > reg::kMaxLevel) &&
         settings.levels[i] != holds.levels[i])
-      return "level " + std::to_string(i + 1) + " is " + std::to_string(settings.levels[i]) + "; a level is 0 to 4095";
+      return {QDR_TRANSLATE_NOOP("core", "level %1 is %2; a level is %3 to %4"),
+              {to_string(i + 1), to_string(settings.levels[i]), to_string(reg::kMinLevel), to_string(reg::kMaxLevel)}};
   if ((settings.startSlot < 0 || settings.startSlot > reg::kWordMask) && settings.startSlot != holds.startSlot)
-    return "start slot " + std::to_string(settings.startSlot) + " does not fit the register's 12 bits";
+    return {QDR_TRANSLATE_NOOP("core", "start slot %1 does not fit the register's 12 bits"),
+            {to_string(settings.startSlot)}};
   return {};
 }
 
 bool RestorePlan::Refused() const {
   return !ambiguous.empty() ||
-         std::any_of(targets.begin(), targets.end(), [](const RestoreTarget& t) { return !t.refusal.empty(); });
+         std::any_of(targets.begin(), targets.end(), [](const RestoreTarget& t) { return !t.refusal.Empty(); });
 }
 
 RestorePlan PlanRestore(const InstallationSnapshot& saved, const InstallationSnapshot& live) {

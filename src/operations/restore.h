@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/phrase.h"
 #include "kit/viakit.h"
 #include "operations/installation_diff.h"
 #include "operations/snapshot.h"
@@ -25,7 +26,7 @@ namespace qdr {
 // start slot): a snapshot edited by hand must not drive an LED past its current. A value
 // the driver holds already changes nothing and is not refused (a channel left at 0 mA).
 // Empty when they may be sent.
-[[nodiscard]] std::string SettingsRefusal(const DeviceSettings& settings, const DeviceSettings& holds);
+[[nodiscard]] Phrase SettingsRefusal(const DeviceSettings& settings, const DeviceSettings& holds);
 
 // One driver a restore writes: the snapshot's entry and the driver as the bus has it now.
 struct RestoreTarget {
@@ -34,7 +35,7 @@ struct RestoreTarget {
   SnapshotDriver live;
   DeviceSettings written;                  // RestoredSettings(saved, live)
   std::vector<SettingDifference> pending;  // what the write changes (empty: already as saved)
-  std::string refusal;                     // SettingsRefusal(written, live.settings)
+  Phrase refusal;                          // SettingsRefusal(written, live.settings)
   [[nodiscard]] bool Moved() const { return saved.address7 != live.address7; }
 };
 

@@ -36,7 +36,7 @@ UploadResult UploadAndResume(ViakitHandle handle, std::uint8_t address8,
   return {failure.Status(), std::move(outcome.deviceErrors), outcome.closeFailed};
 }
 
-std::string UploadWarningText(const UploadResult& result) {
+Phrase UploadWarning(const UploadResult& result) {
   // each code once, in the order it first came, with how often it came
   std::vector<std::pair<std::uint8_t, int>> counts;
   for (const auto code : result.deviceErrors) {
@@ -46,25 +46,29 @@ std::string UploadWarningText(const UploadResult& result) {
     else
       ++it->second;
   }
-  std::string errors;
+  std::vector<Phrase> errors;
   for (const auto& [code, count] : counts) {
     const char* name = TransferErrorText(code);
-    errors += errors.empty() ? "" : ", ";
-    errors += name != nullptr ? std::string(name) : "code " + std::to_string(code);
-    errors += count == 1 ? " (once)" : " (" + std::to_string(count) + " times)";
+    const Phrase named = name != nullptr ? Phrase{name, {}}
+                                         : Phrase{QDR_TRANSLATE_NOOP("core", "code %1"), {std::to_string(code)}};
+    errors.push_back(count == 1 ? Phrase{QDR_TRANSLATE_NOOP("core", "%1 (once)"), {named}}
+                                : Phrase{QDR_TRANSLATE_NOOP("core", "%1 (%2 times)"), {named, std::to_string(count)}});
   }
-
-  std::string first;
   if (!errors.empty() && result.closeFailed)
-    first = "The Quadrel reported transfer errors: " + errors +
-            ", and the transfer's closing command did not go through.";
-  else if (!errors.empty())
-    first = "The Quadrel reported transfer errors: " + errors + ".";
-  else if (result.closeFailed)
-    first = "The transfer's closing command did not go through.";
-  else
-    return {};
-  return first + " The new sequence may not have been stored.";
+    return {QDR_TRANSLATE_NOOP("core",
+                               "The Quadrel reported transfer errors: %1, and the transfer's closing command did not "
+                               "go through. The new sequence may not have been stored."),
+            {ListPhrase(errors)}};
+  if (!errors.empty())
+    return {QDR_TRANSLATE_NOOP("core",
+                               "The Quadrel reported transfer errors: %1. The new sequence may not have been stored."),
+            {ListPhrase(errors)}};
+  if (result.closeFailed)
+    return {QDR_TRANSLATE_NOOP("core",
+                               "The transfer's closing command did not go through. The new sequence may not have "
+                               "been stored."),
+            {}};
+  return {};
 }
 
 }  // namespace qdr

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/phrase.h"
 #include "kit/viakit.h"
 #include "protocol/register_map.h"
 #include "protocol/transfer_status.h"
@@ -42,7 +43,7 @@ inline constexpr unsigned kUploadExchanges = 140;
 
 // Uploads sequence (see sequence_upload.h; progress hears the pieces done), then resumes
 // the sequence mode whatever the upload gave, then probes that the driver is still there.
-// A result with status TransferDone may still not be Stored(): say UploadWarningText then.
+// A result with status TransferDone may still not be Stored(): say UploadWarning then.
 UploadResult UploadAndResume(ViakitHandle handle, std::uint8_t address8,
                              const std::array<std::uint8_t, reg::kSequenceLength>& sequence,
                              std::uint8_t savedControl,
@@ -59,6 +60,6 @@ UploadResult UploadAndResume(ViakitHandle handle, std::uint8_t address8,
 //    been stored."
 // Codes in the order they first came; a code the driver does not name reads "code N".
 // Empty when the result has neither (a failed exchange is worded by FailureText).
-std::string UploadWarningText(const UploadResult& result);
+[[nodiscard]] Phrase UploadWarning(const UploadResult& result);
 
 }  // namespace qdr

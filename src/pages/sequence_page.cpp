@@ -41,12 +41,11 @@ void CTab5::LoadSequenceFile() {
   if (!file) return;
 
   files::SequenceData loaded{};
-  std::string error;
+  Phrase error;
   if (!files::ReadSequenceFile(QFile::encodeName(*file).toStdString(), loaded, error)) {
     FilePath()->clear();  // no file is loaded now
     // the reader's words start with the file's name
-    ShowMessage(window(),
-                QString::fromStdString(error) + QStringLiteral("\r\n") + tr("Nothing was sent to the Quadrel."),
+    ShowMessage(window(), Translated(error) + QStringLiteral("\r\n") + tr("Nothing was sent to the Quadrel."),
                 tr("Error"), Buttons::Ok, Icon::Error);
     return;
   }
@@ -70,14 +69,14 @@ void CTab5::WriteSequence() {
   }
   if (result.status != TransferDone) {
     // what the driver said before the exchanges failed is worth knowing too
-    const std::string warning = UploadWarningText(result);
+    const Phrase warning = UploadWarning(result);
     const QString failure = Sentence(Translated(FailurePhrase(result.status, deviceAddress >> 1)));
     ShowMessage(window(),
                 tr("Errur during write operation.\r\n%1.").arg(failure) +
-                    (warning.empty() ? QString() : QStringLiteral("\r\n") + QString::fromStdString(warning)),
+                    (warning.Empty() ? QString() : QStringLiteral("\r\n") + Translated(warning)),
                 tr("Error"), Buttons::Ok, Icon::Error);
   } else if (!result.Stored()) {
-    ShowMessage(window(), QString::fromStdString(UploadWarningText(result)), tr("Warning"), Buttons::Ok,
+    ShowMessage(window(), Translated(UploadWarning(result)), tr("Warning"), Buttons::Ok,
                 Icon::Warning);
   } else {
     ShowMessage(window(), tr("Sequence overwritten."), tr("Success"), Buttons::Ok, Icon::Information);

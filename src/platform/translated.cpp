@@ -1,6 +1,8 @@
 #include "platform/translated.h"
 
 #include <QCoreApplication>
+#include <string>
+#include <vector>
 
 namespace qdr::ui {
 
@@ -19,9 +21,12 @@ QString TranslatedSetting(const std::string& nameOrValue) {
 }
 
 QString Translated(const Phrase& phrase) {
-  QString text = TranslatedCore(phrase.text);
-  for (const std::string& value : phrase.args) text = text.arg(QString::fromStdString(value));
-  return text;
+  // filled in one pass, as the core fills its English: a file named "%2.cfg" stays so
+  std::vector<std::string> values;
+  values.reserve(phrase.args.size());
+  for (const PhraseValue& value : phrase.args)
+    values.push_back(value.AsPhrase() != nullptr ? Translated(*value.AsPhrase()).toStdString() : *value.Text());
+  return QString::fromStdString(FillTemplate(TranslatedCore(phrase.text).toStdString(), values));
 }
 
 }  // namespace qdr::ui

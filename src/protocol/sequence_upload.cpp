@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/debug_output.h"
+#include "common/translatable.h"
 #include "protocol/register_map.h"
 #include "protocol/transfer.h"
 
@@ -27,11 +28,11 @@ bool WriteAndDrain(ViakitHandle handle, Report& report) {
 
 const char* TransferErrorText(std::uint8_t code) {
   switch (code) {
-    case 1: return "Error in header";
-    case 2: return "Not enogth data transfered";
-    case 4: return "Too many data transfered";
-    case 8: return "Abort transfer";
-    case 16: return "transfer disabled";
+    case 1: return QDR_TRANSLATE_NOOP("core", "Error in header");
+    case 2: return QDR_TRANSLATE_NOOP("core", "Not enogth data transfered");
+    case 4: return QDR_TRANSLATE_NOOP("core", "Too many data transfered");
+    case 8: return QDR_TRANSLATE_NOOP("core", "Abort transfer");
+    case 16: return QDR_TRANSLATE_NOOP("core", "transfer disabled");
     default: return nullptr;
   }
 }

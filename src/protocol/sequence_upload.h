@@ -24,7 +24,8 @@ struct UploadOutcome {
   bool closeFailed = false;
 };
 
-// The name of a transfer error code the driver reports, nullptr for a code it does not name.
+// The name of a transfer error code the driver reports (marked for the window's translation),
+// nullptr for a code it does not name.
 const char* TransferErrorText(std::uint8_t code);
 
 // Uploads sequence to the driver at address8: a status read as probe, the open (0x20 into

@@ -225,6 +225,17 @@ class InstallationViewTest : public QObject {
     QVERIFY(view.ButtonOf(CInstallationDlg::Replace)->isEnabled());
     QVERIFY(!view.ButtonOf(CInstallationDlg::Select)->isEnabled() ||
             view.Table()->currentRow() != RowOf(table, QStringLiteral("B2000001")));
+
+    // a file that is no snapshot is named with what is wrong, and the table stays as it was
+    QFile other(Path(QStringLiteral("other.json")));
+    QVERIFY(other.open(QIODevice::WriteOnly) && other.write("{\"format\": \"bench\"}\n") > 0);
+    other.close();
+    prompter_->files = {other.fileName()};
+    view.ButtonOf(CInstallationDlg::Compare)->click();
+    QCOMPARE(prompter_->shown.last().text,
+             QStringLiteral("The snapshot was not read:\r\n%1: missing key \"modules\"").arg(other.fileName()));
+    QCOMPARE(prompter_->shown.last().icon, qdr::ui::Icon::Error);
+    QCOMPARE(State(table, QStringLiteral("A1000001")), QStringLiteral("differs: current 1"));
   }
 
   // A driver missing from the bus is replaced by a new one alone on another module's bus:

@@ -33,6 +33,11 @@
 #include "mainwindow/language.h"
 #include "platform/wait_dialog.h"
 #include "scripted_prompter.h"
+#include "bench/bench_file.h"
+#include "bench/sim_backend.h"
+#include "lock_holder.h"
+#include "pages/sequence_page.h"
+#include "resources/control_ids.h"
 #include "window_fixture.h"
 
 using qdr::test::MakeModule;
@@ -40,6 +45,7 @@ using qdr::test::WindowDriver;
 using qdr::ui::CqdrconfiguratorDlg;
 using qdr::ui::Language;
 namespace id = qdr::ui::id;
+namespace seq = qdr::ui::sequence_page_ids;
 
 namespace {
 
@@ -317,6 +323,59 @@ class TranslationTest : public QObject {
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&Nein"));
     QVERIFY(window.translations->Missing().isEmpty());
+  }
+
+  // The core's sentences that come with values of their own, in German: a sequence file the
+  // reader refuses (its name, a "%2" in it kept as it is), a sequence the driver did not
+  // take (the transfer error's name, how often it came) and a bench another program holds.
+  void coreSentencesInGerman() {
+    QTemporaryDir folder;
+    {
+      GermanOrEnglish window(Language::German);
+      CqdrconfiguratorDlg& dialog = *window.dialog;
+      auto& prompter = *window.prompter;
+      qdr::test::ClickTab(dialog, id::kTabSequence);
+      QFile file(folder.filePath(QStringLiteral("%2.xseq")));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      for (int line = 0; line < 256; ++line) file.write("01\n");
+      file.close();
+      prompter.files = {file.fileName()};
+      QTest::mouseClick(dialog.sequencePage->ControlById(seq::kOpen), Qt::LeftButton);
+      QCOMPARE(prompter.shown.last().text,
+               file.fileName() + QStringLiteral(": Zeile 256: mehr als 255 Sequenzbytes; eine Sequenz fasst 255\r\n"
+                                                "An den Quadrel wurde nichts gesendet."));
+
+      static_cast<qdr::sim::SimBackend*>(qdr::kit::CurrentBackend())->Driver(0, 0x20)->State().transferError = 16;
+      QTest::mouseClick(dialog.sequencePage->ControlById(seq::kWrite), Qt::LeftButton);
+      QCOMPARE(prompter.shown.last().text,
+               QStringLiteral("Der Quadrel hat Übertragungsfehler gemeldet: Übertragung gesperrt (64-mal). Die neue "
+                              "Sequenz wurde möglicherweise nicht gespeichert."));
+    }
+
+    const qdr::ui::Translations german(Language::German);
+    const std::string path = folder.filePath(QStringLiteral("bench.json")).toStdString();
+    QCOMPARE(qdr::sim::SaveBenchFile(path, qdr::sim::DefaultBench()), std::string());
+    const pid_t other = qdr::test::HoldElsewhere(path);
+    QVERIFY(other > 0);
+    std::string error;
+    auto bench = qdr::sim::MakeSimulatedBench(path, error);
+    QVERIFY(bench);
+    qdr::kit::UseBackend(std::move(bench));
+    qdr::test::ScriptedPrompter prompter;
+    {
+      CqdrconfiguratorDlg dialog;
+      qdr::test::ShowAndConnect(dialog);
+    }
+    qdr::test::EndHolder(other);
+    qdr::kit::UseBackend(nullptr);
+    QCOMPARE(prompter.shown.size(), 1);
+    const QRegularExpression inUse(
+        QStringLiteral("^Der simulierte Prüfstand %1 wird von Prozess %2 \\([^)]*\\) verwendet; 2 s lang darauf "
+                       "gewartet\\.\r\n")
+            .arg(QRegularExpression::escape(QString::fromStdString(path)))
+            .arg(other));
+    QVERIFY2(inUse.match(prompter.shown[0].text).hasMatch(), qPrintable(prompter.shown[0].text));
+    QCOMPARE(prompter.shown[0].caption, QStringLiteral("Schnittstelle belegt"));
   }
 
   // In English nothing is translated: no translator is installed, the window's texts stand.

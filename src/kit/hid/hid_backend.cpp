@@ -27,7 +27,7 @@ HidBackend::~HidBackend() { Close(); }
 
 unsigned HidBackend::Open() {
   lastError_.clear();
-  inUse_ = false;
+  inUse_ = {};
   settings_ = settingsSource_();
   // a fault in the settings could send reports to the wrong interface: nothing is opened
   if (const auto faults = settings_.Problems(); !faults.empty()) {
@@ -57,6 +57,7 @@ unsigned HidBackend::Open() {
 
   std::vector<std::unique_ptr<Module>> listed;
   std::vector<std::string> problems;
+  std::vector<Phrase> inUse;
   for (const auto& group : GroupInterfaces(library_->Enumerate(vendorId), vendorId)) {
     auto module = TakeModule(group.devicePath, group.productId);
     if (!module) {
@@ -67,7 +68,7 @@ unsigned HidBackend::Open() {
       // nothing is opened of a module another process owns
       if (std::string refusal = TakeOwnership(module->lock, group.productId, group.serial, group.devicePath);
           !refusal.empty()) {
-        inUse_ = inUse_ || module->lock.OwnedElsewhere();
+        if (module->lock.OwnedElsewhere()) inUse.push_back(module->lock.InUse());
         problems.push_back(std::move(refusal));
         continue;
       }
@@ -81,7 +82,8 @@ unsigned HidBackend::Open() {
   for (auto& gone : modules_) CloseModule(*gone);
   modules_ = std::move(listed);
   // with a module in another's hands the list would not be the one the user counts on
-  if (inUse_) {
+  inUse_ = LinesPhrase(inUse);
+  if (!inUse_.Empty()) {
     for (auto& module : modules_) CloseModule(*module);
     modules_.clear();
   }
@@ -167,7 +169,7 @@ void HidBackend::DropWaitingReports(const Module& module, Interface& interface, 
     const int read = library_->ReadTimeout(interface.device, report.data(), report.size(), 0);
     if (read <= 0) return;  // a failed read shows again, and is reported, at the write or read to come
     const std::vector<std::uint8_t> dropped(report.begin(), report.begin() + std::min(read, module.reportSize));
-    DebugOutput(ModuleName(module.productId, module.serial, module.devicePath) + ": pipe " + std::to_string(pipe) +
+    DebugOutput(ModuleName(module.productId, module.serial, module.devicePath).English() + ": pipe " + std::to_string(pipe) +
                 ": dropped a reply that came after its request's time-out: " + kit::HexBytes(dropped) + "\n");
   }
 }
@@ -248,7 +250,7 @@ void HidBackend::OpenInterfaces(Module& module, const std::vector<DeviceEntry>& 
 // Why entry's interface did not open, telling a missing permission apart because it has
 // a fix the user can apply.
 std::string HidBackend::OpenProblem(const Module& module, const DeviceEntry& entry) {
-  const std::string name = ModuleName(module.productId, module.serial, module.devicePath);
+  const std::string name = ModuleName(module.productId, module.serial, module.devicePath).English();
   const std::string node = DeviceNodeOf(entry.path, *library_);
   int err = 0;
   if (!node.empty() && !library_->CanAccess(node, err) && err == EACCES) {
@@ -276,7 +278,7 @@ void HidBackend::Report(std::string reason) {
 void HidBackend::ReportTransferError(const Module& module, Interface& interface, int pipe, const char* what) {
   interface.failed = true;
   const std::string reason = ToUtf8(library_->Error(interface.device));
-  DebugOutput(ModuleName(module.productId, module.serial, module.devicePath) + ": " + what + " on pipe " +
+  DebugOutput(ModuleName(module.productId, module.serial, module.devicePath).English() + ": " + what + " on pipe " +
               std::to_string(pipe) +
               " failed: " + (reason.empty() ? "no reason given" : reason) + "\n");
 }

@@ -64,7 +64,7 @@ class HidBackend final : public kit::Backend {
   // Opening again while open keeps the modules still attached, with their handles,
   // time-outs and open interfaces; an interface that failed since is opened anew.
   // When another process owns a module (still after waiting for it), nothing is listed:
-  // 0, ModuleInUse true, LastError naming the module and the process.
+  // 0, InUse and LastError naming the module and the process.
   unsigned Open() override;
 
   // Handle of module index (1 .. count), or null for an index out of range.
@@ -107,7 +107,7 @@ class HidBackend final : public kit::Backend {
   // Why the last Open found nothing or could not open an interface; empty when all went
   // well. Several reasons are separated by line ends.
   std::string LastError() const override;
-  bool ModuleInUse() const override { return inUse_; }
+  Phrase InUse() const override { return inUse_; }
 
  private:
   struct Interface {
@@ -145,7 +145,7 @@ class HidBackend final : public kit::Backend {
   bool started_ = false;  // Init succeeded and Exit is due
   std::vector<std::unique_ptr<Module>> modules_;
   std::string lastError_;
-  bool inUse_ = false;
+  Phrase inUse_;
 };
 
 // The backend for real modules: hidapi's libusb flavour and the settings of this process

@@ -40,11 +40,11 @@ std::string LowerHex4(std::uint16_t value) {
   return text;
 }
 
-std::string ModuleName(std::uint16_t productId, const std::wstring& serial, const std::string& devicePath) {
-  std::string name = "Viaport module " + Hex4(productId);
-  if (!serial.empty()) name += " SN " + ToUtf8(serial);
-  else if (!devicePath.empty()) name += " at " + UsbLocation(devicePath);
-  return name;
+Phrase ModuleName(std::uint16_t productId, const std::wstring& serial, const std::string& devicePath) {
+  if (!serial.empty()) return {QDR_TRANSLATE_NOOP("core", "Viaport module %1 SN %2"), {Hex4(productId), ToUtf8(serial)}};
+  if (!devicePath.empty())
+    return {QDR_TRANSLATE_NOOP("core", "Viaport module %1 at %2"), {Hex4(productId), UsbLocation(devicePath)}};
+  return {QDR_TRANSLATE_NOOP("core", "Viaport module %1"), {Hex4(productId)}};
 }
 
 std::string UsbLocation(const std::string& devicePath) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/phrase.h"
+
 namespace qdr::hid {
 
 // Wide text (serial numbers, library messages) as UTF-8; a value that is no character
@@ -18,7 +20,7 @@ std::string LowerHex4(std::uint16_t value);
 // How messages name a module: "Viaport module 1501 SN 00001234"; a module that reports no
 // serial by where it is plugged in: "Viaport module 1501 at USB 1-1.2" (devicePath as
 // UsbLocation takes it).
-std::string ModuleName(std::uint16_t productId, const std::wstring& serial, const std::string& devicePath);
+Phrase ModuleName(std::uint16_t productId, const std::wstring& serial, const std::string& devicePath);
 
 // Where a USB device is plugged in, for a user to find it: "USB 1-1.2" for the kernel's
 // bus-port path, "USB bus 1 device 5" for hidapi's older "0001:0005" form.

@@ -609,6 +609,12 @@ Dem Treiber am Bus diese Adresse und diese Einstellungen geben und dauerhaft spe
         <source>The bus differs from %1: %2.</source>
         <translation>Der Bus weicht von %1 ab: %2.</translation>
     </message>
+    <message>
+        <source>The snapshot was not read:<byte value="xd"/>
+%1</source>
+        <translation>Der Snapshot wurde nicht gelesen:<byte value="xd"/>
+%1</translation>
+    </message>
 </context>
 <context>
     <name>CTab2</name>
@@ -1777,6 +1783,98 @@ Die gespeicherte Sequenz startet automatisch.</translation>
     <message>
         <source>%1: [setup] lacks %2; each is read as 0</source>
         <translation>%1: In [setup] fehlen Schlüssel (%2); jeder wird als 0 gelesen</translation>
+    </message>
+    <message>
+        <source>the simulated bench %1</source>
+        <translation>der simulierte Prüfstand %1</translation>
+    </message>
+    <message>
+        <source>line %1: more than %2 sequence bytes; a sequence holds %2</source>
+        <translation>Zeile %1: mehr als %2 Sequenzbytes; eine Sequenz fasst %2</translation>
+    </message>
+    <message>
+        <source>Viaport module %1 SN %2</source>
+        <translation>Viaport-Modul %1 SN %2</translation>
+    </message>
+    <message>
+        <source>Viaport module %1 at %2</source>
+        <translation>Viaport-Modul %1 an %2</translation>
+    </message>
+    <message>
+        <source>Viaport module %1</source>
+        <translation>Viaport-Modul %1</translation>
+    </message>
+    <message>
+        <source>another process</source>
+        <translation>einem anderen Prozess</translation>
+    </message>
+    <message>
+        <source>process %1</source>
+        <translation>Prozess %1</translation>
+    </message>
+    <message>
+        <source>process %1 (%2)</source>
+        <translation>Prozess %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is in use by %2; waited %3 s for it</source>
+        <translation>%1 wird von %2 verwendet; %3 s lang darauf gewartet</translation>
+    </message>
+    <message>
+        <source>current %1 is %2 mA; a restore sends %3 to %4 mA only</source>
+        <translation>Strom %1 ist %2 mA; beim Wiederherstellen werden nur %3 bis %4 mA gesendet</translation>
+    </message>
+    <message>
+        <source>level %1 is %2; a level is %3 to %4</source>
+        <translation>Dimmwert %1 ist %2; ein Dimmwert liegt zwischen %3 und %4</translation>
+    </message>
+    <message>
+        <source>start slot %1 does not fit the register&apos;s 12 bits</source>
+        <translation>Startadresse %1 passt nicht in die 12 Bit des Registers</translation>
+    </message>
+    <message>
+        <source>code %1</source>
+        <translation>Code %1</translation>
+    </message>
+    <message>
+        <source>%1 (once)</source>
+        <translation>%1 (einmal)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 times)</source>
+        <translation>%1 (%2-mal)</translation>
+    </message>
+    <message>
+        <source>The Quadrel reported transfer errors: %1, and the transfer&apos;s closing command did not go through. The new sequence may not have been stored.</source>
+        <translation>Der Quadrel hat Übertragungsfehler gemeldet: %1, und der abschließende Befehl der Übertragung ist nicht angekommen. Die neue Sequenz wurde möglicherweise nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The Quadrel reported transfer errors: %1. The new sequence may not have been stored.</source>
+        <translation>Der Quadrel hat Übertragungsfehler gemeldet: %1. Die neue Sequenz wurde möglicherweise nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The transfer&apos;s closing command did not go through. The new sequence may not have been stored.</source>
+        <translation>Der abschließende Befehl der Übertragung ist nicht angekommen. Die neue Sequenz wurde möglicherweise nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>Error in header</source>
+        <translation>Fehler im Kopf</translation>
+    </message>
+    <message>
+        <source>Not enogth data transfered</source>
+        <translation>Zu wenige Daten übertragen</translation>
+    </message>
+    <message>
+        <source>Too many data transfered</source>
+        <translation>Zu viele Daten übertragen</translation>
+    </message>
+    <message>
+        <source>Abort transfer</source>
+        <translation>Übertragung abgebrochen</translation>
+    </message>
+    <message>
+        <source>transfer disabled</source>
+        <translation>Übertragung gesperrt</translation>
     </message>
 </context>
 <context>
