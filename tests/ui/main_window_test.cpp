@@ -242,13 +242,8 @@ class MainWindowTest : public QObject {
   void aModuleInAnotherProgramsHandsIsNamed() {
     QTemporaryDir folder;
     const std::string path = folder.filePath(QStringLiteral("bench.json")).toStdString();
-    QCOMPARE(qdr::sim::SaveBenchFile(path, qdr::sim::DefaultBench()), std::string());
-    const pid_t other = qdr::test::HoldElsewhere(path);
+    const pid_t other = qdr::test::UseBenchHeldElsewhere(path);
     QVERIFY(other > 0);
-    std::string error;
-    auto bench = qdr::sim::MakeSimulatedBench(path, error);
-    QVERIFY(bench);
-    qdr::kit::UseBackend(std::move(bench));
     qdr::test::ScriptedPrompter prompter;
     CqdrconfiguratorDlg dialog;
     ShowAndConnect(dialog);

@@ -33,9 +33,7 @@
 #include "mainwindow/language.h"
 #include "platform/wait_dialog.h"
 #include "scripted_prompter.h"
-#include "bench/bench_file.h"
 #include "bench/sim_backend.h"
-#include "lock_holder.h"
 #include "pages/sequence_page.h"
 #include "resources/control_ids.h"
 #include "window_fixture.h"
@@ -354,13 +352,8 @@ class TranslationTest : public QObject {
 
     const qdr::ui::Translations german(Language::German);
     const std::string path = folder.filePath(QStringLiteral("bench.json")).toStdString();
-    QCOMPARE(qdr::sim::SaveBenchFile(path, qdr::sim::DefaultBench()), std::string());
-    const pid_t other = qdr::test::HoldElsewhere(path);
+    const pid_t other = qdr::test::UseBenchHeldElsewhere(path);
     QVERIFY(other > 0);
-    std::string error;
-    auto bench = qdr::sim::MakeSimulatedBench(path, error);
-    QVERIFY(bench);
-    qdr::kit::UseBackend(std::move(bench));
     qdr::test::ScriptedPrompter prompter;
     {
       CqdrconfiguratorDlg dialog;

@@ -8,9 +8,12 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench_fixture.h"
+#include "bench/bench_file.h"
+#include "lock_holder.h"
 #include "kit/exchange_log.h"
 #include "kit/kit_backend.h"
 #include "bench/sim_backend.h"
@@ -62,6 +65,19 @@ inline sim::SimBackend* UseWindowBench(std::vector<sim::ModuleConfig> modules, b
   sim::SimBackend* bench = backend.get();
   kit::UseBackend(std::move(backend));
   return bench;
+}
+
+// Installs the default bench, saved to the file at path, as the kit while another process
+// holds that file, as a second configurator would. Returns the holder (end it with
+// EndHolder), or -1 when something of that failed.
+inline pid_t UseBenchHeldElsewhere(const std::string& path) {
+  if (!sim::SaveBenchFile(path, sim::DefaultBench()).empty()) return -1;
+  const pid_t other = HoldElsewhere(path);
+  std::string error;
+  auto bench = sim::MakeSimulatedBench(path, error);
+  if (other <= 0 || !bench) return -1;
+  kit::UseBackend(std::move(bench));
+  return other;
 }
 
 // Shows the window and waits until its automatic connect has run.
