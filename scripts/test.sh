@@ -44,8 +44,8 @@ CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebI
 cmake --build build-sanitize -j "$jobs"
 run_ctest build-sanitize -L core
 
-# Fuzzes one target from a copy of its seed corpus (fuzz/corpus/<name>); its log and exit
-# status go to build-sanitize/<name>.log and .status.
+# Fuzzes one target from a copy of its seed corpus (fuzz/corpus/<name>); its log goes to
+# build-sanitize/<name>.log, its exit status is the fuzzer's.
 fuzz_one() {
   local corpus status=0
   corpus=$(mktemp -d)
@@ -53,16 +53,25 @@ fuzz_one() {
   "./build-sanitize/fuzz/$1_fuzz" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" \
     >"build-sanitize/$1.log" 2>&1 || status=$?
   rm -rf "$corpus"
-  echo "$status" >"build-sanitize/$1.status"
+  return "$status"
 }
 echo "== fuzz targets, ${fuzz_seconds} s each, ${jobs} at a time"
 targets=($(ls fuzz/corpus))
+declare -A fuzz_status
 for ((i = 0; i < ${#targets[@]}; i += jobs)); do
-  for target in "${targets[@]:i:jobs}"; do fuzz_one "$target" & done
-  wait
+  batch=("${targets[@]:i:jobs}")
+  pids=()
+  for target in "${batch[@]}"; do
+    fuzz_one "$target" &
+    pids+=($!)
+  done
+  for k in "${!batch[@]}"; do
+    fuzz_status[${batch[k]}]=0
+    wait "${pids[k]}" || fuzz_status[${batch[k]}]=$?
+  done
 done
 for target in "${targets[@]}"; do
-  if [ "$(cat "build-sanitize/${target}.status")" = 0 ]; then
+  if [ "${fuzz_status[$target]}" = 0 ]; then
     echo "fuzz ${target}: clean ($(grep -c '' "build-sanitize/${target}.log") log lines)"
     passed=$((passed + 1))
   else

@@ -14,12 +14,10 @@ SimBackend::~SimBackend() { Close(); }
 
 unsigned SimBackend::Open() {
   lastError_.clear();
-  inUse_ = {};
   if (modules_.empty() && !path_.empty()) {
     // another process may have changed the bench since it was last read
     if (std::string refusal = lock_.Take(path_, {QDR_TRANSLATE_NOOP("core", "the simulated bench %1"), {path_}}, false);
         !refusal.empty()) {
-      inUse_ = lock_.InUse();
       lastError_ = std::move(refusal);
       return 0;
     }

@@ -39,7 +39,8 @@ class SimBackend : public kit::Backend {
   int Read(ViakitHandle handle, int pipe, std::uint8_t* buffer, int size) override;
   void Close() override;
   std::string LastError() const override { return lastError_; }
-  Phrase InUse() const override { return inUse_; }
+  // the lock's own word on the bench file's last Take
+  Phrase InUse() const override { return lock_.InUse(); }
   // Why the last close could not write the bench back ("" when it did, or had nothing to
   // write): the changes of that run are then lost.
   const std::string& SaveError() const { return saveError_; }
@@ -78,7 +79,6 @@ class SimBackend : public kit::Backend {
   std::vector<std::vector<DepartedDriver>> departed_;  // of the last run, per module
   std::string lastError_;
   std::string saveError_;
-  Phrase inUse_;
   kit::ModuleLock lock_;
   std::string opened_;  // the bench as the open read it, to see whether it changed
 };
