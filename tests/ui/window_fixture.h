@@ -73,9 +73,13 @@ inline sim::SimBackend* UseWindowBench(std::vector<sim::ModuleConfig> modules, b
 inline pid_t UseBenchHeldElsewhere(const std::string& path) {
   if (!sim::SaveBenchFile(path, sim::DefaultBench()).empty()) return -1;
   const pid_t other = HoldElsewhere(path);
+  if (other <= 0) return -1;
   std::string error;
   auto bench = sim::MakeSimulatedBench(path, error);
-  if (other <= 0 || !bench) return -1;
+  if (!bench) {
+    EndHolder(other);
+    return -1;
+  }
   kit::UseBackend(std::move(bench));
   return other;
 }
