@@ -471,7 +471,7 @@ TEST_F(Cli, BroadcastSaysHowManyDriversAnswerAfterIt) {
     config.modules[0].drivers.clear();
     for (const std::uint8_t address : c.drivers) config.modules[0].drivers.push_back(MakeDriver(address));
     UseBench(config);
-    // the exchanges: the scan, the broadcast, a probe of each driver found
+    // the exchanges: the scan, the broadcast, a read of each found driver's register 0x0B
     const CliResult clean = Run({"--yes", "broadcast", "dmx"});
     Text expected = {kOn};
     for (int address = 1; address <= 127; ++address) {
@@ -480,7 +480,14 @@ TEST_F(Cli, BroadcastSaysHowManyDriversAnswerAfterIt) {
       expected.push_back(probe);
     }
     expected.push_back(kAllToDmx);
-    for (const std::uint8_t address : c.drivers) expected.push_back(expected[address]);  // its scan probe
+    for (const std::uint8_t address : c.drivers) {
+      char pointer[40];
+      char read[40];
+      std::snprintf(pointer, sizeof pointer, "> p1 02 C2 %02X 0B 00 00 00 00", address * 2);
+      std::snprintf(read, sizeof read, "> p1 03 01 %02X 00 00 00 00 00", address * 2 + 1);
+      expected.push_back(pointer);
+      expected.push_back(read);
+    }
     expected.push_back(kOff);
     EXPECT_EQ(clean.Written(), expected);
 

@@ -261,9 +261,9 @@ TEST_F(HidBackendTest, RepliesWaitingBeforeARequestAreDroppedNotReadAsItsReply) 
   EXPECT_EQ(backend->Write(h, 1, request, 8), 8);
   EXPECT_TRUE(script->waiting.empty());
   EXPECT_EQ(debug,
-            "Viaport module 1501 SN A: pipe 1: dropped a reply that came after its request's time-out: "
+            "Viaport module 1501 SN A: pipe 1: dropped a reply that came when none was awaited (after its request's time-out, or twice): "
             "02 02 00 00 00 00 00 00\n"
-            "Viaport module 1501 SN A: pipe 1: dropped a reply that came after its request's time-out: "
+            "Viaport module 1501 SN A: pipe 1: dropped a reply that came when none was awaited (after its request's time-out, or twice): "
             "03 01 55 00 00 00 00 00\n");
   script->reply = {0x03, 0x01, 0x0F, 0, 0, 0, 0, 0};
   std::uint8_t in[8] = {};

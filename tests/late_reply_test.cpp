@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_fixture.h"
 #include "cli_fixture.h"
 #include "common/atomic_file.h"
 #include "read_text.h"
@@ -112,24 +113,113 @@ TEST_F(LateReply, InfoNeverShowsAnotherIdentityOnAModuleThatSendsTheBlockAtOnce)
   }
 }
 
-TEST_F(LateReply, AScanNeverTakesOneAddresssLateAnswerForTheNextOnes) {
-  struct Case {
-    std::uint8_t driver;  // the one driver on the bus
-    std::vector<std::string> found;
-  };
-  // the reply to the probe of 0x05 (report 10, after the switch report and four probes) comes late
-  for (const Case& c : {Case{0x05, {}}, Case{0x06, {"06 (8bit: 0C)"}}}) {
-    SCOPED_TRACE("driver at " + std::to_string(c.driver));
+// Two drivers, 0x20 and 0x21: the scan at every report position with a reply late by 1.5 s
+// (the probe taken again gets it) and by 3 s (both probes of the address time out).
+class LateScan : public LateReply {
+ protected:
+  sim::BenchConfig TwoDrivers() {
     sim::BenchConfig config = Bench();
-    DriverIn(config).address = c.driver;
-    LateAt(config, 10);
-    const CliResult result = Run({"scan"});
-    EXPECT_EQ(result.status, c.found.empty() ? 1 : 0) << result.err;
-    std::vector<std::string> found;
-    for (const std::string& line : SplitLines(result.out))
-      if (!line.empty()) found.push_back(line);
-    EXPECT_EQ(found, c.found) << result.err;
+    config.modules.at(0).drivers = {MakeDriver(0x20, 0x1111AAAA), MakeDriver(0x21, 0x2222BBBB)};
+    return config;
   }
+  void LateAt(sim::BenchConfig config, unsigned n, unsigned ms) {
+    config.modules.at(0).lateReplyTo = n;
+    config.modules.at(0).lateReplyMs = ms;
+    UseBench(config);
+  }
+  static std::vector<std::string> Listed(const CliResult& result) {
+    std::vector<std::string> listed;
+    for (const std::string& line : SplitLines(result.out))
+      if (!line.empty()) listed.push_back(line);
+    return listed;
+  }
+};
+
+TEST_F(LateScan, AScanListsEveryDriverOrSaysWhichAddressItCouldNotTell) {
+  const sim::BenchConfig clean = TwoDrivers();
+  UseBench(clean);
+  const CliResult reference = Run({"scan"});
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  const std::vector<std::string> both = {"20 (8bit: 40)", "21 (8bit: 42)"};
+  ASSERT_EQ(Listed(reference), both);
+  const unsigned reports = Reports(reference);
+  unsigned incomplete = 0;
+  for (const unsigned ms : {1500u, 3000u})
+    for (unsigned n = 1; n <= reports; ++n) {
+      SCOPED_TRACE("reply to report " + std::to_string(n) + " late by " + std::to_string(ms) + " ms");
+      LateAt(clean, n, ms);
+      const CliResult result = Run({"scan"});
+      const std::vector<std::string> listed = Listed(result);
+      if (result.status == 0) {
+        EXPECT_EQ(listed, both) << result.err;
+        continue;
+      }
+      ++incomplete;
+      EXPECT_EQ(result.status, 1);
+      EXPECT_TRUE(listed == both || listed == std::vector<std::string>{both[0]} ||
+                  listed == std::vector<std::string>{both[1]})
+          << result.out;
+      EXPECT_NE(result.err.find("quadrelctl: the bus scan is incomplete: "), std::string::npos) << result.err;
+    }
+  EXPECT_GT(incomplete, 0u) << "a reply late by 3 s leaves its address unclear";
+  // the probe of 0x21 (reports 66 and 67) answered 3 s late: both of its probes time out
+  LateAt(clean, 66, 3000);
+  const CliResult result = Run({"scan"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(Listed(result), std::vector<std::string>{both[0]});
+  EXPECT_NE(result.err.find("quadrelctl: the bus scan is incomplete: 21 (8bit: 42) did not answer clearly\n"),
+            std::string::npos)
+      << result.err;
+}
+
+TEST_F(LateScan, AnAddressChangeNeverMovesTwoDriversWhateverReplyComesLate) {
+  const sim::BenchConfig clean = TwoDrivers();
+  UseBench(clean);
+  const CliResult reference = Run({"--yes", "set-address", "30"});
+  ASSERT_EQ(reference.status, 1) << reference.err;
+  const unsigned reports = Reports(reference);
+  for (const unsigned ms : {1500u, 3000u})
+    for (unsigned n = 1; n <= reports; ++n) {
+      SCOPED_TRACE("reply to report " + std::to_string(n) + " late by " + std::to_string(ms) + " ms");
+      LateAt(clean, n, ms);
+      const CliResult result = Run({"--yes", "set-address", "30"});
+      EXPECT_EQ(result.status, 1) << result.out;
+      EXPECT_EQ(result.err.find("> p1 02 C3 00 04"), std::string::npos) << "no address change went out";
+      sim::BenchConfig after = Bench();
+      EXPECT_EQ(DriverIn(after, 0).address, 0x20);
+      EXPECT_EQ(DriverIn(after, 1).address, 0x21);
+    }
+}
+
+// One driver: whatever reply comes late, the command says where the driver is, or that it
+// cannot tell; it never says it moved when it did not, nor that it did not when it did.
+TEST_F(LateScan, AnAddressChangeSaysWhereTheDriverIsOrThatItCannotTell) {
+  const sim::BenchConfig clean = Bench();
+  const CliResult reference = Run({"--yes", "set-address", "30"});
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  const unsigned reports = Reports(reference);
+  unsigned unknown = 0;
+  for (const unsigned ms : {1500u, 3000u})
+    for (unsigned n = 1; n <= reports; ++n) {
+      SCOPED_TRACE("reply to report " + std::to_string(n) + " late by " + std::to_string(ms) + " ms");
+      LateAt(clean, n, ms);
+      const CliResult result = Run({"--yes", "set-address", "30"});
+      sim::BenchConfig after = Bench();
+      const int address = DriverIn(after).address;
+      if (result.status == 0) {
+        EXPECT_EQ(address, 0x30) << result.err;
+        EXPECT_NE(result.out.find("It was assigned a new I2C address."), std::string::npos);
+      } else if (result.err.find("An error ocured") != std::string::npos) {
+        EXPECT_EQ(address, 0x20) << result.err;
+      } else if (result.err.find("may now be at 20 (8bit: 40) or 30 (8bit: 60)") != std::string::npos) {
+        ++unknown;
+      } else {
+        EXPECT_EQ(result.err.find("> p1 02 C3 00 04"), std::string::npos) << "only a refusal before the change: "
+                                                                          << result.err;
+        EXPECT_EQ(address, 0x20);
+      }
+    }
+  (void)unknown;
 }
 
 }  // namespace

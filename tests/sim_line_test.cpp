@@ -152,7 +152,10 @@ TEST_F(LineTest, AMuteOnStoreDriverKeepsNothingAndFallsSilent) {
     EXPECT_EQ(ReadRegister(handle, address8, reg::kControl, control), TransferNoAnswer);
     EXPECT_FALSE(Probed(handle, address7));
   }
-  EXPECT_FALSE(Probed(handle, 0x22));  // the second probe after its register read
+  // the register read was not sent, its pointer write not taken: the first probe after it
+  // counted as that read, these are the two probes in a row
+  EXPECT_FALSE(Probed(handle, 0x22));
+  EXPECT_FALSE(Probed(handle, 0x22));
   EXPECT_EQ(ReadRegister(handle, 0x42, reg::kControl), 0x00) << "the others on the bus answer";
   EXPECT_EQ(WriteRegister(handle, 0x42, reg::kControl, 0x0A), TransferDone);
   EXPECT_EQ(Lines().back(), "< p1 02 03 00 00 00 00 00 00");
@@ -347,8 +350,8 @@ TEST(LineBenchFile, NewKeysAreReadStrictly) {
       {bench(R"("lines": [])"),
        at.substr(0, at.size() - 1) + ": unknown key \"lines\" (known keys: product, serial, "
                                      "unplug_after, mute_after, late_reply_to, late_reply_ms, "
-                                     "block_reply_bytes, usb_interfaces, interrupt_at, kill_at, devices, "
-                                     "line)"},
+                                     "double_reply_to, refuse_report, block_reply_bytes, usb_interfaces, "
+                                     "interrupt_at, kill_at, devices, line)"},
   };
   for (const Case& c : cases) {
     sim::BenchConfig config;

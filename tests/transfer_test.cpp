@@ -1,6 +1,7 @@
 // The transfer layer as the module and the driver see it: report sizes and pipes by
 // product, the I2C switch, the bus probe, the register pointer and the information block.
 #include "protocol/transfer.h"
+#include "protocol/register_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -237,16 +238,69 @@ TEST_F(InfoBlockScript, RepliesWithoutDataAreNoAnswer) {
   EXPECT_EQ(ReadInfoBlock(handle_, 0x40, out_), TransferNoAnswer);
 }
 
-TEST_F(InfoBlockScript, ReplyCountsBeyondTheReportAndBlocksBeyondSixtyFourStayInBounds) {
+TEST_F(InfoBlockScript, ReplyCountsBeyondTheReportAreNoPieceOfTheBlock) {
   Use(0x1503, 64);
   Preamble(255);
   std::vector<std::uint8_t> reply(64, 0x5A);
   reply[0] = 0x03;
   reply[1] = 0xFF;  // claims more than a report holds
   for (int i = 0; i < 43; ++i) script_->AddReply(reply);
+  EXPECT_EQ(ReadInfoBlock(handle_, 0x40, out_), TransferReplyStray);
+  EXPECT_EQ(out_, (std::array<std::uint8_t, 64>{}));
+}
+
+TEST_F(InfoBlockScript, BlocksBeyondSixtyFourStayInBounds) {
+  Use(0x1503, 64);
+  Preamble(255);
+  std::vector<std::uint8_t> first(64, 0x5A);
+  first[0] = 0x03;
+  first[1] = 62;
+  first[2] = 255;  // the block's own length byte
+  script_->AddReply(first);
+  std::vector<std::uint8_t> piece(64, 0x5A);
+  piece[0] = 0x03;
+  piece[1] = 62;
+  for (int i = 0; i < 3; ++i) script_->AddReply(piece);
+  piece[1] = 255 - 4 * 62;  // the last 7 bytes
+  script_->AddReply(piece);
   EXPECT_EQ(ReadInfoBlock(handle_, 0x40, out_), TransferDone);
   EXPECT_EQ(out_[0], 0x5A);
   EXPECT_EQ(out_[63], 0x5A);
+}
+
+// A piece that does not fit the block fails it: a copy of a piece, more than the block has
+// left, or a first piece that does not begin with the length read before. Nothing after
+// it is read.
+TEST_F(InfoBlockScript, PiecesThatDoNotFitTheBlockFailIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::uint8_t>> pieces;
+  };
+  const std::vector<Case> cases = {
+      {"a piece sent twice", {{0x03, 6, 7, 1, 2, 3, 4, 5}, {0x03, 6, 7, 1, 2, 3, 4, 5}}},
+      {"a first piece of another length", {{0x03, 6, 9, 1, 2, 3, 4, 5}, {0x03, 1, 6}}},
+      {"a piece of a write's reply", {{0x02, 2}, {0x03, 1, 6}}},
+      {"more than the block has left", {{0x03, 6, 7, 1, 2, 3, 4, 5}, {0x03, 2, 6, 6}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Use(0x1501, 8);
+    Preamble(7);
+    for (const auto& piece : c.pieces) script_->AddReply(piece);
+    out_.fill(0);
+    EXPECT_EQ(ReadInfoBlock(handle_, 0x40, out_), TransferReplyStray);
+  }
+}
+
+// A register read whose pointer write got no reply reads from wherever the pointer
+// stands: it fails with that write, and the read request is not sent.
+TEST_F(InfoBlockScript, AReadWhosePointerWriteFailedIsAFailedRead) {
+  Use(0x1501, 8);  // no reply at all to the pointer write
+  std::uint8_t value = 0xAA;
+  EXPECT_EQ(ReadRegister(handle_, 0x40, 0x0B, value), TransferReplyFailed);
+  EXPECT_EQ(value, 0xAA);
+  EXPECT_EQ(script_->Log().WrittenLines(), (std::vector<std::string>{"> p1 02 C2 40 0B 00 00 00 00"}));
+  EXPECT_EQ(ReadInfoBlock(handle_, 0x40, out_), TransferReplyFailed);
 }
 
 TEST_F(InfoBlockScript, FailedBlockRequestIsARequestFailure) {

@@ -82,6 +82,12 @@ struct ModuleConfig {
   // module or a busy USB host; the replies after them wait their turn.
   unsigned lateReplyTo = 0;
   unsigned lateReplyMs = 0;
+  // The replies to report doubleReplyTo (0: none) are sent twice, as by a module that
+  // repeats a report: the copy follows the reply at once.
+  unsigned doubleReplyTo = 0;
+  // The module does not take report refuseReport (0: none), a write: the host's write of
+  // it fails and nothing of it reaches the bus.
+  unsigned refuseReport = 0;
   // At each of these reports (ascending) the bench sends its own process SIGINT, as a
   // user's Ctrl+C at that point of an operation; empty: never.
   std::vector<unsigned> interruptAt;

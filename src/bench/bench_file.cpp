@@ -39,8 +39,8 @@ constexpr std::uint64_t kMaxLatencyUs = 1000000;
 constexpr const char* kSettableList = "0x02..0x09, 0x0B, 0x0C, 0x0D and 0x11";
 constexpr const char* kBenchKeys = "timeouts, report_latency_us, interfaces";
 constexpr const char* kInterfaceKeys =
-    "product, serial, unplug_after, mute_after, late_reply_to, late_reply_ms, block_reply_bytes, "
-    "usb_interfaces, interrupt_at, kill_at, devices, line";
+    "product, serial, unplug_after, mute_after, late_reply_to, late_reply_ms, double_reply_to, "
+    "refuse_report, block_reply_bytes, usb_interfaces, interrupt_at, kill_at, devices, line";
 constexpr const char* kDeviceKeys =
     "address, serial, firmware, info_block, registers, stored, test_result, transfer_error, "
     "unplug_after, sequence, mute_on_store, forgets_store";
@@ -233,10 +233,13 @@ class BenchReader {
         if (!IsModuleSerial(value))
           return Expected(at, "0 to 9 printable ASCII characters (\"\": the module reports none)", value);
         module.serial = value.get<std::string>();
-      } else if (key == "unplug_after" || key == "mute_after" || key == "late_reply_to") {
-        unsigned& count = key == "unplug_after" ? module.unplugAfter
-                          : key == "mute_after" ? module.muteAfter
-                                                : module.lateReplyTo;
+      } else if (key == "unplug_after" || key == "mute_after" || key == "late_reply_to" ||
+                 key == "double_reply_to" || key == "refuse_report") {
+        unsigned& count = key == "unplug_after"      ? module.unplugAfter
+                          : key == "mute_after"      ? module.muteAfter
+                          : key == "late_reply_to"   ? module.lateReplyTo
+                          : key == "double_reply_to" ? module.doubleReplyTo
+                                                     : module.refuseReport;
         if (!Number(value, at, 0, std::numeric_limits<unsigned>::max(),
                     "a report number 0..4294967295 (0: never)", count))
           return false;
@@ -615,6 +618,8 @@ std::string SerializeBench(const BenchConfig& config) {
       object["late_reply_to"] = module.lateReplyTo;
       object["late_reply_ms"] = module.lateReplyMs;
     }
+    if (module.doubleReplyTo != 0) object["double_reply_to"] = module.doubleReplyTo;
+    if (module.refuseReport != 0) object["refuse_report"] = module.refuseReport;
     if (module.blockReplyBytes != 0) object["block_reply_bytes"] = module.blockReplyBytes;
     if (!module.usbInterfaces.empty()) object["usb_interfaces"] = module.usbInterfaces;
     if (!module.interruptAt.empty()) object["interrupt_at"] = module.interruptAt;

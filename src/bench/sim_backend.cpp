@@ -84,10 +84,8 @@ bool SimBackend::SetTimeout(ViakitHandle handle, unsigned milliseconds) {
 int SimBackend::Write(ViakitHandle handle, int pipe, const std::uint8_t* buffer, int size) {
   SimModule* module = ModuleOf(handle);
   if (!module) return -1;
-  // as a host does: replies waiting now answer an earlier request that timed out
-  if (const unsigned dropped = module->DropWaitingReplies(); dropped != 0)
-    DebugOutput("module " + std::to_string(IndexOf(module) + 1) + ": dropped " + std::to_string(dropped) +
-                " reply report(s) that came after their request's time-out\n");
+  // as a host does: replies waiting now came when none was awaited
+  (void)DropWaiting(handle, pipe);
   const int result = module->Write(pipe, buffer, size);
   const std::lock_guard lock(logMutex_);
   log_.Add(kit::MakeExchange(kit::ExchangeRecord::Direction::Written, IndexOf(module), pipe,
@@ -103,6 +101,21 @@ int SimBackend::Read(ViakitHandle handle, int pipe, std::uint8_t* buffer, int si
   log_.Add(kit::MakeExchange(kit::ExchangeRecord::Direction::Read, IndexOf(module), pipe, buffer,
                              size, result));
   return result;
+}
+
+unsigned SimBackend::DropWaiting(ViakitHandle handle, int /*pipe*/) {
+  SimModule* module = ModuleOf(handle);
+  if (!module) return 0;
+  const unsigned dropped = module->DropWaitingReplies();
+  if (dropped != 0)
+    DebugOutput("module " + std::to_string(IndexOf(module) + 1) + ": dropped " + std::to_string(dropped) +
+                " reply report(s) that came when none was awaited (after their request's time-out, or twice)\n");
+  return dropped;
+}
+
+unsigned SimBackend::Dropped(ViakitHandle handle) const {
+  const SimModule* module = ModuleOf(handle);
+  return module ? module->DroppedReplies() : 0;
 }
 
 SimDriver* SimBackend::Driver(std::size_t module, std::uint8_t address7) {

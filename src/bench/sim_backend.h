@@ -37,6 +37,8 @@ class SimBackend : public kit::Backend {
   bool SetTimeout(ViakitHandle handle, unsigned milliseconds) override;
   int Write(ViakitHandle handle, int pipe, const std::uint8_t* buffer, int size) override;
   int Read(ViakitHandle handle, int pipe, std::uint8_t* buffer, int size) override;
+  unsigned DropWaiting(ViakitHandle handle, int pipe) override;
+  unsigned Dropped(ViakitHandle handle) const override;
   void Close() override;
   std::string LastError() const override { return lastError_; }
   // the lock's own word on the bench file's last Take

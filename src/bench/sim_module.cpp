@@ -59,7 +59,7 @@ void SimModule::Pause() {
 int SimModule::Write(int pipe, const std::uint8_t* buffer, int size) {
   CountReport();
   Pause();
-  if (Unplugged() || !Valid(pipe, size)) return -1;
+  if (Unplugged() || !Valid(pipe, size) || reports_ == config_.refuseReport) return -1;
   if (!Mute()) Run(buffer);
   return size;
 }
@@ -90,6 +90,7 @@ int SimModule::Read(int pipe, std::uint8_t* buffer, int size) {
 unsigned SimModule::DropWaitingReplies() {
   unsigned dropped = 0;
   for (; Arrived(); ++dropped) replies_.pop_front();
+  dropped_ += dropped;
   return dropped;
 }
 
@@ -125,16 +126,17 @@ void SimModule::Run(const std::uint8_t* report) {
   }
 }
 
-void SimModule::QueueReply(std::uint8_t id, std::span<const std::uint8_t> data) {
+void SimModule::QueueReply(std::uint8_t id, std::span<const std::uint8_t> data, std::optional<std::uint8_t> count) {
   std::vector<std::uint8_t> reply(static_cast<std::size_t>(ReportSize()), 0);
   reply[0] = id;
-  reply[report::kReplyCount] = static_cast<std::uint8_t>(data.size());
+  reply[report::kReplyCount] = count.value_or(static_cast<std::uint8_t>(data.size()));
   std::copy(data.begin(), data.end(), reply.begin() + report::kReplyData);
   auto arrives = Now();
   if (config_.lateReplyTo != 0 && reports_ == config_.lateReplyTo)
     arrives += std::chrono::milliseconds(config_.lateReplyMs);
   // a reply never overtakes the one before it
   if (!replies_.empty()) arrives = std::max(arrives, replies_.back().arrives);
+  if (config_.doubleReplyTo != 0 && reports_ == config_.doubleReplyTo) replies_.push_back(Reply{reply, arrives});
   replies_.push_back(Reply{std::move(reply), arrives});
 }
 
@@ -159,8 +161,7 @@ void SimModule::RunWrite(const std::uint8_t* report) {
     });
   }
   const std::uint8_t written = acknowledged ? static_cast<std::uint8_t>(count) : 0;
-  QueueReply(report::kWriteId, {});
-  replies_.back().bytes[report::kReplyCount] = written;
+  QueueReply(report::kWriteId, {}, written);
 }
 
 void SimModule::RunRead(const std::uint8_t* report) {

@@ -42,6 +42,8 @@ class SimModule {
   // it sends a request: they answer an earlier request that timed out. A reply still on
   // its way stays. Returns how many were dropped.
   unsigned DropWaitingReplies();
+  // How many replies DropWaitingReplies dropped since the kit opened.
+  unsigned DroppedReplies() const { return dropped_; }
 
   // For an emulator that moves reports over a wire of its own (Write takes the host's
   // reports): the next reply that has arrived, counted as a report read; nullopt when
@@ -74,6 +76,8 @@ class SimModule {
     config_.muteAfter = muteAfter;
     config_.unplugAfter = unplugAfter;
   }
+  // The module does not take report n, a write (0: none).
+  void RefuseReport(unsigned n) { config_.refuseReport = n; }
 
  private:
   bool Valid(int pipe, int size) const;
@@ -93,7 +97,9 @@ class SimModule {
   void Run(const std::uint8_t* report);
   void RunWrite(const std::uint8_t* report);
   void RunRead(const std::uint8_t* report);
-  void QueueReply(std::uint8_t id, std::span<const std::uint8_t> data);
+  // count: what byte 1 says, when not the data's length (a write's reply counts the bytes
+  // a driver took)
+  void QueueReply(std::uint8_t id, std::span<const std::uint8_t> data, std::optional<std::uint8_t> count = {});
   void Pause();
   // The module's clock: the steady clock plus the waits that instant time-outs skipped.
   std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now() + skipped_; }
@@ -114,6 +120,7 @@ class SimModule {
   std::deque<Reply> replies_;
   std::chrono::steady_clock::duration skipped_{};
   unsigned reports_ = 0;  // reports written or read since the kit opened
+  unsigned dropped_ = 0;  // replies dropped unread
   // The module's frame clock: a report is done at the next tick after the previous one's,
   // or at the first tick after now when the host left the module idle longer.
   std::chrono::steady_clock::time_point lastTick_ = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 #include "bench/sim_backend.h"
 #include "protocol/device_identity.h"
 #include "operations/address_change.h"
+#include "operations/operation_status.h"
 #include "operations/bus_scan.h"
 #include "operations/maintenance.h"
 #include "operations/store.h"
@@ -15,6 +16,22 @@ namespace {
 constexpr const char* kStoreQuestion = "All existing data will be overwritten.\nDo you want to continue?";
 constexpr const char* kResetQuestion = "Do you really want to reset the device?";
 constexpr const char* kAddressQuestion = "Are you sure to change the device address?";
+
+// Where the driver may be after an address change whose outcome the probes could not tell.
+std::string AddressChangeUnknownText(const AddressChangeResult& change, int old7, int new7) {
+  const std::string both = DeviceListText(old7) + " or " + DeviceListText(new7);
+  std::string heard;
+  if (change.atNew == TransferDone && change.atOld == TransferDone)
+    heard = "a driver answers at both addresses";
+  else if (ModuleFailed(change.atNew) || ModuleFailed(change.atOld))
+    heard = "the interface module stopped answering";
+  else
+    heard = "no driver answers at either address";
+  const std::string sent = change.status == TransferDone
+                               ? "The address change went out"
+                               : "The address change went out, but the interface module gave no clear reply";
+  return sent + "; " + heard + ", so the Quadrel may now be at " + both + ". Scan the bus to see where it is.";
+}
 
 }  // namespace
 
@@ -82,30 +99,45 @@ int Broadcast(Session& session) {
                         " was not sent");
     return kFailed;
   }
-  if (result.broadcast.status != TransferDone) {
-    if (selected) return session.Check(result.status, address7);
-    session.Out().Error("the broadcast did not go through the interface module");
-    return kFailed;
-  }
-  if (result.status != TransferDone) {
-    session.Out().Error(command + " went out on the bus; then the interface module stopped answering");
-    return kFailed;
-  }
   const auto list = [](const std::vector<int>& addresses) {
     std::string text;
     for (const int address : addresses) text += (text.empty() ? "" : ", ") + DeviceListText(address);
     return text;
   };
+  if (!result.broadcast.sent && !result.broadcast.mayHaveGone) {
+    if (selected && result.broadcast.status != TransferRequestFailed) return session.Check(result.status, address7);
+    session.Out().Error("the broadcast did not go through the interface module");
+    return kFailed;
+  }
+  if (result.broadcast.sent && result.status != TransferDone && selected && !ModuleFailed(result.status))
+    return session.Check(result.status, address7);
+  // said before the count: the drivers read afterwards show what it did
+  const std::string unclearReply =
+      result.broadcast.mayHaveGone ? " (the interface module gave no clear reply to it)" : "";
+  if (result.status != TransferDone) {
+    session.Out().Error(result.broadcast.mayHaveGone
+                            ? "the broadcast went out, but the interface module gave no reply: the drivers may have "
+                              "switched to " + std::string(ModeText(bits)) + " mode; check with scan"
+                            : command + " went out on the bus; then the interface module stopped answering");
+    return kFailed;
+  }
+  if (!result.before.unclear.empty())
+    session.Out().Error("note: " + IncompletePhrase(result.before.unclear).English() + " before the broadcast");
   const std::vector<int> silent = result.Silent();
   if (result.answering.empty()) {
-    session.Out().Error(command + " went out on the bus, but no Quadrel answers afterwards; " +
+    session.Out().Error(command + " went out on the bus" + unclearReply + ", but no Quadrel answers afterwards; " +
                         (silent.empty() ? "none answered before it either" : list(silent) + " answered before it"));
     return kFailed;
   }
   if (!silent.empty())
     session.Out().Error("note: " + list(silent) + " answered before the broadcast but not afterwards");
+  if (const std::vector<int> out = result.OutOfMode(); !out.empty()) {
+    session.Out().Error(list(out) + (out.size() == 1 ? " answers" : " answer") + " but does not run " +
+                        ModeText(bits) + " mode after the broadcast" + unclearReply);
+    return kFailed;
+  }
   const std::size_t count = result.answering.size();
-  session.Out().Out(command + " sent. " + std::to_string(count) +
+  session.Out().Out(command + " sent" + unclearReply + ". " + std::to_string(count) +
                     (count == 1 ? " driver answers." : " drivers answer."));
   return kOk;
 }
@@ -118,9 +150,12 @@ int SetAddress(Session& session) {
                                    session.Opts().args[0] + "\"");
   if (session.Out().RefusesQuestions()) return kUsage;
   if (const int status = session.Start(); status != kOk) return status;
-  // every driver on the bus takes the new address, so it is for one driver alone
+  // every driver on the bus takes the new address, so it is for one driver alone, on a
+  // bus whose every other address was heard clearly
   std::vector<int> found;
-  if (const int status = session.Scan(found); status != kOk) return status;
+  if (const int status = session.Scan(found, "; the address change goes to every driver on the bus, so nothing was sent");
+      status != kOk)
+    return status;
   if (found.empty()) {
     session.Out().Error("No Quadrel found on I2C-Bus.");
     return kFailed;
@@ -136,23 +171,26 @@ int SetAddress(Session& session) {
   // as in the window, the question comes once the one driver is known
   if (const int status = Confirmed(session, kAddressQuestion); status != kOk) return status;
   InterruptGuard guard;
-  TransferStatus status = TransferDone;
+  AddressChangeResult change;
   {
     const DriverUnit unit(guard, DriverText(found[0]), kAddressChangeExchanges);
-    status = ChangeAddress(session.Handle(), newAddress);
+    change = ChangeAddress(session.Handle(), found[0], newAddress);
   }
   if (InterruptGuard::Abandoned()) return kFailed;
-  if (status == TransferNoAnswer) {
-    session.Out().Error("no Quadrel answers at " + DeviceListText(newAddress) + " after the change");
-    return AfterUnit(session, found[0], kFailed);
+  switch (change.outcome) {
+    case AddressChangeOutcome::Moved:
+      session.Out().Out("It was assigned a new I2C address.");
+      session.Out().Out(DeviceListText(newAddress));
+      return AfterUnit(session, found[0], kOk);
+    case AddressChangeOutcome::NotMoved:
+      if (change.status == TransferDone)
+        session.Out().Error("no Quadrel answers at " + DeviceListText(newAddress) + " after the change");
+      session.Out().Error("An error ocured, please try again.");
+      return AfterUnit(session, found[0], kFailed);
+    case AddressChangeOutcome::Unknown: break;
   }
-  if (status != TransferDone) {
-    session.Out().Error("An error ocured, please try again.");
-    return AfterUnit(session, found[0], kFailed);
-  }
-  session.Out().Out("It was assigned a new I2C address.");
-  session.Out().Out(DeviceListText(newAddress));
-  return AfterUnit(session, found[0], kOk);
+  session.Out().Error(AddressChangeUnknownText(change, found[0], newAddress));
+  return AfterUnit(session, found[0], kFailed);
 }
 
 int PowerCycle(Session& session) {

@@ -147,25 +147,42 @@ int Session::StartOnSerial(int& address7) {
   return kOk;
 }
 
-int Session::Scan(std::vector<int>& found) {
+int Session::Scan(std::vector<int>& found, const std::string& after) {
   const ScanResult result = ScanBus(handle_, [&](int address, bool) {
     console_.Progress("Scanning the I2C bus", address, report::kLastAddress7);
     return true;
   });
   console_.EndProgress();
   found = result.found;
-  if (!result.moduleStopped) return kOk;
-  console_.Error("the interface module stopped answering during the scan; it was stopped after " +
-                 std::to_string(kModuleFailuresToStop) + " probes without a reply");
-  return kFailed;
+  if (result.moduleStopped) {
+    console_.Error("the interface module stopped answering during the scan; it was stopped after " +
+                   std::to_string(kModuleFailuresToStop) + " probes without a reply" + after);
+    return kFailed;
+  }
+  if (!result.unclear.empty()) {
+    console_.Error(IncompletePhrase(result.unclear).English() + after);
+    return kFailed;
+  }
+  return kOk;
 }
 
 int Session::ResolveDevice(int& address7) {
   if (options_.device) {
     address7 = *options_.device;
-    switch (Probe(handle_, static_cast<std::uint8_t>(address7 * 2 + 1))) {
+    const auto probeByte = static_cast<std::uint8_t>(address7 * 2 + 1);
+    ProbeOutcome outcome = Probe(handle_, probeByte);
+    // a probe without a clear answer tells nothing of the driver: it is asked once more
+    if (outcome == ProbeOutcome::ModuleFailed || outcome == ProbeOutcome::Unclear) {
+      kit::Pause(kProbePauseMs);
+      outcome = Probe(handle_, probeByte);
+    }
+    switch (outcome) {
       case ProbeOutcome::Answered: return kOk;
       case ProbeOutcome::NobodyThere: console_.Error("no Quadrel answers at " + DeviceListText(address7)); break;
+      case ProbeOutcome::Unclear:
+        console_.Error("no clear answer came from " + DeviceListText(address7) +
+                       ": the interface module brought replies that do not answer the probes");
+        break;
       case ProbeOutcome::ModuleFailed: console_.Error("the interface module did not answer"); break;
     }
     return kFailed;
@@ -196,10 +213,17 @@ int Session::ModuleNumber(ViakitHandle handle) const {
 int Session::CheckBusRead(const BusReadResult& read, const std::vector<ViakitHandle>& modules, const std::string& after) {
   if (read.Ok()) return kOk;
   const std::string where = "module " + std::to_string(ModuleNumber(modules.at(read.failedModule)));
-  if (read.moduleStopped)
+  if (read.moduleStopped) {
     console_.Error(where + " stopped answering during the scan" + after);
-  else
+  } else if (read.status != TransferDone) {
     console_.Error(where + ": " + FailureText(read.status, read.failedAddress7) + after);
+  } else if (!read.stopped) {
+    std::string text;
+    for (const auto& [module, addresses] : read.unclear)
+      text += (text.empty() ? "" : "; ") + std::string("module ") + std::to_string(ModuleNumber(modules.at(module))) +
+              ": " + IncompletePhrase(addresses).English();
+    console_.Error(text + after);
+  }
   return kFailed;
 }
 

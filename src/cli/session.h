@@ -50,9 +50,11 @@ class Session {
 
   // Probes 1..127 with the 10 ms pauses of the window's scan into found (7-bit addresses).
   // kOk, or kFailed after saying that the module stopped answering part-way (found then
-  // holds the drivers found before it did).
-  int Scan(std::vector<int>& found);
-  // The driver to work on: --device (probed first), else the only one a scan finds.
+  // holds the drivers found before it did) or that the scan is incomplete (some address
+  // gave no clear answer; found holds the drivers that did), followed by after.
+  int Scan(std::vector<int>& found, const std::string& after = "");
+  // The driver to work on: --device (probed first, once more when the probe got no clear
+  // answer), else the only one a whole scan finds.
   int ResolveDevice(int& address7);
 
   ViakitHandle Handle() const { return handle_; }

@@ -26,6 +26,13 @@ class Backend {
   virtual bool SetTimeout(ViakitHandle handle, unsigned milliseconds) = 0;
   virtual int Write(ViakitHandle handle, int pipe, const std::uint8_t* buffer, int size) = 0;
   virtual int Read(ViakitHandle handle, int pipe, std::uint8_t* buffer, int size) = 0;
+  // Drops the reports waiting to be read on pipe: they came when none was awaited (a reply
+  // after its request's time-out, or one the module sent twice). Write drops them too,
+  // before it sends its request. Returns how many were dropped now.
+  virtual unsigned DropWaiting(ViakitHandle /*handle*/, int /*pipe*/) { return 0; }
+  // How many such reports were dropped on handle, by Write or DropWaiting, since the kit
+  // opened it.
+  virtual unsigned Dropped(ViakitHandle /*handle*/) const { return 0; }
   virtual void Close() = 0;
   // Why the last Open found nothing or failed, for the front ends; empty when all went well.
   virtual std::string LastError() const = 0;
@@ -57,6 +64,13 @@ std::string ModuleLocation(ViakitHandle handle);
 // The host's pause between steps of an operation (the bus scan's 10 ms between probes, the
 // channel test's 100 ms): sleeps, unless the backend skips pauses.
 void Pause(unsigned milliseconds);
+
+// Reports dropped unread on handle since the kit opened it (Backend::Dropped): a count that
+// grows while an operation runs says that one of its replies may have been another's.
+unsigned StrayReports(ViakitHandle handle);
+
+// Drops the reports that wait on handle's pipe now (Backend::DropWaiting); how many.
+unsigned DropStrayReports(ViakitHandle handle, int pipe);
 
 // Receives one line per report written or read (see exchange_log.h for the format), for
 // the front ends' --trace. Empty: no trace.

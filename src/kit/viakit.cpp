@@ -84,6 +84,16 @@ void Pause(unsigned milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+unsigned StrayReports(ViakitHandle handle) {
+  if (ModuleIndex(handle) < 0) return 0;
+  return State().backend->Dropped(handle);
+}
+
+unsigned DropStrayReports(ViakitHandle handle, int pipe) {
+  if (ModuleIndex(handle) < 0 || reportsStopped) return 0;
+  return State().backend->DropWaiting(handle, pipe);
+}
+
 void SetTraceSink(std::function<void(std::string_view line)> sink) {
   auto& state = State();
   const std::lock_guard lock(state.traceMutex);

@@ -67,20 +67,30 @@ void CChangeI2C::OnChangeAddress() {
     ShowMessage(this, tr("Choose the new address from the list."), tr(kCaption), Buttons::Ok, Icon::Information);
     return;
   }
-  TransferStatus status = TransferDone;
+  AddressChangeResult change;
   {
     const WaitCursor cursor;
-    status = ChangeAddress(interfaceHandle, newAddress);
+    change = ChangeAddress(interfaceHandle, deviceAddress / 2, newAddress);
   }
-  if (status == TransferDone) {
+  if (change.outcome == AddressChangeOutcome::Moved) {
     ShowMessage(this, tr("It was assigned a new I2C address.\r\nPlease perform a scan for I2C devices."),
                 tr("New I2C address"), Buttons::Ok, Icon::Information);
     accept();
     return;
   }
+  if (change.outcome == AddressChangeOutcome::Unknown) {
+    // the change may have reached the driver: the search that follows shows where it is
+    ShowMessage(this,
+                tr("The address change went out, but it is not known whether the Quadrel took it: it may now "
+                   "be at %1 or at %2.\r\nThe bus is searched again to see where it is.")
+                    .arg(ChangeAddressText(deviceAddress / 2), ChangeAddressText(newAddress)),
+                tr(kCaption), Buttons::Ok, Icon::Warning);
+    accept();
+    return;
+  }
   // the request went out but no driver answers at the new address: it did not take it
   const QString reason =
-      status == TransferNoAnswer
+      change.status == TransferDone
           ? tr("No Quadrel answers at %1 after the change.").arg(ChangeAddressText(newAddress)) + QStringLiteral("\r\n")
           : QString();
   ShowMessage(this, reason + tr("An error ocured, please try again."), tr("Error during process"), Buttons::Ok,

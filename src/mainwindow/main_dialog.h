@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 #include <cstdint>
 
 #include "kit/viakit.h"
@@ -255,6 +256,8 @@ class CqdrconfiguratorDlg : public QDialog {
   std::function<void()> afterAutoConnect_;
   int busy_ = 0;               // long operations running
   bool closePending_ = false;  // a close request waits for them
+  // the addresses the last search could not tell: the list may lack drivers there
+  std::vector<int> unclearAddresses_;
   QMenu* fileMenu_ = nullptr;
   QAction* recentSeparator_ = nullptr;  // the recent files come before it
   QList<QAction*> recentActions_;

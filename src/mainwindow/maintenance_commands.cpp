@@ -6,6 +6,7 @@
 #include "mainwindow/change_i2c_dialog.h"
 #include "mainwindow/identify_dialog.h"
 #include "mainwindow/main_dialog.h"
+#include "operations/bus_scan.h"
 #include "operations/identify.h"
 #include "operations/maintenance.h"
 #include "operations/operation_status.h"
@@ -165,6 +166,14 @@ void CqdrconfiguratorDlg::OnSetNewAddress() {
     ShowMessage(this,
                 tr("No Quadrel has been found on the bus. Please connect one device, search for devices "
                    "and try again."),
+                AddressCaption(), Buttons::Ok, Icon::Warning);
+    return;
+  }
+  if (!unclearAddresses_.empty()) {
+    // the change goes to every driver on the bus: one may sit where no clear answer came
+    ShowMessage(this,
+                tr("%1, so another driver may be on the bus. Please search for devices again and try again.")
+                    .arg(TranslatedSentence(IncompletePhrase(unclearAddresses_))),
                 AddressCaption(), Buttons::Ok, Icon::Warning);
     return;
   }

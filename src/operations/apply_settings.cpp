@@ -38,8 +38,15 @@ std::uint8_t ChannelConfigOfDriver(int firmware, std::optional<std::uint8_t> cha
 ApplyResult ApplySettings(ViakitHandle handle, std::uint8_t address8, const DeviceSettings& settings) {
   ApplyResult result;
   InfoBlock block{};
-  result.status = ReadInfoBlock(handle, address8, block);
+  std::size_t length = 0;
+  result.status = ReadInfoBlock(handle, address8, block, &length);
   if (result.status != TransferDone) return result;
+  // a block too short for serial and firmware gives no identity to go by: the firmware
+  // read as 0 would decide what goes into register 0x11
+  if (length < kIdentityBlockLength) {
+    result.status = TransferReplyStray;
+    return result;
+  }
   result.block = block;
   const int firmware = FirmwareNumber(block);
   std::optional<std::uint8_t> channelConfig;

@@ -46,7 +46,8 @@ inline constexpr unsigned kApplyExchanges = 24;
 
 // Reads the driver's identity and, from firmware 1100 on, its channel configuration; then
 // the store after a load of settings with the channel configuration taken as above. When
-// a read fails, nothing is written.
+// a read fails, nothing is written; so too when the information block is too short to
+// hold serial and firmware (TransferReplyStray: such a block is no driver's identity).
 [[nodiscard]] ApplyResult ApplySettings(ViakitHandle handle, std::uint8_t address8, const DeviceSettings& settings);
 
 }  // namespace qdr

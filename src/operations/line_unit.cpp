@@ -5,6 +5,7 @@
 #include "kit/kit_backend.h"
 #include "operations/address_change.h"
 #include "operations/apply_settings.h"
+#include "operations/bus_scan.h"
 #include "operations/maintenance.h"
 #include "operations/operation_status.h"
 #include "operations/read_out.h"
@@ -20,7 +21,7 @@
 namespace qdr {
 namespace {
 
-constexpr unsigned kProbePauseMs = 100;  // between probes of a jig waiting for a driver
+constexpr unsigned kJigPauseMs = 100;  // between probes of a jig waiting for a driver
 // probes in a row the module does not carry through before the jig counts it as gone: one
 // lost reply is not yet a module unplugged
 constexpr int kModuleFailures = 3;
@@ -94,7 +95,9 @@ UnitResult& MoveToAddress(ViakitHandle handle, LineLedger& ledger, int factory7,
   // the address change goes to every driver on the bus: it is sent only while the driver
   // under test is the only one answering
   const StrayDriver stray = FindStrayDriver(handle, factory7);
-  if (stray.moduleFailed) return fail(FailureText(TransferReplyFailed, *target));
+  if (stray.moduleFailed)
+    return fail("the check that no other driver is on the bus got no clear answer at " +
+                DeviceListText(stray.unclear7) + ", so nothing was moved");
   if (stray.Found()) {
     result.jigFault = stray.Text() + " besides the driver under test; the address change would move it too";
     return fail(stray.Text() + "; the address change would move it too, so nothing was moved");
@@ -102,13 +105,35 @@ UnitResult& MoveToAddress(ViakitHandle handle, LineLedger& ledger, int factory7,
   if (std::string why = Claim(handle, plan, result, true, *target); !why.empty()) return fail(why);
   // until the driver is heard at the target it may be at either address
   result.whereAbouts.push_back(*target);
-  const TransferStatus moved = ChangeAddress(handle, *target);
-  if (moved != TransferDone) return fail("it did not take " + DeviceListText(*target) + ": " + FailureText(moved, *target));
+  const AddressChangeResult change = ChangeAddress(handle, factory7, *target);
+  // The address goes back only when the driver was seen not to have moved: still at the
+  // factory address with its serial, and nobody at the new one. In every other case it
+  // may sit there, and the address stays taken.
+  const auto unsure = [&](const std::string& why) -> UnitResult& {
+    result.address7 = 0;  // the row names no address: where it is, is not known
+    return Fail(result, UnitStep::Address,
+                why + "; the driver may be at " + DeviceListText(factory7) + " or at " + DeviceListText(*target) +
+                    ", so " + DeviceListText(*target) + " stays taken: check driver " + result.serial);
+  };
   InfoBlock block{};
   std::string reason;
-  if (ReadIdentity(handle, *target, block, reason) != TransferDone) return fail(reason);
+  if (change.outcome == AddressChangeOutcome::NotMoved) {
+    if (ReadIdentity(handle, factory7, block, reason) == TransferDone && SerialText(block) == result.serial)
+      return fail("it did not take " + DeviceListText(*target) + ": " +
+                  FailureText(change.status == TransferDone ? TransferNoAnswer : change.status, *target));
+    return unsure("it did not answer at " + DeviceListText(*target) + " after the address change, and its serial " +
+                  "could not be read at " + DeviceListText(factory7) + (reason.empty() ? "" : ": " + reason));
+  }
+  if (change.outcome == AddressChangeOutcome::Unknown)
+    return unsure("the address change went out, and where the driver is could not be told (" +
+                  std::string(change.atNew == TransferDone ? "a driver answers at both addresses"
+                              : ModuleFailed(change.atNew) || ModuleFailed(change.atOld)
+                                  ? "the interface module stopped answering"
+                                  : "no driver answers at either address") +
+                  ")");
+  if (ReadIdentity(handle, *target, block, reason) != TransferDone) return unsure(reason);
   if (SerialText(block) != result.serial)
-    return fail("the driver at " + DeviceListText(*target) + " gives serial " + SerialText(block));
+    return unsure("the driver at " + DeviceListText(*target) + " gives serial " + SerialText(block));
   result.address7 = *target;
   result.whereAbouts = {*target};
   return result;
@@ -232,16 +257,18 @@ bool WaitOnJig(ViakitHandle handle, const std::vector<int>& addresses, bool pres
   moduleFailed = false;
   int silentRounds = 0;
   int failures = 0;
-  for (unsigned waitedMs = 0; !stop; waitedMs += kProbePauseMs) {
+  for (unsigned waitedMs = 0; !stop; waitedMs += kJigPauseMs) {
     if (stall.onStall && stall.stallMs > 0 && waitedMs > 0 && waitedMs % stall.stallMs == 0)
       stall.onStall(waitedMs / 1000);
     bool answered = false;
     bool failed = false;
+    bool unclear = false;
     for (const int address7 : addresses) {
       switch (Probe(handle, static_cast<std::uint8_t>(Address8(address7) | report::kReadBit))) {
         case ProbeOutcome::Answered: answered = true; break;
         case ProbeOutcome::ModuleFailed: failed = true; break;
         case ProbeOutcome::NobodyThere: break;
+        case ProbeOutcome::Unclear: unclear = true; break;
       }
     }
     if (present && answered) return true;
@@ -250,10 +277,11 @@ bool WaitOnJig(ViakitHandle handle, const std::vector<int>& addresses, bool pres
       moduleFailed = true;
       return false;
     }
-    // a round the module did not carry through tells nothing of the driver
-    silentRounds = answered || failed ? 0 : silentRounds + 1;
+    // a round the module did not carry through, or that got a reply answering another
+    // request, tells nothing of the driver
+    silentRounds = answered || failed || unclear ? 0 : silentRounds + 1;
     if (!present && silentRounds == 2) return true;
-    kit::Pause(kProbePauseMs);
+    kit::Pause(kJigPauseMs);
   }
   return false;
 }
@@ -278,9 +306,21 @@ StrayDriver FindStrayDriver(ViakitHandle handle, int skip7) {
   StrayDriver stray;
   for (int address7 = 1; address7 <= report::kLastAddress7; ++address7) {
     if (address7 == skip7) continue;
-    switch (Probe(handle, static_cast<std::uint8_t>(Address8(address7) | report::kReadBit))) {
+    const auto probeByte = static_cast<std::uint8_t>(Address8(address7) | report::kReadBit);
+    ProbeOutcome outcome = Probe(handle, probeByte);
+    // a probe without a clear answer tells nothing: the address is asked once more, after
+    // the pause that lets a late reply come and be dropped
+    if (outcome == ProbeOutcome::ModuleFailed || outcome == ProbeOutcome::Unclear) {
+      kit::Pause(kProbePauseMs);
+      outcome = Probe(handle, probeByte);
+    }
+    switch (outcome) {
       case ProbeOutcome::NobodyThere: continue;
-      case ProbeOutcome::ModuleFailed: stray.moduleFailed = true; return stray;
+      case ProbeOutcome::ModuleFailed:
+      case ProbeOutcome::Unclear:
+        stray.moduleFailed = true;
+        stray.unclear7 = address7;
+        return stray;
       case ProbeOutcome::Answered: break;
     }
     stray.address7 = address7;

@@ -90,7 +90,9 @@ struct UnitResult {
 struct StrayDriver {
   int address7 = 0;           // 0: none answers
   std::string serial;         // its eight hex digits; "" when its block could not be read
-  bool moduleFailed = false;  // a probe got no reply through the module: nothing is known
+  // a probe got no clear answer through the module, twice: nothing is known of unclear7
+  bool moduleFailed = false;
+  int unclear7 = 0;
   [[nodiscard]] bool Found() const { return address7 != 0; }
   // "a driver answers at 25 (8bit: 4A) (serial 5757AAAA)"
   [[nodiscard]] std::string Text() const;

@@ -35,9 +35,11 @@ TransferStatus RunChannelTest(ViakitHandle handle, std::uint8_t address8, std::u
 BroadcastResult BroadcastModeKeepingSelected(ViakitHandle handle, std::uint8_t modeBits,
                                              const std::optional<SelectedDriver>& selected) {
   FirstFailure failure;
-  failure.Note(BroadcastMode(handle, modeBits));
+  const TransferStatus broadcast = BroadcastMode(handle, modeBits);
+  failure.Note(broadcast);
   BroadcastResult result;
-  result.sent = failure.Status() == TransferDone;
+  result.sent = broadcast == TransferDone;
+  result.mayHaveGone = OutcomeUnknown(broadcast);
   if (selected) {
     const auto control = static_cast<std::uint8_t>((selected->control & reg::kChannelBits) | modeBits);
     failure.Note(WriteRegister(handle, selected->address8, reg::kControl, control));
@@ -64,6 +66,30 @@ std::vector<int> CheckedBroadcast::Silent() const {
   return silent;
 }
 
+std::vector<int> CheckedBroadcast::OutOfMode() const {
+  std::vector<int> out;
+  for (const int address7 : answering)
+    if (std::find(inMode.begin(), inMode.end(), address7) == inMode.end()) out.push_back(address7);
+  return out;
+}
+
+namespace {
+
+// Register 0x0B of the driver at address7, asked up to three times, 10 ms apart, while
+// nobody answers or the reply answers another request.
+TransferStatus ReadControlAfterBroadcast(ViakitHandle handle, int address7, std::uint8_t& control) {
+  constexpr int kTries = 3;
+  constexpr unsigned kPauseMs = 10;
+  for (int attempt = 1;; ++attempt) {
+    const TransferStatus status = ReadRegister(handle, static_cast<std::uint8_t>(address7 * 2), reg::kControl, control);
+    if (status != TransferNoAnswer && status != TransferReplyStray) return status;
+    if (attempt == kTries) return status;
+    kit::Pause(kPauseMs);
+  }
+}
+
+}  // namespace
+
 CheckedBroadcast BroadcastModeAndCheck(ViakitHandle handle, std::uint8_t modeBits,
                                        const std::optional<SelectedDriver>& selected,
                                        const std::function<bool(int address7, bool found)>& scanStep) {
@@ -72,20 +98,35 @@ CheckedBroadcast BroadcastModeAndCheck(ViakitHandle handle, std::uint8_t modeBit
   if (result.before.moduleStopped || result.before.stopped) return result;
   result.broadcast = BroadcastModeKeepingSelected(handle, modeBits, selected);
   result.status = result.broadcast.status;
-  if (result.status != TransferDone) return result;
+  // a broadcast the module did not take changed nothing; one whose reply was lost may
+  // have: the reads below find out
+  if (!result.broadcast.sent && !result.broadcast.mayHaveGone) return result;
+  if (result.broadcast.sent && result.status != TransferDone) return result;  // the selected driver failed
+  result.status = TransferDone;
   // the selected driver answered its own check just now
   const int selected7 = selected ? selected->address8 >> 1 : 0;
-  if (selected) result.answering.push_back(selected7);
-  for (const int address7 : result.before.found) {
-    if (address7 == selected7) continue;
-    const TransferStatus status = ConfirmDriver(handle, static_cast<std::uint8_t>(address7 * 2));
-    if (status == TransferDone) result.answering.push_back(address7);
-    if (status != TransferDone && status != TransferNoAnswer) {
+  if (selected && result.broadcast.sent) {
+    result.answering.push_back(selected7);
+    result.inMode.push_back(selected7);
+  }
+  std::vector<int> asked = result.before.found;
+  asked.insert(asked.end(), result.before.unclear.begin(), result.before.unclear.end());
+  std::sort(asked.begin(), asked.end());
+  for (const int address7 : asked) {
+    if (address7 == selected7 && result.broadcast.sent) continue;
+    std::uint8_t control = 0;
+    const TransferStatus status = ReadControlAfterBroadcast(handle, address7, control);
+    if (status == TransferDone) {
+      result.answering.push_back(address7);
+      if ((control & reg::kModeBits) == modeBits) result.inMode.push_back(address7);
+    }
+    if (ModuleFailed(status)) {
       result.status = status;
       break;
     }
   }
   std::sort(result.answering.begin(), result.answering.end());
+  std::sort(result.inMode.begin(), result.inMode.end());
   return result;
 }
 

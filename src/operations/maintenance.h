@@ -35,6 +35,9 @@ struct SelectedDriver {
 struct BroadcastResult {
   TransferStatus status = TransferDone;  // the first failure
   bool sent = false;                     // the general-call write went through the module
+  // the general-call write went out, but no clear reply said so: the drivers may have
+  // taken the mode
+  bool mayHaveGone = false;
   // with a selected driver and the I2C mode: its four levels as read back
   std::optional<std::array<std::uint16_t, 4>> levels;
 };
@@ -52,26 +55,31 @@ BroadcastResult BroadcastModeKeepingSelected(ViakitHandle handle, std::uint8_t m
 struct CheckedBroadcast {
   ScanResult before;          // the scan before the broadcast
   BroadcastResult broadcast;  // not sent (sent false) when the scan ended early
-  // 7-bit addresses, rising, of the drivers found before that answer afterwards: the
-  // selected driver by its own check, each other one by a probe (up to three, as after a
-  // write). A driver not found before is not counted: the bus is scanned only once.
+  // 7-bit addresses, rising, of the drivers that answer afterwards: the selected driver by
+  // its own check, each other one found before (or unclear before) by a read of its
+  // register 0x0B. A driver the scan did not find is not counted: the bus is scanned once.
   std::vector<int> answering;
+  // those of them that run the broadcast's mode now
+  std::vector<int> inMode;
   // TransferDone, or the first failure of the module or of the selected driver: the
-  // broadcast's, else a probe afterwards that got no reply through the module (the probes
-  // stop there, and answering holds those done before it)
+  // broadcast's (unless it may have gone out), else a read afterwards that got no reply
+  // through the module (the reads stop there, and answering holds those done before it)
   TransferStatus status = TransferDone;
 
   // The drivers found before that no longer answer, rising; meant for a status of
-  // TransferDone, when every driver found was probed.
+  // TransferDone, when every driver found was read.
   [[nodiscard]] std::vector<int> Silent() const;
+  // The drivers that answer but do not run the broadcast's mode, rising.
+  [[nodiscard]] std::vector<int> OutOfMode() const;
 };
 
-// The broadcast with a count of the drivers that answer afterwards: the bus is scanned
-// first (scanStep sees each address, as ScanBus's step; nothing is sent when the scan ends
-// early), then BroadcastModeKeepingSelected, then each driver the scan found is probed
-// again, so the last exchange with every driver comes after the broadcast. After the
-// broadcast that is one probe per driver that answers, three per one that does not,
-// instead of a whole scan.
+// The broadcast with a count of the drivers that took it: the bus is scanned first
+// (scanStep sees each address, as ScanBus's step; nothing is sent when the scan ends
+// early), then BroadcastModeKeepingSelected, then each driver the scan found (and each
+// address it could not tell) is asked for its register 0x0B, so the last exchange with
+// every driver comes after the broadcast and shows whether it took the mode. A broadcast
+// whose reply was lost may have gone out: the reads find out. A driver that does not answer
+// is asked up to three times, 10 ms apart.
 CheckedBroadcast BroadcastModeAndCheck(ViakitHandle handle, std::uint8_t modeBits,
                                        const std::optional<SelectedDriver>& selected,
                                        const std::function<bool(int address7, bool found)>& scanStep = {});

@@ -10,13 +10,17 @@ namespace qdr {
 TransferStatus ConfirmDriver(ViakitHandle handle, std::uint8_t address8) {
   constexpr int kProbes = 3;
   constexpr unsigned kPauseMs = 10;
+  TransferStatus last = TransferNoAnswer;
   for (int probe = 1;; ++probe) {
     switch (Probe(handle, static_cast<std::uint8_t>(address8 | report::kReadBit))) {
       case ProbeOutcome::Answered: return TransferDone;
       case ProbeOutcome::ModuleFailed: return TransferReplyFailed;
-      case ProbeOutcome::NobodyThere: break;
+      case ProbeOutcome::NobodyThere: last = TransferNoAnswer; break;
+      // a reply that answers another request: the pause lets what is still on its way
+      // come, and the next probe's write drops it
+      case ProbeOutcome::Unclear: last = TransferReplyStray; break;
     }
-    if (probe == kProbes) return TransferNoAnswer;
+    if (probe == kProbes) return last;
     kit::Pause(kPauseMs);
   }
 }
@@ -33,6 +37,15 @@ Phrase FailurePhrase(TransferStatus status, int address7) {
     case TransferRequestFailed:
       text = QDR_TRANSLATE_NOOP("core",
                                 "the Quadrel at %1 could not be reached: the interface module took no request");
+      break;
+    case TransferReplyStray:
+      text = QDR_TRANSLATE_NOOP("core",
+                                "the Quadrel at %1 could not be reached clearly: the interface module brought a reply "
+                                "that does not answer the request");
+      break;
+    case TransferModuleGone:
+      text = QDR_TRANSLATE_NOOP("core",
+                                "the Quadrel at %1 could not be reached: the interface module was lost (unplugged?)");
       break;
   }
   return {text, {DeviceListText(address7)}};

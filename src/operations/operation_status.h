@@ -26,8 +26,10 @@ class FirstFailure {
 // write only completes the exchange and is not taken for the driver's word, so a driver
 // that left the bus part-way shows here. A driver busy with what it was just told (storing
 // its settings, taking a new address) may miss a probe: up to three probes, 10 ms apart,
-// while the module replies that nobody answered. TransferDone when the driver answered,
-// TransferNoAnswer when it did not, TransferReplyFailed when the module itself failed.
+// while the module replies that nobody answered (or brings a reply that answers another
+// request). TransferDone when the driver answered, TransferNoAnswer when it did not,
+// TransferReplyFailed when the module itself failed, TransferReplyStray when the last probe
+// got a reply that answers another request.
 TransferStatus ConfirmDriver(ViakitHandle handle, std::uint8_t address8);
 
 // The closing probe of an operation that writes, once its exchanges all went through (after
@@ -39,7 +41,7 @@ inline void ConfirmUnlessFailed(ViakitHandle handle, std::uint8_t address8, Firs
 // The failure in words for the user, naming the driver at address7:
 // "the Quadrel at 20 (8bit: 40) did not answer", "... could not be reached: no reply came
 // through the interface module", "... could not be reached: the interface module took no
-// request". Empty for TransferDone.
+// request", a stray reply and a module lost each in their words. Empty for TransferDone.
 std::string FailureText(TransferStatus status, int address7);
 // The same as a phrase, the driver ("20 (8bit: 40)") its value.
 Phrase FailurePhrase(TransferStatus status, int address7);

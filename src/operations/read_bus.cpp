@@ -16,7 +16,7 @@ BusReadResult VisitBus(const std::vector<ViakitHandle>& modules, const BusScanSt
     if (goOn && !goOn()) result.stopped = true;
     return !result.stopped;
   };
-  for (std::size_t index = 0; index < modules.size() && result.Ok() && goingOn(); ++index) {
+  for (std::size_t index = 0; index < modules.size() && result.Whole() && goingOn(); ++index) {
     const ViakitHandle handle = modules[index];
     SetUpModule(handle);
     const ScanResult scan = ScanBus(handle, [&](int address7, bool) {
@@ -25,7 +25,8 @@ BusReadResult VisitBus(const std::vector<ViakitHandle>& modules, const BusScanSt
     });
     result.failedModule = index;
     result.moduleStopped = scan.moduleStopped;
-    for (std::size_t i = 0; i < scan.found.size() && result.Ok() && goingOn(); ++i) {
+    if (!scan.unclear.empty()) result.unclear.emplace_back(index, scan.unclear);
+    for (std::size_t i = 0; i < scan.found.size() && result.Whole() && goingOn(); ++i) {
       result.status = visit(index, handle, scan.found[i]);
       if (result.status != TransferDone) result.failedAddress7 = scan.found[i];
     }

@@ -18,8 +18,14 @@ struct BusReadResult {
   bool stopped = false;                  // goOn said to stop
   std::size_t failedModule = 0;          // 0-based, where it ended
   int failedAddress7 = 0;                // the driver whose read failed; 0 for a scan
+  // Per module (0-based, as given), the addresses its scan could not tell: the drivers
+  // found were still visited, but the read does not hold every driver of the bus.
+  std::vector<std::pair<std::size_t, std::vector<int>>> unclear;
 
-  [[nodiscard]] bool Ok() const { return status == TransferDone && !moduleStopped && !stopped; }
+  // Nothing ended the read early.
+  [[nodiscard]] bool Whole() const { return status == TransferDone && !moduleStopped && !stopped; }
+  // Every module's bus was read whole, every driver on it included.
+  [[nodiscard]] bool Ok() const { return Whole() && unclear.empty(); }
 };
 
 // Hears each address a module's scan probes (module 0-based).
@@ -37,7 +43,8 @@ using GoOn = std::function<bool()>;
 // Sets each module up (read time-out 1000 ms, I2C function on), scans it, hands every
 // driver it found to visit, then switches the module's I2C function off. Stops at the
 // first scan that loses its module or visit that fails, or where goOn says so (the
-// module's I2C function is switched off then too).
+// module's I2C function is switched off then too). A scan with unclear addresses does not
+// stop it: they are noted in the result, which is then not Ok.
 BusReadResult VisitBus(const std::vector<ViakitHandle>& modules, const BusScanStep& step, const DriverVisit& visit,
                        const GoOn& goOn = {});
 

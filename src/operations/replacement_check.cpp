@@ -1,5 +1,6 @@
 #include "operations/replacement_check.h"
 
+#include "operations/bus_scan.h"
 #include "operations/operation_status.h"
 #include "protocol/device_identity.h"
 
@@ -15,6 +16,14 @@ ReplacementCheck CheckReplacement(const ReplacementCandidate& candidate, const I
   }
   if (candidate.found.empty()) {
     check.refusal = {QDR_TRANSLATE_NOOP("core", "No Quadrel found on I2C-Bus."), {}};
+    return check;
+  }
+  if (candidate.found.size() == 1 && !candidate.unclear.empty()) {
+    check.refusal = {QDR_TRANSLATE_NOOP("core",
+                                        "%1: another driver may be on this bus, and the address change goes to the "
+                                        "general-call address, which every driver takes. Scan again; nothing was "
+                                        "written."),
+                     {IncompletePhrase(candidate.unclear)}};
     return check;
   }
   if (!candidate.Alone()) {
@@ -60,6 +69,11 @@ Phrase ReplacementFailure(const ReplacementResult& result, const SnapshotDriver&
                                "the bus changed while you were asked: %1 is no longer alone at %2; nothing was "
                                "written. Try again."),
             {driver.serial, DeviceListText(driver.address7)}};
+  if (result.addressUnknown)
+    return {QDR_TRANSLATE_NOOP("core",
+                               "the address change went out, but where the driver is now could not be told: %1 may "
+                               "be at %2 or at %3; its settings were not written. Scan the bus to see where it is."),
+            {driver.serial, DeviceListText(driver.address7), DeviceListText(original.address7)}};
   if (result.status != TransferDone)
     return {QDR_TRANSLATE_NOOP("core", "the address change did not go through: %1"),
             {FailurePhrase(result.status, original.address7)}};

@@ -74,8 +74,13 @@ RestoreResult WriteAndVerify(ViakitHandle handle, int address7, const std::strin
   RestoreResult result;
   const auto address8 = static_cast<std::uint8_t>(address7 * 2);
   InfoBlock block{};
-  result.status = ReadInfoBlock(handle, address8, block);
+  std::size_t length = 0;
+  result.status = ReadInfoBlock(handle, address8, block, &length);
   if (result.status != TransferDone) return result;
+  if (length < kIdentityBlockLength) {  // no serial to go by: nothing is written
+    result.status = TransferReplyStray;
+    return result;
+  }
   if (SerialText(block) != serial) {
     result.otherSerial = SerialText(block);
     return result;
@@ -111,6 +116,7 @@ ReplacementCandidate FindReplacement(ViakitHandle handle, const std::function<vo
     return true;
   });
   candidate.found = scan.found;
+  candidate.unclear = scan.unclear;
   candidate.moduleStopped = scan.moduleStopped;
   if (!candidate.Alone()) return candidate;
   DeviceReadOut readOut;
@@ -133,8 +139,17 @@ ReplacementResult InstallReplacement(ViakitHandle handle, const SnapshotDriver& 
   // the driver as it is now, read after the question
   SnapshotDriver moved = *now.driver;
   if (moved.address7 != saved.address7) {
-    result.status = ChangeAddress(handle, saved.address7);
-    if (result.status != TransferDone) return result;
+    const AddressChangeResult change = ChangeAddress(handle, moved.address7, saved.address7);
+    switch (change.outcome) {
+      case AddressChangeOutcome::Moved: break;
+      case AddressChangeOutcome::NotMoved:
+        result.status = change.status == TransferDone ? TransferNoAnswer : change.status;
+        return result;
+      case AddressChangeOutcome::Unknown:
+        result.addressUnknown = true;
+        result.status = ModuleFailed(change.atNew) ? change.atNew : ModuleFailed(change.atOld) ? change.atOld : change.status;
+        return result;
+    }
     result.addressChanged = true;
     moved.address7 = saved.address7;
   }

@@ -84,13 +84,15 @@ inline constexpr unsigned kWriteAndVerifyExchanges = 48;
 // Preparing a replacement: the new driver must be alone on its bus, since the address
 // change goes to the general-call address and every driver there would take it.
 struct ReplacementCandidate {
-  std::vector<int> found;  // the bus scan's drivers
+  std::vector<int> found;    // the bus scan's drivers
+  std::vector<int> unclear;  // addresses the scan could not tell
   bool moduleStopped = false;
   TransferStatus status = TransferDone;  // reading the lone driver out
   std::optional<SnapshotDriver> driver;  // the lone driver as read
 
-  // Whether the scan found exactly one driver: only then may anything be written.
-  [[nodiscard]] bool Alone() const { return !moduleStopped && found.size() == 1; }
+  // Whether the scan found exactly one driver and heard every other address clearly: only
+  // then may anything be written.
+  [[nodiscard]] bool Alone() const { return !moduleStopped && found.size() == 1 && unclear.empty(); }
 };
 
 // Scans the bus of handle (a module set up for I2C) and, when exactly one driver answers,
@@ -104,10 +106,13 @@ struct ReplacementResult {
   bool busChanged = false;
   TransferStatus rescan = TransferDone;  // that scan, or its read-out, failed: nothing was written
   bool addressChanged = false;
+  // the address change went out and the probes could not tell where the driver is: it may
+  // be at its old address or at the new one; nothing more was written
+  bool addressUnknown = false;
   TransferStatus status = TransferDone;  // the address change and its probe
   RestoreResult restore;                 // the settings, once at the new address
   [[nodiscard]] bool Ok() const {
-    return !busChanged && rescan == TransferDone && status == TransferDone && restore.Ok();
+    return !busChanged && rescan == TransferDone && status == TransferDone && !addressUnknown && restore.Ok();
   }
 };
 

@@ -29,4 +29,10 @@ QString Translated(const Phrase& phrase) {
   return QString::fromStdString(FillTemplate(TranslatedCore(phrase.text).toStdString(), values));
 }
 
+QString TranslatedSentence(const Phrase& phrase) {
+  QString text = Translated(phrase);
+  if (!text.isEmpty()) text[0] = text[0].toUpper();
+  return text;
+}
+
 }  // namespace qdr::ui

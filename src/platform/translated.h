@@ -10,6 +10,8 @@
 namespace qdr::ui {
 
 QString Translated(const Phrase& phrase);
+// The same, beginning with a capital letter, to open a sentence.
+QString TranslatedSentence(const Phrase& phrase);
 QString TranslatedCore(const char* text);
 QString TranslatedCore(const std::string& text);
 

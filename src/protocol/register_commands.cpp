@@ -18,10 +18,14 @@ TransferStatus WriteBytes(ViakitHandle handle, std::uint8_t address8, std::uint8
 }
 
 // points at reg and reads count bytes; the reply stays in report. A reply that carries
-// no data bytes is no answer: its zeros are not the register's.
+// no data bytes is no answer: its zeros are not the register's. A read whose pointer write
+// did not go through (or that no driver took) is a failed read: it would read from
+// wherever the driver's pointer stands.
 TransferStatus ReadBytes(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg,
                          std::uint8_t count, Report& report) {
-  (void)SetRegisterPointer(handle, address8, reg);
+  if (const TransferStatus pointed = TakenByDriver(handle, SetRegisterPointer(handle, address8, reg));
+      pointed != TransferDone)
+    return pointed;
   BuildReadRequest(report, count, address8 | report::kReadBit);
   const TransferStatus status = Exchange(handle, report);
   if (status == TransferDone && report.bytes[report::kReplyCount] == 0) return TransferNoAnswer;

@@ -1,6 +1,7 @@
 #pragma once
 // One command per kind of register access. Each is a single exchange of the transfer layer;
-// a read first points the register pointer at its register (that status is not looked at).
+// a read first points the register pointer at its register, and fails with that write when
+// it did not go through.
 // Requests carry address8, the 8-bit form of the device address with bit 0 clear.
 #include <array>
 #include <cstdint>

@@ -48,7 +48,8 @@ TransferStatus UploadSequence(ViakitHandle handle, std::uint8_t address8,
   Report report(handle);
   BuildStatusRequest(report, address8);
   if (!WriteReport(handle, report)) return TransferRequestFailed;
-  if (!ReadReport(handle, report)) return TransferReplyFailed;
+  if (const TransferStatus read = ReadReply(handle, report); read != TransferDone) return read;
+  if (report.bytes[0] != report::kReadId) return TransferReplyStray;
   if (report.bytes[report::kReplyCount] == 0) return TransferNoAnswer;  // no driver there
 
   const std::uint8_t open[] = {reg::kUploadOpen};
@@ -66,15 +67,19 @@ TransferStatus UploadSequence(ViakitHandle handle, std::uint8_t address8,
     }
     // a reply of another kind answers an earlier request that timed out: this piece's
     // reply, and the status after it, cannot be told apart from it any more
-    if (!ReadReport(handle, report) || report.bytes[0] != report::kWriteId) {
-      result = TransferReplyFailed;
+    if (const TransferStatus read = ReadReply(handle, report); read != TransferDone) {
+      result = read;
+      break;
+    }
+    if (report.bytes[0] != report::kWriteId) {
+      result = TransferReplyStray;
       break;
     }
     BuildStatusRequest(report, address8);
     (void)WriteReport(handle, report);
     const bool replied = ReadReport(handle, report);
     if (replied && report.bytes[0] != report::kReadId) {
-      result = TransferReplyFailed;
+      result = TransferReplyStray;
       break;
     }
     // a status reply without data: the driver stopped answering in the middle

@@ -20,16 +20,18 @@ std::optional<ProductInfo> ProductOf(ViakitHandle handle) {
 
 // Whether reply can be the module's answer to a request of requestId asking for count bytes
 // (a read) or carrying count - 0xC0 bytes (a write). The module answers with the request's
-// report id, and a read's reply carries at most what was asked for; product 0x1504 counts
-// otherwise, so of its replies only the data room is sure. A reply that came after its own
-// request timed out fails this test far more often than not, and is never taken as data.
+// report id, and a read's reply carries either nothing (no driver answered) or exactly what
+// was asked for (what a write's reply counts is the module's own way). Product 0x1504 counts
+// otherwise, so of its read replies only the data room is sure. A reply that came after its
+// own request timed out, or one the module sent twice, fails this test far more often than
+// not, and is never taken as data.
 bool Answers(ViakitHandle handle, std::uint8_t requestId, std::uint8_t count, const Report& reply) {
   if (reply.bytes[0] != requestId) return false;
   if (requestId != report::kReadId) return true;
   const std::size_t carried = reply.bytes[report::kReplyCount];
   const std::size_t room = report::ReplyDataRoom(static_cast<std::size_t>(reply.size));
   const bool countsPlainly = ViakitGetProductId(handle) != 0x1504;
-  return carried <= room && (!countsPlainly || carried <= count);
+  return carried <= room && (!countsPlainly || carried == 0 || carried == count);
 }
 
 // A reply that answers another request: the exchange failed, and the trace shows why.
@@ -103,21 +105,25 @@ bool WriteReport(ViakitHandle handle, const Report& report) {
   return ViakitWrite(handle, report.pipe, report.bytes.data(), report.size) == report.size;
 }
 
-bool ReadReport(ViakitHandle handle, Report& report) {
-  if (report.size == 0) return false;
+bool ReadReport(ViakitHandle handle, Report& report) { return ReadReply(handle, report) == TransferDone; }
+
+TransferStatus ReadReply(ViakitHandle handle, Report& report) {
+  if (report.size == 0) return TransferModuleGone;
   report.Clear();
-  return ViakitRead(handle, report.pipe, report.bytes.data(), report.size) == report.size;
+  const int read = ViakitRead(handle, report.pipe, report.bytes.data(), report.size);
+  if (read == report.size) return TransferDone;
+  return read < 0 ? TransferModuleGone : TransferReplyFailed;
 }
 
 TransferStatus Exchange(ViakitHandle handle, Report& report) {
   const std::uint8_t requestId = report.bytes[0];
   const std::uint8_t count = report.bytes[report::kCount];
   if (!WriteReport(handle, report)) return TransferRequestFailed;
-  if (!ReadReport(handle, report)) return TransferReplyFailed;
+  if (const TransferStatus read = ReadReply(handle, report); read != TransferDone) return read;
   if (!Answers(handle, requestId, count, report)) {
     NoteStrayReply(report);
     report.Clear();  // its bytes answer another request: none of them may pass for data
-    return TransferReplyFailed;
+    return TransferReplyStray;
   }
   if (requestId == report::kWriteId) NoteWriteReply(handle, report.bytes[report::kReplyCount]);
   return TransferDone;
@@ -138,7 +144,11 @@ ProbeOutcome Probe(ViakitHandle handle, std::uint8_t addressByte) {
   Report report(handle);
   if (report.size == 0) return ProbeOutcome::ModuleFailed;
   BuildReadRequest(report, 2, addressByte);
-  if (Exchange(handle, report) != TransferDone) return ProbeOutcome::ModuleFailed;
+  switch (Exchange(handle, report)) {
+    case TransferDone: break;
+    case TransferReplyStray: return ProbeOutcome::Unclear;
+    default: return ProbeOutcome::ModuleFailed;
+  }
   const std::uint8_t count = report.bytes[report::kReplyCount];
   const bool answered = ViakitGetProductId(handle) == 0x1504 ? count != 0 : count == 2;
   return answered ? ProbeOutcome::Answered : ProbeOutcome::NobodyThere;
@@ -159,7 +169,10 @@ TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
   constexpr std::uint8_t kInfoRegister = 0x01;
   const std::uint8_t readAddress = address8 | report::kReadBit;
 
-  (void)SetRegisterPointer(handle, address8, kInfoRegister);
+  // a read whose pointer write did not go through reads from wherever the pointer stands
+  if (const TransferStatus pointed = TakenByDriver(handle, SetRegisterPointer(handle, address8, kInfoRegister));
+      pointed != TransferDone)
+    return pointed;
   Report report(handle);
   BuildReadRequest(report, 1, readAddress);
   const TransferStatus lengthStatus = Exchange(handle, report);
@@ -169,7 +182,9 @@ TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
   if (blockLength != nullptr) *blockLength = length;
   const std::size_t chunks = (length + 5) / 6;
 
-  (void)SetRegisterPointer(handle, address8, kInfoRegister);
+  if (const TransferStatus pointed = TakenByDriver(handle, SetRegisterPointer(handle, address8, kInfoRegister));
+      pointed != TransferDone)
+    return pointed;
   BuildReadRequest(report, static_cast<std::uint8_t>(length), readAddress);
   if (!WriteReport(handle, report)) return TransferRequestFailed;
 
@@ -180,13 +195,17 @@ TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
     // a piece that did not come may still come, late, as the next one: none after a gap
     // can be placed, and a block with bytes missing or shifted would show another serial
     // and firmware than the driver's
-    if (!ReadReport(handle, report)) return TransferReplyFailed;
-    if (report.bytes[0] != report::kReadId) {
+    if (const TransferStatus read = ReadReply(handle, report); read != TransferDone) return read;
+    const std::size_t count = report.bytes[report::kReplyCount];
+    // The pieces follow each other: the first begins with the block's own length byte,
+    // and together they carry the block and not a byte more. A piece that does not fit
+    // (another request's reply, or a piece the module sent twice) ends the read.
+    const bool fits = report.bytes[0] == report::kReadId && count <= room && count <= length - carried &&
+                      (count == 0 || k != 0 || report.bytes[report::kReplyData] == length);
+    if (!fits) {
       NoteStrayReply(report);
-      return TransferReplyFailed;
+      return TransferReplyStray;
     }
-    // a reply cannot carry more than its report has room for, whatever byte 1 claims
-    const std::size_t count = std::min<std::size_t>(report.bytes[report::kReplyCount], room);
     carried += count;
     const std::size_t skip = k == 0 ? 2 : 1;  // the first reply starts with the length byte
     if (count < skip) continue;

@@ -29,6 +29,7 @@ enum class [[nodiscard]] ProbeOutcome {
   Answered,      // a driver answered
   NobodyThere,   // the module replied, and no driver answered at that address
   ModuleFailed,  // the module took no request or brought no reply (also: no interface)
+  Unclear,       // the report that came back does not answer the probe: nothing is known
 };
 
 // Probes one bus address with a two-byte read request; addressByte goes into the request
@@ -61,12 +62,13 @@ void BuildWriteRequest(Report& report, std::uint8_t address8, std::uint8_t reg,
 void BuildReadRequest(Report& report, std::uint8_t count, std::uint8_t addressByte);
 
 // Writes report and reads the reply into the same buffer. TransferDone when both went
-// through in full and the reply answers the request (the request's report id, and for a
-// read no more data than asked for); TransferRequestFailed when the write failed or the
-// report size is 0 (no interface, unknown product: the kit is then not called);
-// TransferReplyFailed when the write went through and the reply did not come, or came and
-// answers another request (one that timed out before): report is then zeroed, and the
-// reply goes to the debug output.
+// through in full and the reply answers the request (the request's report id; for a read
+// no data or exactly the count asked for); TransferRequestFailed when the write failed or the report size is 0 (no
+// interface, unknown product: the kit is then not called); TransferReplyFailed when the
+// write went through and no reply came in time, TransferModuleGone when reading it failed
+// (the module is gone); TransferReplyStray when a reply came that answers another request
+// (one that timed out before, or a copy): report is then zeroed, and the reply goes to the
+// debug output. In the last three the request may have acted.
 TransferStatus Exchange(ViakitHandle handle, Report& report);
 
 // The status of a write that just went through handle, told by its reply: TransferNoAnswer
@@ -81,6 +83,9 @@ TransferStatus Exchange(ViakitHandle handle, Report& report);
 
 // Reads one reply report into report (zeroed first). True when a full report arrived.
 [[nodiscard]] bool ReadReport(ViakitHandle handle, Report& report);
+// The same with why not: TransferDone, TransferReplyFailed when none came in time (or a
+// short one), TransferModuleGone when the read failed (also for a report size of 0).
+[[nodiscard]] TransferStatus ReadReply(ViakitHandle handle, Report& report);
 
 // Points the device's register pointer at reg: write request [02 C2 address8 reg].
 TransferStatus SetRegisterPointer(ViakitHandle handle, std::uint8_t address8, std::uint8_t reg);
@@ -89,15 +94,21 @@ TransferStatus SetRegisterPointer(ViakitHandle handle, std::uint8_t address8, st
 // included); out receives the N - 1 bytes that follow, at most 64, each reply's bytes
 // after the ones already taken. Returns:
 //   - TransferDone when the replies carried the whole block;
-//   - TransferRequestFailed or TransferReplyFailed when the length read fails at the
-//     module, TransferNoAnswer when its reply carries no data (no driver answered);
+//   - the pointer write's failure when it did not go through (or no driver took it): a
+//     read after it would read from wherever the pointer stands;
+//   - the length read's failure, TransferNoAnswer when its reply carries no data (no driver
+//     answered);
 //   - TransferRequestFailed when the block request cannot be written;
-//   - TransferReplyFailed at the first reply that did not come or answers another request
-//     (no reply after it is read: it could be that one, come late);
+//   - the failure of the first reply that did not come (no reply after it is read: it
+//     could be that one, come late), TransferReplyStray at the first piece that does not
+//     fit: not a read reply, more bytes than its report holds or than the block has left,
+//     or a first piece that does not begin with the length read before;
 //   - TransferNoAnswer when the replies carried less than the block (the driver stopped
 //     answering). out then holds what came.
 // Stops reading replies once they have carried the whole block, so a module that sends it
 // in one report costs no time-outs. blockLength, when given, receives N once it was read.
+// A block too short for serial and firmware (N < 7, down to 0) still reads as TransferDone:
+// whoever takes an identity from it checks its length.
 TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
                              std::array<std::uint8_t, 64>& out, std::size_t* blockLength = nullptr);
 

@@ -160,7 +160,9 @@ class DriverStateTest : public QObject {
 
     const QStringList written = Written(bench_);
     QCOMPARE(written.filter(QStringLiteral("> p1 02 C3 40 0B")).size(), controlWrites);
-    QVERIFY(written.last().startsWith(QStringLiteral("> p1 03 ")));  // the read that failed came last
+    // the read that failed came last, or its pointer write when that was not taken
+    QVERIFY(written.last().startsWith(QStringLiteral("> p1 03 ")) ||
+            written.last().startsWith(QStringLiteral("> p1 02 C2 ")));
     QCOMPARE(prompter.shown.size(), 1);
     QCOMPARE(prompter.shown[0].text, QStringLiteral("The read-out failed: %1.\r\nValues it did not get are left empty. "
                                                     "Choose the device again or search again.")
@@ -186,8 +188,9 @@ class DriverStateTest : public QObject {
     CqdrconfiguratorDlg dialog;
     ShowAndConnect(dialog);
     const QStringList probes = Written(bench_).filter(QStringLiteral("> p1 03 02"));
+    // address 11 twice, then address 12: three probes in a row without a reply
     QCOMPARE(probes.size(), 13);
-    QCOMPARE(probes.last(), Padded("03 02 1B"));
+    QCOMPARE(probes.last(), Padded("03 02 19"));
     QCOMPARE(prompter.shown.size(), 1);
     QCOMPARE(prompter.shown[0].text, QStringLiteral("The interface module stopped answering during the search.\r\n"
                                                     "Please check its connection and try again."));
@@ -229,7 +232,7 @@ class DriverStateTest : public QObject {
     const QStringList written = Written(bench_);
     QCOMPARE(written.size(), writtenAtClose + 2);  // the probe that was waiting, the switch-off
     QCOMPARE(written.last(), Padded("01 00"));
-    QVERIFY(prompter.shown.isEmpty());
+    QVERIFY2(prompter.shown.isEmpty(), prompter.shown.isEmpty() ? "" : qPrintable(prompter.shown[0].text));
   }
 
   // --debug puts the read-out's "Version: " line on stderr.

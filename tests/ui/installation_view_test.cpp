@@ -362,7 +362,7 @@ class InstallationViewTest : public QObject {
                                  << "The interface module 00001234 stopped answering; 1 driver read before it. Check "
                                     "its connection and read again."
                                  << "not read: the Quadrel at 3C (8bit: 78) could not be reached: the interface "
-                                    "module took no request";
+                                    "module was lost (unplugged?)";
     QTest::newRow("driver gone") << 1 << "2 drivers read; 1 driver could not be read (the State column says why)."
                                  << "not read: the Quadrel at 3C (8bit: 78) did not answer";
     QTest::newRow("stop") << 2

@@ -205,30 +205,53 @@ class MaintenanceCommandsTest : public QObject {
     QCOMPARE(window.bench->Driver(0, 0x01)->State().serial, 0x12345678u);
   }
 
-  void addressChangeCancelledOrFailedStaysInTheDialog() {
+  // Cancel stays in the dialog and sends nothing. A change after which the driver answers
+  // at neither address may have reached it: the window says so and searches the bus again.
+  void addressChangeCancelledStaysAndOneWithoutAnAnswerSearchesAgain() {
     WindowOnBench window;
-    bool scanned = false;
     WhenDialogRuns([&](CChangeI2C& change) {
       window.prompter.answers = {Answer::Cancel};
       Click(qdr::ui::Control<QPushButton>(&change, addr::kOk));
       QVERIFY(window.Sent().isEmpty());
       QVERIFY(change.isVisible());
-      // the driver leaves the bus: the request goes out, nobody answers at the new address
+      // the driver leaves the bus: the request goes out, nobody answers at either address
       window.Unplug();
-      window.prompter.answers = {Answer::Ok};
+      window.prompter.answers = {Answer::Ok, Answer::Ok, Answer::Ok};
       change.AddressList()->setCurrentIndex(0x21 - 1);
       Click(qdr::ui::Control<QPushButton>(&change, addr::kOk));
-      QCOMPARE(window.Sent(), Reports({"02 C3 00 04 21", "03 02 43", "03 02 43", "03 02 43"}));
+      QCOMPARE(window.Sent(),
+               Reports({"02 C3 00 04 21", "03 02 43", "03 02 43", "03 02 43", "03 02 41", "03 02 41", "03 02 41"}));
+      QVERIFY(!change.isVisible());
+    });
+    Trigger(window, id::kSetNewAddress);
+    QVERIFY(window.Sent().size() >= 127);  // the search that followed
+    QCOMPARE(window.prompter.shown.size(), 4);
+    QCOMPARE(window.prompter.shown[2].text,
+             QStringLiteral("The address change went out, but it is not known whether the Quadrel took it: it may "
+                            "now be at 20 (8Bit: 40) or at 21 (8Bit: 42).\r\nThe bus is searched again to see where "
+                            "it is."));
+    QCOMPARE(window.prompter.shown[2].caption, QStringLiteral("Change device address"));
+    QCOMPARE(window.prompter.shown[3].caption, QStringLiteral("No device found"));
+  }
+
+  // A change the module did not take reached no driver: the dialog stays for another try.
+  void addressChangeNotTakenStaysInTheDialog() {
+    WindowOnBench window;
+    WhenDialogRuns([&](CChangeI2C& change) {
+      window.Module().RefuseReport(window.Module().Reports() + 1);
+      window.prompter.answers = {Answer::Ok, Answer::Ok};
+      change.AddressList()->setCurrentIndex(0x21 - 1);
+      Click(qdr::ui::Control<QPushButton>(&change, addr::kOk));
+      QCOMPARE(window.Sent(), QStringList{Padded(QStringLiteral("02 C3 00 04 21")) + QStringLiteral(" failed")});
       QVERIFY(change.isVisible());
       Click(qdr::ui::Control<QPushButton>(&change, addr::kCancel));
     });
     Trigger(window, id::kSetNewAddress);
-    scanned = !window.Sent().isEmpty();
-    QVERIFY(!scanned);
-    QCOMPARE(window.prompter.shown.size(), 3);
-    QCOMPARE(window.prompter.shown[2].text,
-             QStringLiteral("No Quadrel answers at 21 (8Bit: 42) after the change.\r\nAn error ocured, please try again."));
-    QCOMPARE(window.prompter.shown[2].caption, QStringLiteral("Error during process"));
+    QVERIFY(window.Sent().isEmpty());  // no search after Cancel
+    QCOMPARE(window.prompter.shown.size(), 2);
+    QCOMPARE(window.prompter.shown[1].text, QStringLiteral("An error ocured, please try again."));
+    QCOMPARE(window.prompter.shown[1].caption, QStringLiteral("Error during process"));
+    QCOMPARE(window.Driver().address, 0x20);
   }
 
   void addressChangeNeedsExactlyOneDriver_data() {

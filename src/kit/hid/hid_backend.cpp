@@ -134,7 +134,7 @@ int HidBackend::Write(ViakitHandle handle, int pipe, const std::uint8_t* buffer,
   if (module == nullptr || buffer == nullptr || size != module->reportSize) return -1;
   Interface* interface = PipeInterface(*module, pipe);
   if (interface == nullptr) return -1;
-  DropWaitingReports(*module, *interface, pipe);
+  (void)DropWaitingReports(*module, *interface, pipe);
   const int written = library_->Write(interface->device, buffer, static_cast<std::size_t>(size));
   if (written < 0) {
     ReportTransferError(*module, *interface, pipe, "write");
@@ -162,16 +162,32 @@ int HidBackend::Read(ViakitHandle handle, int pipe, std::uint8_t* buffer, int si
 // reply came after its time-out; read as this request's reply, they would pass another
 // register's value for the one asked for. A module sends no report unasked, so a few reads
 // empty the queue; the bound keeps a babbling device from holding the write up.
-void HidBackend::DropWaitingReports(const Module& module, Interface& interface, int pipe) {
-  constexpr int kMostDropped = 64;
+unsigned HidBackend::DropWaitingReports(Module& module, Interface& interface, int pipe) {
+  constexpr unsigned kMostDropped = 64;
   std::vector<std::uint8_t> report(static_cast<std::size_t>(module.reportSize));
-  for (int i = 0; i < kMostDropped; ++i) {
+  unsigned count = 0;
+  for (; count < kMostDropped; ++count) {
     const int read = library_->ReadTimeout(interface.device, report.data(), report.size(), 0);
-    if (read <= 0) return;  // a failed read shows again, and is reported, at the write or read to come
+    if (read <= 0) break;  // a failed read shows again, and is reported, at the write or read to come
     const std::vector<std::uint8_t> dropped(report.begin(), report.begin() + std::min(read, module.reportSize));
     DebugOutput(ModuleName(module.productId, module.serial, module.devicePath).English() + ": pipe " + std::to_string(pipe) +
-                ": dropped a reply that came after its request's time-out: " + kit::HexBytes(dropped) + "\n");
+                ": dropped a reply that came when none was awaited (after its request's time-out, or twice): " +
+                kit::HexBytes(dropped) + "\n");
   }
+  module.dropped += count;
+  return count;
+}
+
+unsigned HidBackend::DropWaiting(ViakitHandle handle, int pipe) {
+  Module* module = Find(handle);
+  if (module == nullptr) return 0;
+  Interface* interface = PipeInterface(*module, pipe);
+  return interface == nullptr ? 0 : DropWaitingReports(*module, *interface, pipe);
+}
+
+unsigned HidBackend::Dropped(ViakitHandle handle) const {
+  const Module* module = Find(handle);
+  return module != nullptr ? module->dropped : 0;
 }
 
 void HidBackend::Close() {

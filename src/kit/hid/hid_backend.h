@@ -100,6 +100,12 @@ class HidBackend final : public kit::Backend {
   // then goes to the debug channel).
   int Read(ViakitHandle handle, int pipe, std::uint8_t* buffer, int size) override;
 
+  // Drops the reports waiting on pipe's interface now, each told on the debug channel;
+  // how many. 0 for a handle that is not a listed module or a pipe it lacks.
+  unsigned DropWaiting(ViakitHandle handle, int pipe) override;
+  // How many reports were dropped on the module since it was listed.
+  unsigned Dropped(ViakitHandle handle) const override;
+
   // Closes every interface, forgets every module (their handles become unknown) and
   // stops the HID library. Closing when nothing is open does nothing.
   void Close() override;
@@ -125,6 +131,7 @@ class HidBackend final : public kit::Backend {
     std::vector<Interface> interfaces;  // the open ones
     PipeMap pipes;                      // pipe -> interface number
     kit::ModuleLock lock;               // this process's ownership
+    unsigned dropped = 0;               // reports dropped unread
   };
 
   Module* Find(ViakitHandle handle) const;
@@ -135,7 +142,7 @@ class HidBackend final : public kit::Backend {
                       std::vector<std::string>& problems);
   std::string OpenProblem(const Module& module, const DeviceEntry& entry);
   void CloseModule(Module& module);
-  void DropWaitingReports(const Module& module, Interface& interface, int pipe);
+  unsigned DropWaitingReports(Module& module, Interface& interface, int pipe);
   void Report(std::string reason);
   void ReportTransferError(const Module& module, Interface& interface, int pipe, const char* what);
 

@@ -86,6 +86,12 @@ Bitte durchsuchen Sie den Bus erneut nach Geräten.</translation>
         <source>Error during process</source>
         <translation>Fehler beim Vorgang</translation>
     </message>
+    <message>
+        <source>The address change went out, but it is not known whether the Quadrel took it: it may now be at %1 or at %2.<byte value="xd"/>
+The bus is searched again to see where it is.</source>
+        <translation>Die Adressänderung wurde gesendet, aber es ist nicht bekannt, ob der Quadrel sie übernommen hat: Er kann jetzt an %1 oder an %2 sein.<byte value="xd"/>
+Der Bus wird erneut durchsucht, um zu sehen, wo er ist.</translation>
+    </message>
 </context>
 <context>
     <name>CCompareDlg</name>
@@ -1150,6 +1156,16 @@ Das Fenster ist nicht mehr verbunden. Prüfen Sie das Modul und sein Kabel und w
         <source>Interface lost</source>
         <translation>Schnittstelle getrennt</translation>
     </message>
+    <message>
+        <source>%1.<byte value="xd"/>
+The list may lack drivers there. Please search again; choose a driver from the list to work on it.</source>
+        <translation>%1.<byte value="xd"/>
+Dort können Treiber in der Liste fehlen. Bitte suchen Sie erneut; wählen Sie einen Treiber aus der Liste, um mit ihm zu arbeiten.</translation>
+    </message>
+    <message>
+        <source>%1, so another driver may be on the bus. Please search for devices again and try again.</source>
+        <translation>%1, daher kann ein weiterer Treiber am Bus sein. Bitte suchen Sie erneut nach Geräten und versuchen Sie es noch einmal.</translation>
+    </message>
 </context>
 <context>
     <name>Dialog</name>
@@ -1875,6 +1891,26 @@ Die gespeicherte Sequenz startet automatisch.</translation>
     <message>
         <source>transfer disabled</source>
         <translation>Übertragung gesperrt</translation>
+    </message>
+    <message>
+        <source>the bus scan is incomplete: %1 did not answer clearly</source>
+        <translation>die Bussuche ist unvollständig: %1 hat nicht eindeutig geantwortet</translation>
+    </message>
+    <message>
+        <source>the Quadrel at %1 could not be reached clearly: the interface module brought a reply that does not answer the request</source>
+        <translation>der Quadrel an %1 war nicht eindeutig erreichbar: das Schnittstellenmodul brachte eine Antwort, die nicht zur Anfrage passt</translation>
+    </message>
+    <message>
+        <source>the Quadrel at %1 could not be reached: the interface module was lost (unplugged?)</source>
+        <translation>der Quadrel an %1 war nicht erreichbar: das Schnittstellenmodul ist weg (abgesteckt?)</translation>
+    </message>
+    <message>
+        <source>%1: another driver may be on this bus, and the address change goes to the general-call address, which every driver takes. Scan again; nothing was written.</source>
+        <translation>%1: Ein weiterer Treiber kann an diesem Bus sein, und die Adressänderung geht an die General-Call-Adresse, die jeder Treiber übernimmt. Suchen Sie erneut; es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>the address change went out, but where the driver is now could not be told: %1 may be at %2 or at %3; its settings were not written. Scan the bus to see where it is.</source>
+        <translation>die Adressänderung wurde gesendet, aber wo der Treiber jetzt ist, ließ sich nicht feststellen: %1 kann an %2 oder an %3 sein; seine Einstellungen wurden nicht geschrieben. Durchsuchen Sie den Bus, um zu sehen, wo er ist.</translation>
     </message>
 </context>
 <context>
