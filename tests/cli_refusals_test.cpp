@@ -137,6 +137,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "quadrelctl: {dir}: Is a directory\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// /proc passes every check of a file root makes (it may write anything there), yet no file
+// can be made beside one: the save is refused before the kit is opened.
+TEST_F(Cli, SaveThroughALinkIntoProcIsRefusedBeforeTheDriverIsRead) {
+  const std::string link = folder_ + "/comm.cfg";
+  ASSERT_EQ(::symlink("/proc/self/comm", link.c_str()), 0);
+  const std::string bench = SerializeBench(Bench());
+  const auto before = FolderState(folder_);
+
+  const pid_t pid = StartCli({"--sim=" + bench_, "--trace", "--device", "20", "save", link}, folder_);
+  const CliResult result = WaitCli(pid, folder_);
+
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quadrelctl: " + link + ": cannot be replaced: no new file can be made in its folder /proc/" +
+                            std::to_string(pid) + " (No such file or directory)\n")
+      << "stderr holds the trace too: no report may have gone out";
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(FolderState(folder_), before);
+  EXPECT_EQ(SerializeBench(Bench()), bench);
+}
+
 sim::BenchConfig BenchOf(std::size_t modules, std::size_t driversEach) {
   sim::BenchConfig config;
   config.instantTimeouts = true;

@@ -158,6 +158,8 @@ TEST_F(Cli, RejectedValuesAndRefusalsSendNothing) {
       {{"identify", "--seconds", "0"}, 2,
        "quadrelctl: --seconds takes a whole number of seconds, 1..3600, not \"0\" (see quadrelctl --help)\n"},
       {{"info", "--seconds", "5"}, 2, "quadrelctl: --seconds goes with identify only (see quadrelctl --help)\n"},
+      {{"apply", "a.cfg", "--allow-empty"}, 2,
+       "quadrelctl: --allow-empty goes with upload only (see quadrelctl --help)\n"},
       {{"diff", "a.json", "--dry-run"}, 2, "quadrelctl: --dry-run goes with restore only (see quadrelctl --help)\n"},
       {{"scan", "--retests", "1"}, 2, "quadrelctl: --retests goes with line only (see quadrelctl --help)\n"},
       {{"restore", "a.json", "--replace", "x"}, 2,
@@ -263,6 +265,98 @@ TEST_F(Cli, UploadStopsTheOutputUploadsAndReturnsToSequenceMode) {
   EXPECT_EQ(Bench().modules[0].drivers[0].sequence[3], 0x44);
 }
 
+// What an upload says of the file it read, before it asks: how many lines, the lines its
+// reading bent. A file without a single hex byte is refused before the kit is opened,
+// unless --allow-empty.
+TEST_F(Cli, UploadSaysWhatItReadAndRefusesAFileWithoutAHexByte) {
+  struct Case {
+    const char* name;
+    std::string content;
+    bool allowEmpty;
+    int status;
+    std::string err;                 // stderr without the trace, "{file}" for the file's path
+    std::vector<std::uint8_t> head;  // the driver's first bytes after it; empty: unchanged
+  };
+  std::string nuls(100, '\0');
+  const Case cases[] = {
+      {"empty", "", false, 1,
+       "quadrelctl: {file}: the sequence file is empty; nothing was sent (--allow-empty uploads it as 255 bytes "
+       "00)\n",
+       {}},
+      {"blank", " \n\t\n\n", false, 1,
+       "quadrelctl: {file}: the sequence file holds only blank lines (3 lines); nothing was sent (--allow-empty "
+       "uploads it as 255 bytes 00)\n",
+       {}},
+      {"nuls", nuls, false, 1,
+       "quadrelctl: {file}: no line of the sequence file is one or two hex digits (1 line: line 1 "
+       "\"\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\"... (100 characters) read as 00); nothing was "
+       "sent (--allow-empty uploads it as read)\n",
+       {}},
+      {"text", "Name:\tquadrelctl\nState:\tR (running)\n1G\nPid:\t\"42\"\n", false, 1,
+       "quadrelctl: {file}: no line of the sequence file is one or two hex digits (4 lines: line 1 "
+       "\"Name:\\tquadrelctl\" read as 00, line 2 \"State:\\tR (running)\" read as 00, line 3 \"1G\" read as 10 and "
+       "1 more); nothing was sent (--allow-empty uploads it as read)\n",
+       {}},
+      {"empty allowed", "", true, 0, "quadrelctl: {file}: 0 lines read; all 255 sequence bytes are 00\n",
+       {0, 0, 0, 0}},
+      {"nuls allowed", nuls, true, 0,
+       "quadrelctl: {file}: 1 line read; the 254 bytes after it are 00\n"
+       "quadrelctl: warning: {file}: 1 line is not one or two hex digits: line 1 "
+       "\"\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\"... (100 characters) read as 00\n",
+       {0, 0, 0, 0}},
+      {"one bad line", "11\n22\nxyz\n44\n", false, 0,
+       "quadrelctl: {file}: 4 lines read; the 251 bytes after them are 00\n"
+       "quadrelctl: warning: {file}: 1 line is not one or two hex digits: line 3 \"xyz\" read as 00\n",
+       {0x11, 0x22, 0x00, 0x44}},
+      {"many bad lines", "11\n1G\n \n7F \n\xe4\n55\n", false, 0,
+       "quadrelctl: {file}: 6 lines read; the 249 bytes after them are 00\n"
+       "quadrelctl: warning: {file}: 4 lines are not one or two hex digits: line 2 \"1G\" read as 10, line 3 \" \" "
+       "read as 00, line 4 \"7F \" read as 00 and 1 more\n",
+       {0x11, 0x10, 0x00, 0x00, 0x00, 0x55}},
+      {"clean", "11\n22\n33\n44\n", false, 0, "quadrelctl: {file}: 4 lines read; the 251 bytes after them are 00\n",
+       {0x11, 0x22, 0x33, 0x44}},
+  };
+  for (const auto& c : cases) {
+    sim::BenchConfig config = Bench();
+    DriverIn(config).sequence.fill(0x5A);
+    UseBench(config);
+    const std::string before = sim::SerializeBench(Bench());
+    const std::string file = folder_ + "/seq.xseq";
+    ASSERT_EQ(WriteFileAtomically(file, c.content), "");
+    std::vector<std::string> args = {"--device", "20", "--yes", "upload", file};
+    if (c.allowEmpty) args.push_back("--allow-empty");
+
+    const CliResult result = Run(args);
+
+    std::string err, expected = c.err;
+    for (const auto& line : SplitLines(result.err))
+      if (line.rfind("> ", 0) != 0 && line.rfind("< ", 0) != 0) err += line + "\n";
+    for (auto at = expected.find("{file}"); at != std::string::npos; at = expected.find("{file}"))
+      expected.replace(at, 6, file);
+    EXPECT_EQ(result.status, c.status) << c.name;
+    EXPECT_EQ(err, expected) << c.name;
+    if (c.head.empty()) {
+      EXPECT_EQ(result.out, "") << c.name;
+      EXPECT_EQ(result.err, err) << c.name << ": no report may go out";
+      EXPECT_EQ(sim::SerializeBench(Bench()), before) << c.name;
+      continue;
+    }
+    EXPECT_EQ(result.out, "Sequence overwritten.\n") << c.name;
+    sim::BenchConfig after = Bench();
+    const auto& sequence = DriverIn(after).sequence;
+    EXPECT_TRUE(std::equal(c.head.begin(), c.head.end(), sequence.begin())) << c.name;
+    EXPECT_EQ(sequence[254], 0) << c.name << ": the bytes the file has no line for are 00";
+  }
+
+  // a file of the system's that is text but no sequence
+  const CliResult status = Run({"--device", "20", "--yes", "upload", "/proc/self/status"});
+  EXPECT_EQ(status.status, 1);
+  EXPECT_EQ(status.err.rfind("quadrelctl: /proc/self/status: no line of the sequence file is one or two hex digits (", 0),
+            0u)
+      << status.err;
+  EXPECT_TRUE(status.Written().empty());
+}
+
 TEST_F(Cli, AnUploadTheDriverRefusedFailsAndKeepsItsSequence) {
   sim::BenchConfig config = Bench();
   DriverIn(config).transferError = 16;
@@ -275,6 +369,7 @@ TEST_F(Cli, AnUploadTheDriverRefusedFailsAndKeepsItsSequence) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
+            "quadrelctl: " + file + ": 4 lines read; the 251 bytes after them are 00\n"
             "quadrelctl: The Quadrel reported transfer errors: transfer disabled (64 times). The new sequence may "
             "not have been stored.\n");
   sim::BenchConfig after = Bench();

@@ -22,10 +22,19 @@ namespace qdr {
 namespace {
 
 TEST(ParseHexByte, ReadsOneOrTwoDigitsAndNothingElse) {
-  const std::pair<const char*, int> cases[] = {
-      {"ff", 0xFF}, {"7", 0x07}, {"A0", 0xA0}, {"", 0},     {"1G", 0x10},
-      {"G1", 0x01}, {"100", 0},  {"7F ", 0},   {"20 (8bit: 40)", 0}, {" 7", 0x07}};
-  for (const auto& [text, value] : cases) EXPECT_EQ(ParseHexByte(text), value) << '"' << text << '"';
+  struct Case {
+    const char* text;
+    int value;
+    bool asWritten;  // IsHexByte: the text is one or two hex digits
+  };
+  const Case cases[] = {
+      {"ff", 0xFF, true},  {"7", 0x07, true}, {"A0", 0xA0, true}, {"00", 0, true},  {"", 0, false},
+      {"1G", 0x10, false}, {"G1", 0x01, false}, {"100", 0, false}, {"7F ", 0, false},
+      {"20 (8bit: 40)", 0, false}, {" 7", 0x07, false}, {"x", 0, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseHexByte(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(IsHexByte(c.text), c.asWritten) << '"' << c.text << '"';
+  }
 }
 
 TEST(Phrase, FillsItsValuesOnceAndPhrasesWithin) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 #include "bench_fixture.h"
 #include "common/debug_output.h"
@@ -211,6 +212,62 @@ TEST(SequenceText, EachLineGoesToTheDebugOutputAndARefusalKeepsTheOldBytes) {
   EXPECT_FALSE(files::ReadSequenceFile("/nonexistent/a.xseq", bytes, error));
   EXPECT_EQ(error.English(), "/nonexistent/a.xseq: No such file or directory");
   SetDebugSink(nullptr);
+}
+
+// What the reading made of a text: the lines that gave bytes and the ones it bent, for
+// the user to be told; a text without a hex byte, or with nothing but blanks, is told apart.
+TEST(SequenceText, SaysHowManyLinesItReadAndWhichItBent) {
+  using Bent = std::vector<std::tuple<std::size_t, std::string, int>>;
+  struct Case {
+    std::string text;
+    std::size_t lines;
+    Bent bent;
+    bool blank;
+    bool noHexByte;
+  };
+  std::string full;
+  for (int i = 0; i < 255; ++i) full += "01\n";
+  const Case cases[] = {
+      {"", 0, {}, true, true},
+      {"ff\r\n7\nA0", 3, {}, false, false},
+      {"ff\n7\nA0\n\n", 4, {{4, "", 0}}, false, false},
+      {"11\nxyz\n1G\n 7\n", 4, {{2, "xyz", 0}, {3, "1G", 0x10}, {4, " 7", 0x07}}, false, false},
+      {" \n\t\n\n", 3, {{1, " ", 0}, {2, "\t", 0}, {3, "", 0}}, true, true},
+      {std::string(5, '\0'), 1, {{1, std::string(5, '\0'), 0}}, false, true},
+      {"Name:\tq\n1G\n", 2, {{1, "Name:\tq", 0}, {2, "1G", 0x10}}, false, true},
+      {full + "\n\n", 255, {}, false, false},  // the empty lines after the 255th give no byte
+  };
+  for (const auto& c : cases) {
+    files::SequenceData bytes{};
+    files::SequenceReading reading;
+    Phrase error;
+    ASSERT_TRUE(files::ParseSequenceText(c.text, bytes, reading, error)) << error.English();
+    EXPECT_EQ(reading.lines, c.lines) << c.text;
+    Bent bent;
+    for (const auto& line : reading.bent) bent.emplace_back(line.number, line.text, line.value);
+    EXPECT_EQ(bent, c.bent) << c.text;
+    EXPECT_EQ(reading.Blank(), c.blank) << c.text;
+    EXPECT_EQ(reading.HoldsNoHexByte(), c.noHexByte) << c.text;
+  }
+}
+
+// The reading summary changes nothing of what the old call gives: the same bytes, the same
+// debug lines.
+TEST(SequenceText, TheSummaryLeavesBytesAndDebugOutputAsTheyWere) {
+  const std::string text = "ff\r\n7\n\nxyz\n1G";
+  Text plain, summarised;
+  files::SequenceData plainBytes{}, summarisedBytes{};
+  files::SequenceReading reading;
+  Phrase error;
+  SetDebugSink([&](std::string_view line) { plain.emplace_back(line); });
+  ASSERT_TRUE(files::ParseSequenceText(text, plainBytes, error));
+  SetDebugSink([&](std::string_view line) { summarised.emplace_back(line); });
+  ASSERT_TRUE(files::ParseSequenceText(text, summarisedBytes, reading, error));
+  SetDebugSink(nullptr);
+  EXPECT_EQ(plain, (Text{"ff\n", "7\n", "\n", "xyz\n", "1G\n"}));
+  EXPECT_EQ(summarised, plain);
+  EXPECT_EQ(summarisedBytes, plainBytes);
+  EXPECT_EQ(summarisedBytes[4], 0x10);
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ _quadrelctl_options_for() {
       options=${options/--device/} ;;  # these work on a whole bus
   esac
   case $1 in
-    '') options+=" --all --verify --strict --dry-run --replace --seconds --setup $_quadrelctl_line_options" ;;
+    '') options+=" --all --verify --strict --allow-empty --dry-run --replace --seconds --setup $_quadrelctl_line_options" ;;
     apply) options+=" --all --verify --strict" ;;
+    upload) options+=" --allow-empty" ;;
     restore) options+=" --dry-run --replace" ;;
     identify) options+=" --seconds" ;;
     doctor) options+=" --setup" ;;

@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/interrupt_guard.h"
+#include "cli/sequence_reading.h"
 #include "files/configuration_check.h"
 #include "files/sequence_file.h"
 #include "protocol/device_identity.h"
@@ -82,13 +83,22 @@ DriverResult ApplyTo(Session& session, int address7, const DeviceSettings& setti
 }  // namespace
 
 int Upload(Session& session) {
-  if (!ArgCount(session, 1, "upload FILE")) return kUsage;
+  if (!ArgCount(session, 1, "upload FILE [--allow-empty]")) return kUsage;
+  const std::string& file = session.Opts().args[0];
   files::SequenceData sequence{};
+  files::SequenceReading reading;
   Phrase error;
-  if (!files::ReadSequenceFile(session.Opts().args[0], sequence, error)) {
+  if (!files::ReadSequenceFile(file, sequence, reading, error)) {
     session.Out().Error(error.English());
     return kFailed;
   }
+  // a file of nothing readable (empty, NUL bytes, some other text) would upload zeros
+  if (const std::string refusal = SequenceRefusalText(file, reading); !refusal.empty() && !session.Opts().allowEmpty) {
+    session.Out().Error(refusal);
+    return kFailed;
+  }
+  session.Out().Error(SequenceReadText(file, reading));
+  if (const std::string bent = SequenceBentText(file, reading); !bent.empty()) session.Out().Error(bent);
   if (const int status = Confirmed(session, kUploadQuestion); status != kOk) return status;
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;

@@ -60,7 +60,14 @@ COMMANDS
                                     and the count of those that answer is given
     set-address NEW                 give the only driver on the bus a new 7-bit
                                     address 1..7F (asks)
-    upload FILE                     upload a sequence file (asks)
+    upload FILE [--allow-empty]     upload a sequence file (asks); first says how many
+                                    lines it read and names each line that is not one
+                                    or two hex digits with the byte it is read as
+                                    ("xyz" as 00, "1G" as 10). A file without a single
+                                    such line (empty, only blank lines, NUL bytes, some
+                                    other text) is refused and nothing is sent;
+                                    --allow-empty: upload it as read (an empty file as
+                                    255 bytes 00)
     save FILE                       save the driver's configuration to a file
     apply FILE [--all] [--verify] [--strict]
                                     write a configuration file into the driver and store

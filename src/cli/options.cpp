@@ -203,6 +203,8 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
       out.verify = true;
     } else if (arg == "--strict") {
       out.strict = true;
+    } else if (arg == "--allow-empty") {
+      out.allowEmpty = true;
     } else if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
       return "unknown option " + std::string(arg);
     } else if (out.command.empty()) {
@@ -214,6 +216,7 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
   if (out.help) return {};
   if ((out.all || out.verify || out.strict) && out.command != "apply")
     return std::string(out.all ? "--all" : out.verify ? "--verify" : "--strict") + " goes with apply only";
+  if (out.allowEmpty && out.command != "upload") return "--allow-empty goes with upload only";
   if ((out.dryRun || !out.replace.empty()) && out.command != "restore")
     return std::string(out.dryRun ? "--dry-run" : "--replace") + " goes with restore only";
   if (secondsGiven && out.command != "identify") return "--seconds goes with identify only";

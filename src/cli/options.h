@@ -28,6 +28,7 @@ struct Options {
   bool all = false;               // apply
   bool verify = false;            // apply
   bool strict = false;            // apply: refuse a file whose values its reading bends
+  bool allowEmpty = false;        // upload: a file without a single hex byte is uploaded as read
   bool dryRun = false;            // restore
   std::string replace;            // restore --replace SERIAL, eight upper-case hex digits
   int seconds = 10;               // identify

@@ -50,6 +50,23 @@ bool ResolveTarget(const std::string& requested, std::string& path, std::string&
   return true;
 }
 
+// A save writes its new file beside the old one and renames it over it: a folder that takes
+// no new file (/proc, /sys, one the process may not write) cannot have a file replaced.
+std::string NoNewFileReason(const std::string& requested, const std::string& path, int error) {
+  return requested + ": cannot be replaced: no new file can be made in its folder " + FolderOf(path) + " (" +
+         std::strerror(error) + ")";
+}
+
+// The temporary file a save writes, made in path's folder; -1 with errno when none can be.
+int MakeTemporary(const std::string& path, std::string& temp) {
+  std::string pattern = FolderOf(path) + "/.quadrel-save-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd >= 0) temp = name.data();
+  return fd;
+}
+
 // Why the file at path (already resolved) may not be replaced; empty when it may. existing
 // is set when a file is there.
 std::string Refusal(const std::string& requested, const std::string& path, struct stat& existing, bool& exists) {
@@ -79,7 +96,15 @@ std::string CheckReplaceable(const std::string& requested) {
   if (!ResolveTarget(requested, path, error)) return error;
   struct stat existing {};
   bool exists = false;
-  return Refusal(requested, path, existing, exists);
+  if (std::string refusal = Refusal(requested, path, existing, exists); !refusal.empty()) return refusal;
+  // whether the folder takes the new file is known only by making one: root passes every
+  // access check, also in /proc, where no file can be made
+  std::string temp;
+  const int fd = MakeTemporary(path, temp);
+  if (fd < 0) return NoNewFileReason(requested, path, errno);
+  ::close(fd);
+  ::unlink(temp.c_str());
+  return {};
 }
 
 std::string WriteFileAtomically(const std::string& requested, std::string_view content) {
@@ -90,12 +115,9 @@ std::string WriteFileAtomically(const std::string& requested, std::string_view c
   bool exists = false;
   if (std::string refusal = Refusal(requested, path, existing, exists); !refusal.empty()) return refusal;
 
-  std::string pattern = FolderOf(path) + "/.quadrel-save-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return Reason(requested, errno);
-  const std::string temp(name.data());
+  std::string temp;
+  const int fd = MakeTemporary(path, temp);
+  if (fd < 0) return NoNewFileReason(requested, path, errno);
 
   auto fail = [&](int error) {
     ::close(fd);

@@ -14,15 +14,18 @@ namespace qdr {
 // would otherwise end it; both programs ignore it from the start.
 //
 // Returns an empty string on success. On failure returns the reason, naming the path and
-// the system's error text ("/x/a.cfg: Permission denied"); the existing file is then
-// untouched and no temporary file is left behind.
+// the system's error text ("/x/a.cfg: Permission denied"; for a folder that takes no new
+// file "/x/a.cfg: cannot be replaced: no new file can be made in its folder /x (...)");
+// the existing file is then untouched and no temporary file is left behind.
 [[nodiscard]] std::string WriteFileAtomically(const std::string& path, std::string_view content);
 
 // Why WriteFileAtomically would refuse path, checked before anything else is done for the
 // save: "" when it may be written; else the reason as WriteFileAtomically gives it. A
 // missing folder, a folder, a file that is not a regular file (a device node, a FIFO, a
-// socket: "<path>: not a regular file (a FIFO); only a regular file is replaced") and a
-// file or folder the process may not write are refused.
+// socket: "<path>: not a regular file (a FIFO); only a regular file is replaced"), a file
+// or folder the process may not write, and a folder in which no new file can be made (the
+// file /proc/self/status, a link to it) are refused. The last is found by making the
+// temporary file the save would write, and removing it again at once.
 [[nodiscard]] std::string CheckReplaceable(const std::string& path);
 
 }  // namespace qdr

@@ -5,9 +5,29 @@
 #include "common/parse_hex_byte.h"
 
 namespace qdr::files {
+namespace {
+
+bool IsBlank(std::string_view line) {
+  return line.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool SequenceReading::Blank() const {
+  if (bent.size() != lines) return false;
+  for (const BentSequenceLine& line : bent)
+    if (!IsBlank(line.text)) return false;
+  return true;
+}
 
 bool ParseSequenceText(std::string_view text, SequenceData& out, Phrase& error) {
+  SequenceReading reading;
+  return ParseSequenceText(text, out, reading, error);
+}
+
+bool ParseSequenceText(std::string_view text, SequenceData& out, SequenceReading& reading, Phrase& error) {
   SequenceData bytes{};
+  SequenceReading read;
   std::size_t lineNumber = 0;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -27,12 +47,20 @@ bool ParseSequenceText(std::string_view text, SequenceData& out, Phrase& error) 
       return false;
     }
     bytes[lineNumber - 1] = ParseHexByte(line);
+    read.lines = lineNumber;
+    if (!IsHexByte(line)) read.bent.push_back({lineNumber, std::string(line), bytes[lineNumber - 1]});
   }
   out = bytes;
+  reading = std::move(read);
   return true;
 }
 
 bool ReadSequenceFile(const std::string& path, SequenceData& out, Phrase& error) {
+  SequenceReading reading;
+  return ReadSequenceFile(path, out, reading, error);
+}
+
+bool ReadSequenceFile(const std::string& path, SequenceData& out, SequenceReading& reading, Phrase& error) {
   std::string text;
   std::string readError;
   if (!ReadWholeFile(path, kSequenceFile, text, readError)) {
@@ -40,7 +68,7 @@ bool ReadSequenceFile(const std::string& path, SequenceData& out, Phrase& error)
     return false;
   }
   Phrase refusal;
-  if (!ParseSequenceText(text, out, refusal)) {
+  if (!ParseSequenceText(text, out, reading, refusal)) {
     error = {"%1: %2", {path, refusal}};
     return false;
   }

@@ -310,8 +310,9 @@ class ConfigurationCommandsTest : public QObject {
     }
     QCOMPARE(window.prompter.shown.size(), 1);
     QCOMPARE(window.prompter.shown[0].text,
-             file + QStringLiteral(": Permission denied.\r\nThe configuration was not saved. An existing file was "
-                                   "left as it was."));
+             file + QStringLiteral(": cannot be replaced: no new file can be made in its folder ") + folder.path() +
+                 QStringLiteral(" (Permission denied).\r\nThe configuration was not saved. An existing file was left "
+                                "as it was."));
     QCOMPARE(window.prompter.shown[0].caption, QStringLiteral("Save configuration"));
     QCOMPARE(window.prompter.shown[0].icon, Icon::Error);
     QCOMPARE(ReadFile(file), old);
