@@ -32,9 +32,10 @@ _quadrelctl_options_for() {
       options=${options/--device/} ;;  # these work on a whole bus
   esac
   case $1 in
-    '') options+=" --all --verify --strict --dry-run --replace --seconds --setup $_quadrelctl_line_options" ;;
-    apply) options+=" --all --verify --strict" ;;
-    restore) options+=" --dry-run --replace" ;;
+    '') options+=" --all --verify --verify-store --strict --dry-run --replace --seconds --setup $_quadrelctl_line_options" ;;
+    store) options+=" --verify-store" ;;
+    apply) options+=" --all --verify --verify-store --strict" ;;
+    restore) options+=" --dry-run --replace --verify-store" ;;
     identify) options+=" --seconds" ;;
     doctor) options+=" --setup" ;;
     line) options+=" $_quadrelctl_line_options" ;;
