@@ -190,7 +190,7 @@ TEST_F(Cli, ApplyAndDiffNameTheValuesTheReadingBends) {
     const CliResult applied = RunCli({"--sim=" + bench_, "--device", "20", "--yes", "apply", file}, folder_);
     EXPECT_EQ(applied.status, 0);
     EXPECT_EQ(applied.err, warning);
-    EXPECT_EQ(applied.out, "20 (8bit: 40)  12345678  ok\n");
+    EXPECT_EQ(applied.out, "20 (8bit: 40)  12345678  ok: stored\n");
     EXPECT_EQ(Bench().modules[0].drivers[0].stored[c.reg], c.stored);
     const CliResult compared = RunCli({"--sim=" + bench_, "--device", "20", "diff", file}, folder_);
     EXPECT_EQ(compared.err, warning);

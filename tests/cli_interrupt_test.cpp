@@ -232,5 +232,79 @@ const InterruptCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Commands, Interrupt, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A replacement alone on its bus: driver 87654321 at 10 takes the place of 1234567A at 30,
+// whose snapshot holds 500 mA on every channel.
+class ReplacementInterrupt : public Cli {
+ protected:
+  sim::BenchConfig Start() {
+    sim::BenchConfig config;
+    config.instantTimeouts = true;
+    auto saved = MakeDriver(0x30, 0x1234567A);
+    saved.registers[0x0B] = saved.stored[0x0B] = 0x0F;
+    for (int reg = 0x02; reg <= 0x05; ++reg) saved.registers[reg] = saved.stored[reg] = 100;
+    config.modules.push_back(MakeModule(0x1501, {saved}));
+    UseBench(config);
+    EXPECT_EQ(Run({"snapshot", folder_ + "/snapshot.json"}).status, 0);
+    auto replacement = MakeDriver(0x10, 0x87654321);
+    replacement.registers[0x0B] = replacement.stored[0x0B] = 0x0F;
+    for (int reg = 0x02; reg <= 0x05; ++reg) replacement.registers[reg] = replacement.stored[reg] = 70;
+    config.modules[0].drivers = {replacement};
+    UseBench(config);
+    return config;
+  }
+  CliResult Replace() { return Run({"--yes", "restore", folder_ + "/snapshot.json", "--replace", "1234567A"}); }
+};
+
+// Wherever the signal comes, the new driver is either as it was or at the missing driver's
+// address with its settings stored and read back, and the command says which: before the
+// address change nothing is written, from it on the replacement finishes.
+TEST_F(ReplacementInterrupt, EitherNothingChangedOrTheReplacementFinished) {
+  const sim::BenchConfig before = Start();
+  const CliResult clean = Replace();
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  const std::string done =
+      "87654321 now holds the place and the settings of 1234567A (30 (8bit: 60)), stored and read back.\n";
+  ASSERT_TRUE(clean.out.ends_with(done)) << clean.out;
+  const unsigned reports = ReportOf(clean.err + "\n> end", "> end") - 1;
+  const unsigned change = ReportOf(clean.err, "> p1 02 C3 00 04 30");  // to the general call
+  ASSERT_GT(change, 300u);  // two scans of the bus and a read-out come first
+  unsigned nothingWritten = 0;
+  for (unsigned at = 1; at <= reports; ++at) {
+    SCOPED_TRACE("SIGINT at report " + std::to_string(at));
+    sim::BenchConfig bench = before;
+    bench.modules[0].interruptAt = {at};
+    UseBench(bench);
+    const CliResult run = Replace();
+    const sim::DriverState driver = Driver(Bench(), 0);
+    if (at < change) {
+      // before the guard stands (the first scan) the signal ends the command at once; in the
+      // scan after the question the command stops before the first write and says so
+      EXPECT_EQ(driver, Driver(before, 0));
+      EXPECT_FALSE(run.out.ends_with(done));
+      if (run.status == 1) {
+        ++nothingWritten;
+        EXPECT_EQ(LastMessage(run.err), "quadrelctl: interrupted before the writes into 87654321; nothing was written");
+      } else {
+        EXPECT_EQ(run.status, -1);
+      }
+      continue;
+    }
+    EXPECT_TRUE(run.out.ends_with(done)) << run.out << run.err;
+    if (at == reports) {
+      // the module's switch-off comes after the unit: the signal ends the command there,
+      // and a bench ended by a signal is not written back
+      EXPECT_EQ(run.status, -1);
+      continue;
+    }
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(LastMessage(run.err),
+              "quadrelctl: interrupted; the writes into the Quadrel at 30 (8bit: 60) were finished first");
+    EXPECT_EQ(driver.address, 0x30);
+    for (int reg = 0x02; reg <= 0x05; ++reg) EXPECT_EQ(driver.stored[reg], 100) << "register " << reg;
+    EXPECT_EQ(driver.stored, driver.registers);
+  }
+  EXPECT_GT(nothingWritten, 100u);  // the scan after the question
+}
+
 }  // namespace
 }  // namespace qdr::test

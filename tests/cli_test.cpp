@@ -646,7 +646,7 @@ TEST_F(Cli, ApplyAllNoticesADriverThatLeftWithoutVerify) {
   ASSERT_EQ(WriteFileAtomically(file, "[setup]\nmode_0=15\ncurrent_ch1=70\n"), "");
   const CliResult result = RunCli({"--sim=" + bench_, "--yes", "apply", file, "--all"}, folder_);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "20 (8bit: 40)  12345678  ok\n22 (8bit: 44)  00000022  failed\n");
+  EXPECT_EQ(result.out, "20 (8bit: 40)  12345678  ok: stored\n22 (8bit: 44)  00000022  failed\n");
 }
 
 TEST_F(Cli, ApplyAllVerifyReportsEachDriver) {
@@ -667,8 +667,9 @@ TEST_F(Cli, ApplyAllVerifyReportsEachDriver) {
             "");
   const CliResult result = RunCli({"--sim=" + bench_, "--yes", "apply", file, "--all", "--verify"}, folder_);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out.substr(0, 64),
-            "20 (8bit: 40)  12345678  ok\n21 (8bit: 42)  00000021  ok\n22 (8bit");
+  EXPECT_EQ(result.out.substr(0, 108),
+            "20 (8bit: 40)  12345678  ok: stored and read back\n21 (8bit: 42)  00000021  ok: stored and read back\n"
+            "22 (8bit");
   EXPECT_NE(result.out.find("22 (8bit: 44)  00000022  failed\n"), std::string::npos) << result.out;
   EXPECT_EQ(result.err, "quadrelctl: warning: " + file +
                             ": [setup] current_ch1 is 10, not a current code, 16..200 (80..1000 mA); apply writes 80 "

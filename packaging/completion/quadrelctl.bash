@@ -32,10 +32,11 @@ _quadrelctl_options_for() {
       options=${options/--device/} ;;  # these work on a whole bus
   esac
   case $1 in
-    '') options+=" --all --verify --strict --allow-empty --dry-run --replace --seconds --setup $_quadrelctl_line_options" ;;
-    apply) options+=" --all --verify --strict" ;;
+    '') options+=" --all --verify --verify-store --strict --allow-empty --dry-run --replace --seconds --setup $_quadrelctl_line_options" ;;
+    store) options+=" --verify-store" ;;
+    apply) options+=" --all --verify --verify-store --strict" ;;
     upload) options+=" --allow-empty" ;;
-    restore) options+=" --dry-run --replace" ;;
+    restore) options+=" --dry-run --replace --verify-store" ;;
     identify) options+=" --seconds" ;;
     doctor) options+=" --setup" ;;
     line) options+=" $_quadrelctl_line_options" ;;

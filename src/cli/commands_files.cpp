@@ -1,6 +1,7 @@
 // Commands that carry files to the driver: a sequence upload, a configuration applied.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/commands.h"
@@ -10,6 +11,8 @@
 #include "files/sequence_file.h"
 #include "protocol/device_identity.h"
 #include "operations/apply_settings.h"
+#include "operations/kept_check.h"
+#include "operations/operation_status.h"
 #include "operations/read_out.h"
 #include "operations/sequence_mode.h"
 #include "protocol/register_map.h"
@@ -59,7 +62,18 @@ struct DriverResult {
   bool notWritten = false;
   // a third interrupt gave up its writes: it may be half-written
   bool abandoned = false;
+  // with --verify-store: the settings that read otherwise after the reset, and why the
+  // check did not go through
+  std::vector<SettingDifference> afterReset;
+  std::string failure;
 };
+
+// What was checked of a driver that took the configuration: "stored and read back"
+std::string CheckedText(const Options& options) {
+  if (options.verify && options.verifyStore) return "stored, read back and kept after a reset";
+  if (options.verifyStore) return "stored and kept after a reset";
+  return options.verify ? "stored and read back" : "stored";
+}
 
 DriverResult ApplyTo(Session& session, int address7, const DeviceSettings& settings) {
   DriverResult result;
@@ -76,6 +90,15 @@ DriverResult ApplyTo(Session& session, int address7, const DeviceSettings& setti
       result.differences = Compare(applied.written, *device.Settings(), device.channelConfig.has_value());
     else
       result.ok = false;
+  }
+  if (result.ok && result.differences.empty() && session.Opts().verifyStore) {
+    const KeptCheck kept = CheckKeptAfterReset(session.Handle(), address8, applied.written);
+    if (kept.status != TransferDone) {
+      result.ok = false;
+      result.failure = "stored, but the check after a reset did not go through: " + FailureText(kept.status, address7);
+    }
+    result.afterReset = kept.differences;
+    if (!result.afterReset.empty()) result.failure = "not kept after a reset: " + KeptDifferenceText(result.afterReset);
   }
   return result;
 }
@@ -135,7 +158,7 @@ int Upload(Session& session) {
 }
 
 int Apply(Session& session) {
-  if (!ArgCount(session, 1, "apply FILE [--all] [--verify] [--strict]")) return kUsage;
+  if (!ArgCount(session, 1, "apply FILE [--all] [--verify] [--verify-store] [--strict]")) return kUsage;
   const std::string& file = session.Opts().args[0];
   DeviceSettings settings;
   if (const int status = LoadDriverSettings(session, file, settings); status != kOk) return status;
@@ -160,7 +183,8 @@ int Apply(Session& session) {
   std::vector<DriverResult> results;
   {
     InterruptGuard guard;
-    const unsigned exchanges = kApplyExchanges + (session.Opts().verify ? kReadOutExchanges : 0);
+    const unsigned exchanges = kApplyExchanges + (session.Opts().verify ? kReadOutExchanges : 0) +
+                               (session.Opts().verifyStore ? kKeptCheckExchanges : 0);
     for (std::size_t i = 0; i < targets.size(); ++i) {
       if (InterruptGuard::Interrupted()) {  // also after an abandon, which a signal began
         DriverResult skipped;
@@ -181,7 +205,7 @@ int Apply(Session& session) {
   UnitSummary summary;
   nlohmann::json devices = nlohmann::json::array();
   for (const auto& result : results) {
-    const bool ok = result.ok && result.differences.empty();
+    const bool ok = result.ok && result.differences.empty() && result.afterReset.empty();
     allOk = allOk && ok;
     summary.Add(result.notWritten ? UnitSummary::NotWritten : result.abandoned ? UnitSummary::Abandoned
                 : ok                ? UnitSummary::Done
@@ -192,13 +216,23 @@ int Apply(Session& session) {
       nlohmann::json differences = nlohmann::json::array();
       for (const auto& d : result.differences)
         differences.push_back({{"register", Hex(d.reg)}, {"written", d.written}, {"read", d.read}});
-      devices.push_back({{"address", result.address7}, {"serial", result.serial}, {"ok", ok}, {"result", state},
-                         {"differences", differences}});
+      nlohmann::json afterReset = nlohmann::json::array();
+      for (const auto& d : result.afterReset)
+        afterReset.push_back({{"name", d.name}, {"expected", d.expected}, {"read", d.actual}});
+      devices.push_back({{"address", result.address7},
+                         {"serial", result.serial},
+                         {"ok", ok},
+                         {"result", state},
+                         {"checked", ok ? nlohmann::json(CheckedText(session.Opts())) : nlohmann::json()},
+                         {"differences", differences},
+                         {"after_reset", afterReset}});
       continue;
     }
     std::string line = DeviceListText(result.address7) + "  " +
                        (result.serial.empty() ? std::string("--------") : result.serial) + "  " + state;
     if (result.abandoned) line += ": may be half-written";
+    if (ok) line += ": " + CheckedText(session.Opts());
+    if (!result.failure.empty()) line += ": " + result.failure;
     session.Out().Out(line);
     for (const auto& d : result.differences)
       session.Out().Out("  register " + Hex(d.reg) + " reads " + std::to_string(d.read) +
@@ -211,7 +245,10 @@ int Apply(Session& session) {
     session.Out().Error("interrupted; " + summary.Text());
     return kFailed;
   }
-  if (!allOk) session.Out().Error("the configuration did not reach every Quadrel");
+  const bool forgotten =
+      std::any_of(results.begin(), results.end(), [](const DriverResult& r) { return !r.afterReset.empty(); });
+  if (!allOk)
+    session.Out().Error(forgotten ? "not every Quadrel kept the configuration" : "the configuration did not reach every Quadrel");
   return allOk ? kOk : kFailed;
 }
 

@@ -16,6 +16,7 @@
 #include "operations/compare_configuration.h"
 #include "operations/identify.h"
 #include "operations/installation_diff.h"
+#include "operations/kept_check.h"
 #include "operations/operation_status.h"
 #include "operations/replacement_check.h"
 #include "operations/restore.h"
@@ -184,15 +185,37 @@ int RestoreReplacement(Session& session, const InstallationSnapshot& saved, cons
     return kOk;
   }
   if (const int status = Confirmed(session, kReplaceQuestion); status != kOk) return status;
-  const ReplacementResult result = InstallReplacement(session.Handle(), driver, *original);
+  // the address change, the writes, the store and the read-back are one unit: an interrupt
+  // lets it finish; one during the scan before it writes nothing
+  const bool verifyStore = session.Opts().verifyStore;
+  ReplacementResult result;
+  {
+    InterruptGuard guard;
+    result = InstallReplacement(session.Handle(), driver, *original, verifyStore, [&] {
+      if (InterruptGuard::Interrupted()) return false;
+      guard.BeginUnit(DriverText(driver.address7) + " (" + driver.serial + ")",
+                      kReplacementWriteExchanges + (verifyStore ? kKeptCheckExchanges : 0));
+      return true;
+    });
+    guard.EndUnit();
+  }
+  if (InterruptGuard::Abandoned()) return kFailed;
+  if (result.stopped) {
+    session.Out().Error("interrupted before the writes into " + driver.serial + "; nothing was written");
+    return kFailed;
+  }
+  // where the driver answers now
+  const int address7 = result.addressChanged ? original->address7 : driver.address7;
   if (const std::string failure = ReplacementFailure(result, driver, *original).English(); !failure.empty()) {
     session.Out().Error(failure);
     PrintDifferences(session, result.restore.differences);
-    return kFailed;
+    PrintDifferences(session, result.restore.afterReset);
+    return AfterUnit(session, address7, kFailed);
   }
   session.Out().Out(driver.serial + " now holds the place and the settings of " + serial + " (" +
-                    DeviceListText(original->address7) + "), stored and read back.");
-  return kOk;
+                    DeviceListText(original->address7) + "), " +
+                    (verifyStore ? "stored, read back and kept after a reset." : "stored and read back."));
+  return AfterUnit(session, address7, kOk);
 }
 
 }  // namespace
@@ -256,7 +279,7 @@ int Diff(Session& session) {
 }
 
 int Restore(Session& session) {
-  if (!ArgCount(session, 1, "restore SNAPSHOT.json [--dry-run] [--replace SERIAL]")) return kUsage;
+  if (!ArgCount(session, 1, "restore SNAPSHOT.json [--dry-run] [--replace SERIAL] [--verify-store]")) return kUsage;
   const std::string& file = session.Opts().args[0];
   InstallationSnapshot saved;
   std::string error;
@@ -297,7 +320,8 @@ int Restore(Session& session) {
   for (const auto& target : targets) {
     const DriverPlace place{live.modules[target.module].serial, target.live.address7};
     session.Out().Out(std::string(dryRun ? "would write " : "to write    ") + target.saved.serial + "  " + PlaceText(place) +
-                      ": " + SettingsLine(target.written, target.live.hasChannelConfig) + ", then store");
+                      ": " + SettingsLine(target.written, target.live.hasChannelConfig) +
+                      (session.Opts().verifyStore ? ", then store and check after a reset" : ", then store"));
     PrintDifferences(session, target.pending);
   }
   for (const auto& serial : plan.ambiguous)
@@ -325,14 +349,17 @@ int Restore(Session& session) {
   std::vector<RestoreResult> results;
   {
     InterruptGuard guard;
-    results = RestoreDrivers(modules, targets, [&](std::size_t i) {
-      guard.EndUnit();
-      if (InterruptGuard::Interrupted()) return false;
-      session.Out().Progress("Restoring", static_cast<int>(i + 1), static_cast<int>(targets.size()));
-      guard.BeginUnit(DriverText(targets[i].live.address7) + " (" + targets[i].saved.serial + ")",
-                      kWriteAndVerifyExchanges);
-      return true;
-    });
+    const unsigned exchanges = kWriteAndVerifyExchanges + (session.Opts().verifyStore ? kKeptCheckExchanges : 0);
+    results = RestoreDrivers(
+        modules, targets,
+        [&](std::size_t i) {
+          guard.EndUnit();
+          if (InterruptGuard::Interrupted()) return false;
+          session.Out().Progress("Restoring", static_cast<int>(i + 1), static_cast<int>(targets.size()));
+          guard.BeginUnit(DriverText(targets[i].live.address7) + " (" + targets[i].saved.serial + ")", exchanges);
+          return true;
+        },
+        session.Opts().verifyStore);
     guard.EndUnit();
     session.Out().EndProgress();
   }
@@ -357,12 +384,19 @@ int Restore(Session& session) {
     } else if (!result.otherSerial.empty()) {
       session.Out().Out("failed   " + who + ": " + result.otherSerial + " answers there now; nothing was written");
     } else if (result.status != TransferDone) {
-      session.Out().Out("failed   " + who + ": " + FailureText(result.status, targets[i].live.address7));
+      session.Out().Out("failed   " + who + ": " +
+                        (result.keptChecked ? "stored and read back, but the check after a reset did not go through: "
+                                            : "") +
+                        FailureText(result.status, targets[i].live.address7));
     } else if (!result.differences.empty()) {
       session.Out().Out("failed   " + who + ": reads back otherwise than written");
       PrintDifferences(session, result.differences);
+    } else if (!result.afterReset.empty()) {
+      session.Out().Out("failed   " + who + ": stored and read back, but not kept after a reset");
+      PrintDifferences(session, result.afterReset);
     } else {
-      session.Out().Out("restored " + who + ": stored and read back");
+      session.Out().Out("restored " + who + (result.keptChecked ? ": stored, read back and kept after a reset"
+                                                                : ": stored and read back"));
     }
   }
   if (InterruptGuard::Interrupted()) {

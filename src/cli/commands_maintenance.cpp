@@ -6,7 +6,9 @@
 #include "operations/address_change.h"
 #include "operations/operation_status.h"
 #include "operations/bus_scan.h"
+#include "operations/kept_check.h"
 #include "operations/maintenance.h"
+#include "operations/operation_status.h"
 #include "operations/store.h"
 #include "protocol/register_map.h"
 
@@ -36,19 +38,41 @@ std::string AddressChangeUnknownText(const AddressChangeResult& change, int old7
 }  // namespace
 
 int Store(Session& session) {
-  if (!ArgCount(session, 0, "store")) return kUsage;
+  if (!ArgCount(session, 0, "store [--verify-store]")) return kUsage;
   if (const int status = Confirmed(session, kStoreQuestion); status != kOk) return status;
   int address7 = 0;
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
+  const bool verifyStore = session.Opts().verifyStore;
   InterruptGuard guard;
-  TransferStatus status = TransferDone;
+  CheckedStore checked;
   {
-    const DriverUnit unit(guard, DriverText(address7), kStoreExchanges);
-    status = StoreSettings(session.Handle(), Address8(address7), std::nullopt).status;
+    const DriverUnit unit(guard, DriverText(address7), verifyStore ? kCheckedStoreExchanges : kStoreExchanges);
+    if (verifyStore)
+      checked = StoreAndCheckKept(session.Handle(), Address8(address7));
+    else
+      checked.status = StoreSettings(session.Handle(), Address8(address7), std::nullopt).status;
   }
   if (InterruptGuard::Abandoned()) return kFailed;
-  if (const int result = session.Check(status, address7); result != kOk) return AfterUnit(session, address7, result);
+  if (const int result = session.Check(checked.status, address7); result != kOk)
+    return AfterUnit(session, address7, result);
+  if (!verifyStore) {
+    session.Out().Out("Write to Quadrel successfully");
+    session.Out().Out("The Quadrel at " + DeviceListText(address7) +
+                      " took the store command and answers (not checked after a reset).");
+    return AfterUnit(session, address7, kOk);
+  }
+  if (checked.kept.status != TransferDone) {
+    session.Out().Error("the store went through, but the check after a reset did not: " +
+                        FailureText(checked.kept.status, address7));
+    return AfterUnit(session, address7, kFailed);
+  }
+  if (!checked.kept.differences.empty()) {
+    session.Out().Error(DriverText(address7) + " did not keep its settings: after a reset " +
+                        KeptDifferenceText(checked.kept.differences));
+    return AfterUnit(session, address7, kFailed);
+  }
   session.Out().Out("Write to Quadrel successfully");
+  session.Out().Out("The Quadrel at " + DeviceListText(address7) + " kept its settings after a reset.");
   return AfterUnit(session, address7, kOk);
 }
 

@@ -52,7 +52,10 @@ COMMANDS
     channel-count N                 DALI/DMX channel count 1..4 (firmware 1.1.0.0 and up)
     tunable-white on|off            DALI tunable white mode (firmware 1.1.0.0 and up)
     twin on|off                     DALI twin mode (firmware 1.1.0.0 and up)
-    store                           make the driver keep its settings (asks)
+    store [--verify-store]          make the driver keep its settings (asks); says that
+                                    the driver took the store command and answers;
+                                    --verify-store: then a soft reset and a read-back,
+                                    which show whether it kept them (see VERIFY STORE)
     reset                           reset the driver to its stored settings (asks)
     test                            run the channel test ("Channel 1: OK")
     broadcast i2c|dmx|dali|sequence switch every driver on the bus (asks); the bus is
@@ -69,10 +72,13 @@ COMMANDS
                                     --allow-empty: upload it as read (an empty file as
                                     255 bytes 00)
     save FILE                       save the driver's configuration to a file
-    apply FILE [--all] [--verify] [--strict]
+    apply FILE [--all] [--verify] [--verify-store] [--strict]
                                     write a configuration file into the driver and store
                                     it (asks); --all: into every driver found, one result
-                                    line each; --verify: read back and report differences;
+                                    line each ("ok: stored"); --verify: read back and
+                                    report differences ("ok: stored and read back");
+                                    --verify-store: a soft reset and a read-back after
+                                    the store ("ok: stored and kept after a reset");
                                     each driver keeps its own channel count and DALI
                                     options (register 0x11). The file is read as the
                                     window reads it, and a value that reading bends (not
@@ -102,7 +108,8 @@ COMMANDS
                                     reads as one, a configuration file when it reads as
                                     one (its [setup] section); neither is refused with
                                     the reason of each
-    restore FILE [--dry-run]        write each snapshot driver's settings back into the
+    restore FILE [--dry-run] [--verify-store]
+                                    write each snapshot driver's settings back into the
                                     driver with its serial, store and read back (asks);
                                     the serial is read again before each driver is
                                     written; a driver at another address is reported,
@@ -110,8 +117,11 @@ COMMANDS
                                     outside 80..1000 mA or a level above 4095, or a
                                     serial at two places, is refused and nothing is
                                     written;
-                                    --dry-run: print what would be written, send no write
-    restore FILE --replace SERIAL   prepare a new driver in place of the snapshot's
+                                    --dry-run: print what would be written, send no write;
+                                    --verify-store: after its read-back each driver gets a
+                                    soft reset and is read again
+    restore FILE --replace SERIAL [--verify-store]
+                                    prepare a new driver in place of the snapshot's
                                     driver SERIAL: it must be alone on the bus (the
                                     address change reaches every driver) and not itself
                                     a driver of the snapshot; the bus is scanned again
@@ -244,6 +254,15 @@ NUMBERS
     are refused, never read as another number. Addresses and serials are hex (20,
     0x20). Numbers in the JSON files quadrelctl reads (snapshot, bench) are whole
     numbers as written: 1, not 1.0 or 1e0.
+
+VERIFY STORE
+    A driver that took the store command and answers after it may still have kept
+    nothing: without --verify-store, store, apply and restore say only what they
+    checked ("stored": the store command taken, the driver answering; "read back": its
+    registers hold what was written). With --verify-store each driver then gets the soft
+    reset (0x80 into register 0x0E), which puts it back on what it stored, and is read
+    out again; a driver that did not keep every setting fails with exit 1, naming the
+    settings that differ after the reset. The reset makes its outputs flicker.
 
 INTERRUPTS
     Ctrl+C, SIGTERM or a closed terminal during store, current, set-address, upload,

@@ -201,6 +201,8 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
       out.all = true;
     } else if (arg == "--verify") {
       out.verify = true;
+    } else if (arg == "--verify-store") {
+      out.verifyStore = true;
     } else if (arg == "--strict") {
       out.strict = true;
     } else if (arg == "--allow-empty") {
@@ -217,6 +219,8 @@ std::string ParseOptions(int argc, char** argv, Options& out) {
   if ((out.all || out.verify || out.strict) && out.command != "apply")
     return std::string(out.all ? "--all" : out.verify ? "--verify" : "--strict") + " goes with apply only";
   if (out.allowEmpty && out.command != "upload") return "--allow-empty goes with upload only";
+  if (out.verifyStore && out.command != "store" && out.command != "apply" && out.command != "restore")
+    return "--verify-store goes with store, apply and restore only";
   if ((out.dryRun || !out.replace.empty()) && out.command != "restore")
     return std::string(out.dryRun ? "--dry-run" : "--replace") + " goes with restore only";
   if (secondsGiven && out.command != "identify") return "--seconds goes with identify only";

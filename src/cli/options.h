@@ -27,6 +27,7 @@ struct Options {
   bool version = false;
   bool all = false;               // apply
   bool verify = false;            // apply
+  bool verifyStore = false;       // store, apply, restore: a reset and a read-back after the store
   bool strict = false;            // apply: refuse a file whose values its reading bends
   bool allowEmpty = false;        // upload: a file without a single hex byte is uploaded as read
   bool dryRun = false;            // restore

@@ -6,6 +6,7 @@
 #include "operations/address_change.h"
 #include "operations/apply_settings.h"
 #include "operations/bus_scan.h"
+#include "operations/kept_check.h"
 #include "operations/maintenance.h"
 #include "operations/operation_status.h"
 #include "operations/read_out.h"
@@ -38,14 +39,6 @@ std::string TestMismatch(std::uint8_t result, const files::ExpectedTest& expecte
     text += (text.empty() ? "" : "; ") + ("channel " + std::to_string(channel) + " is " + got + ", expected " +
                                           files::ExpectedChannelText(want));
   }
-  return text;
-}
-
-std::string DifferenceText(const std::vector<SettingDifference>& differences) {
-  std::string text;
-  for (const auto& difference : differences)
-    text += (text.empty() ? "" : "; ") + difference.name + " is " + difference.actual + ", expected " +
-            difference.expected;
   return text;
 }
 
@@ -233,15 +226,12 @@ UnitResult ProgramUnit(ViakitHandle handle, const LinePlan& plan, LineLedger& le
 
   // the reset puts the driver back on what it stored (and undoes the test's write into
   // register 0x0C): the read-out then shows what it keeps
-  DeviceReadOut readBack;
-  TransferStatus verified = WriteCommand(handle, factory8, reg::kResetCommand);
-  if (verified == TransferDone) verified = ReadOut(handle, factory8, readBack, false).status;
-  if (verified != TransferDone) return Fail(result, UnitStep::Verify, FailureText(verified, factory7));
-  if (SerialText(*readBack.block) != result.serial)
-    return Fail(result, UnitStep::Verify, "the driver now gives serial " + SerialText(*readBack.block));
-  const auto differences =
-      CompareSettings(SettingsAsKept(settings), *readBack.Settings(), readBack.channelConfig.has_value());
-  if (!differences.empty()) return Fail(result, UnitStep::Verify, "after a reset " + DifferenceText(differences));
+  const KeptCheck kept = CheckKeptAfterReset(handle, factory8, settings);
+  if (kept.status != TransferDone) return Fail(result, UnitStep::Verify, FailureText(kept.status, factory7));
+  if (SerialText(*kept.readBack.block) != result.serial)
+    return Fail(result, UnitStep::Verify, "the driver now gives serial " + SerialText(*kept.readBack.block));
+  if (!kept.differences.empty())
+    return Fail(result, UnitStep::Verify, "after a reset " + KeptDifferenceText(kept.differences));
 
   if (!ledger.Addresses()) return result;
   return MoveToAddress(handle, ledger, factory7, result, plan);

@@ -64,6 +64,8 @@ Phrase ReplacementFailure(const ReplacementResult& result, const SnapshotDriver&
   if (result.rescan != TransferDone)
     return {QDR_TRANSLATE_NOOP("core", "the bus could not be read again after the question: %1; nothing was written"),
             {FailurePhrase(result.rescan, driver.address7)}};
+  if (result.stopped)
+    return {QDR_TRANSLATE_NOOP("core", "stopped before the first write; nothing was written"), {}};
   if (result.busChanged)
     return {QDR_TRANSLATE_NOOP("core",
                                "the bus changed while you were asked: %1 is no longer alone at %2; nothing was "
@@ -87,6 +89,9 @@ Phrase ReplacementFailure(const ReplacementResult& result, const SnapshotDriver&
             {result.restore.otherSerial, DeviceListText(original.address7), driver.serial}};
   if (!result.restore.differences.empty())
     return {QDR_TRANSLATE_NOOP("core", "the driver reads back otherwise than written:"), {}};
+  if (!result.restore.afterReset.empty())
+    return {QDR_TRANSLATE_NOOP("core", "the driver did not keep its settings: after a reset it reads otherwise than written:"),
+            {}};
   return {};
 }
 

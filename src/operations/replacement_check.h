@@ -23,8 +23,9 @@ struct ReplacementCheck {
                                                 const SnapshotDriver& original, const std::string& file);
 
 // What went wrong in InstallReplacement of driver in original's place, in words for the
-// user; empty when it went through (stored and read back). A read-back that differs is
-// named; its differences are the result's to list.
+// user; empty when it went through (stored and read back, and with the check after a
+// reset kept). A read-back that differs, before or after the reset, is named; its
+// differences are the result's to list.
 [[nodiscard]] Phrase ReplacementFailure(const ReplacementResult& result, const SnapshotDriver& driver,
                                              const SnapshotDriver& original);
 

@@ -5,6 +5,7 @@
 #include "operations/address_change.h"
 #include "operations/apply_settings.h"
 #include "operations/bus_scan.h"
+#include "operations/kept_check.h"
 #include "operations/read_bus.h"
 #include "operations/operation_status.h"
 #include "operations/read_out.h"
@@ -70,7 +71,7 @@ RestorePlan PlanRestore(const InstallationSnapshot& saved, const InstallationSna
 }
 
 RestoreResult WriteAndVerify(ViakitHandle handle, int address7, const std::string& serial,
-                             const DeviceSettings& written, bool hasChannelConfig) {
+                             const DeviceSettings& written, bool hasChannelConfig, bool checkKept) {
   RestoreResult result;
   const auto address8 = static_cast<std::uint8_t>(address7 * 2);
   InfoBlock block{};
@@ -91,19 +92,24 @@ RestoreResult WriteAndVerify(ViakitHandle handle, int address7, const std::strin
   result.status = ReadOut(handle, address8, readBack, false).status;
   if (result.status != TransferDone) return result;
   result.differences = CompareSettings(SettingsAsKept(written), *readBack.Settings(), hasChannelConfig && readBack.channelConfig);
+  if (!checkKept || !result.differences.empty()) return result;
+  result.keptChecked = true;
+  const KeptCheck kept = CheckKeptAfterReset(handle, address8, written);
+  result.status = kept.status;
+  result.afterReset = kept.differences;
   return result;
 }
 
 std::vector<RestoreResult> RestoreDrivers(const std::vector<ViakitHandle>& modules,
                                           const std::vector<RestoreTarget>& targets,
-                                          const std::function<bool(std::size_t target)>& step) {
+                                          const std::function<bool(std::size_t target)>& step, bool checkKept) {
   std::vector<RestoreResult> results;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     if (step && !step(i)) break;
     const ViakitHandle handle = modules[targets[i].module];
     SetUpModule(handle);
     results.push_back(WriteAndVerify(handle, targets[i].live.address7, targets[i].saved.serial, targets[i].written,
-                                     targets[i].live.hasChannelConfig));
+                                     targets[i].live.hasChannelConfig, checkKept));
     SetI2cMode(handle, 0);
   }
   return results;
@@ -125,7 +131,8 @@ ReplacementCandidate FindReplacement(ViakitHandle handle, const std::function<vo
   return candidate;
 }
 
-ReplacementResult InstallReplacement(ViakitHandle handle, const SnapshotDriver& driver, const SnapshotDriver& saved) {
+ReplacementResult InstallReplacement(ViakitHandle handle, const SnapshotDriver& driver, const SnapshotDriver& saved,
+                                     bool checkKept, const std::function<bool()>& proceed) {
   ReplacementResult result;
   const ReplacementCandidate now = FindReplacement(handle);
   if (now.moduleStopped || (now.Alone() && now.status != TransferDone)) {
@@ -134,6 +141,10 @@ ReplacementResult InstallReplacement(ViakitHandle handle, const SnapshotDriver& 
   }
   if (!now.Alone() || now.driver->serial != driver.serial || now.driver->address7 != driver.address7) {
     result.busChanged = true;
+    return result;
+  }
+  if (proceed && !proceed()) {
+    result.stopped = true;
     return result;
   }
   // the driver as it is now, read after the question
@@ -154,7 +165,7 @@ ReplacementResult InstallReplacement(ViakitHandle handle, const SnapshotDriver& 
     moved.address7 = saved.address7;
   }
   result.restore =
-      WriteAndVerify(handle, saved.address7, moved.serial, RestoredSettings(saved, moved), moved.hasChannelConfig);
+      WriteAndVerify(handle, saved.address7, moved.serial, RestoredSettings(saved, moved), moved.hasChannelConfig, checkKept);
   return result;
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/phrase.h"
 #include "kit/viakit.h"
+#include "operations/address_change.h"
 #include "operations/installation_diff.h"
 #include "operations/snapshot.h"
 
@@ -56,13 +57,20 @@ struct RestoreResult {
   // the serial found at the address when it is not the one expected: nothing was written
   std::string otherSerial;
   // the read-back against what was written; with status TransferDone and this empty the
-  // driver holds and keeps the settings
+  // driver holds the settings and took the store command
   std::vector<SettingDifference> differences;
-  [[nodiscard]] bool Ok() const { return status == TransferDone && otherSerial.empty() && differences.empty(); }
+  // with the check after a reset: it was begun (the read-back matched; a failure of status
+  // is then the reset's or its read-out's), and what the driver held otherwise than
+  // written after the reset, which it did not keep
+  bool keptChecked = false;
+  std::vector<SettingDifference> afterReset;
+  [[nodiscard]] bool Ok() const {
+    return status == TransferDone && otherSerial.empty() && differences.empty() && afterReset.empty();
+  }
 };
 
 // The most exchanges WriteAndVerify makes, for an information block read in the smallest
-// pieces a module sends.
+// pieces a module sends; with the check after a reset, kKeptCheckExchanges more.
 inline constexpr unsigned kWriteAndVerifyExchanges = 48;
 
 // On a module set up for I2C, the driver at address7: its information block read first,
@@ -70,16 +78,20 @@ inline constexpr unsigned kWriteAndVerifyExchanges = 48;
 // Then the ten writes of a store after a load, and the store command only when every one
 // went through the module and the driver still answers a probe after them (a driver keeping
 // half the old settings and half the new is worse than one keeping the old); a probe; a
-// read-out (without the mode write-back) compared with what was written.
+// read-out (without the mode write-back) compared with what was written. With checkKept
+// and a read-back as written, then CheckKeptAfterReset against what was written.
 [[nodiscard]] RestoreResult WriteAndVerify(ViakitHandle handle, int address7, const std::string& serial,
-                                           const DeviceSettings& written, bool hasChannelConfig);
+                                           const DeviceSettings& written, bool hasChannelConfig,
+                                           bool checkKept = false);
 
 // Restores every target on its module (set up for I2C for its writes and switched off
 // after), asking step before each is written: false stops there, and the targets from it on
-// are left as they are. One result per target restored, in order.
+// are left as they are. One result per target restored, in order. checkKept as for
+// WriteAndVerify.
 [[nodiscard]] std::vector<RestoreResult> RestoreDrivers(const std::vector<ViakitHandle>& modules,
                                                         const std::vector<RestoreTarget>& targets,
-                                                        const std::function<bool(std::size_t target)>& step = {});
+                                                        const std::function<bool(std::size_t target)>& step = {},
+                                                        bool checkKept = false);
 
 // Preparing a replacement: the new driver must be alone on its bus, since the address
 // change goes to the general-call address and every driver there would take it.
@@ -104,6 +116,8 @@ struct ReplacementResult {
   // the bus scanned again just before the address change no longer holds the candidate
   // alone at its address: nothing was written
   bool busChanged = false;
+  // the front end said no after that scan, before the first write: nothing was written
+  bool stopped = false;
   TransferStatus rescan = TransferDone;  // that scan, or its read-out, failed: nothing was written
   bool addressChanged = false;
   // the address change went out and the probes could not tell where the driver is: it may
@@ -112,7 +126,8 @@ struct ReplacementResult {
   TransferStatus status = TransferDone;  // the address change and its probe
   RestoreResult restore;                 // the settings, once at the new address
   [[nodiscard]] bool Ok() const {
-    return !busChanged && rescan == TransferDone && status == TransferDone && !addressUnknown && restore.Ok();
+    return !busChanged && !stopped && rescan == TransferDone && status == TransferDone && !addressUnknown &&
+           restore.Ok();
   }
 };
 
@@ -120,8 +135,14 @@ struct ReplacementResult {
 // taken time to confirm): unless driver is still alone at its address with its serial,
 // nothing is written. Then, when it sits elsewhere, the address change to saved's address
 // (then a probe there); then WriteAndVerify of saved's settings (RestoredSettings against
-// the driver as read).
+// the driver as read), with checkKept. proceed, when given, is asked once the scan found
+// the driver as before, right before the first write: false writes nothing (stopped).
 [[nodiscard]] ReplacementResult InstallReplacement(ViakitHandle handle, const SnapshotDriver& driver,
-                                                   const SnapshotDriver& saved);
+                                                   const SnapshotDriver& saved, bool checkKept = false,
+                                                   const std::function<bool()>& proceed = {});
+
+// The most exchanges InstallReplacement makes from proceed on: the address change, then
+// WriteAndVerify; with the check after a reset, kKeptCheckExchanges more.
+inline constexpr unsigned kReplacementWriteExchanges = kAddressChangeExchanges + kWriteAndVerifyExchanges;
 
 }  // namespace qdr

@@ -1701,6 +1701,14 @@ Die gespeicherte Sequenz startet automatisch.</translation>
         <translation>der Treiber liest andere Werte zurück als geschrieben:</translation>
     </message>
     <message>
+        <source>the driver did not keep its settings: after a reset it reads otherwise than written:</source>
+        <translation>der Treiber hat seine Einstellungen nicht behalten: nach einem Reset liest er andere Werte zurück als geschrieben:</translation>
+    </message>
+    <message>
+        <source>stopped before the first write; nothing was written</source>
+        <translation>vor dem ersten Schreiben gestoppt; nichts geschrieben</translation>
+    </message>
+    <message>
         <source>on</source>
         <translation>ein</translation>
     </message>
