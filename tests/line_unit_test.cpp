@@ -353,6 +353,7 @@ TEST(LineLogTest, ARowCutInsideItsQuoteLeavesTheRowsAfterIt) {
        {2}},
       {"at its opening quote", header + "\n" + cutReason.substr(0, cutReason.find('"') + 1) + "\n" + passed + "\n",
        {"11111111", "22222222"}, {0x20, 0x21}, {2}},
+      {"in its first cell, at a doubled quote", header + "\n\"\"\n" + passed + "\n", {"22222222"}, {0x21}, {2}},
       {"in a serial after it", header + "\n" + cutReason + "\n" + passed + "\nt,L1,ann,J1,3333",
        {"11111111", "22222222"}, {0x20, 0x21}, {2, 4}, 3},
       {"in its recipe file, read by its verdict",

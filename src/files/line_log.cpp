@@ -175,9 +175,13 @@ bool ParseLineLog(const std::string& text, const std::string& name, LineLogHisto
   std::map<std::pair<std::string, std::string>, UnfinishedDriver> claimed;
   while (at < text.size()) {
     ++line;
+    // a blank line; one holding "" alone is a row cut inside its first field
+    if (text[at] == '\n' || text[at] == '\r') {
+      at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+      continue;
+    }
     Record record = ReadRecord(text, at);
     std::vector<std::string>& fields = record.fields;
-    if (record.ended && !record.openQuote && fields.size() == 1 && fields[0].empty()) continue;  // a blank line
     if (fields.size() > fieldCount) {
       error = name + ": line " + std::to_string(line) + " holds " + std::to_string(fields.size()) +
               " fields; a line log row holds " + std::to_string(fieldCount);
