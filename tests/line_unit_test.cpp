@@ -332,6 +332,51 @@ TEST(LineLogTest, WhatALogGivesToTheNextRun) {
   EXPECT_EQ(error, "log.csv: line 2 holds 12 fields; a line log row holds 11");
 }
 
+// A row is one line: one cut inside its quoted reason (a channel test's reason holds a
+// comma) ends at its line end, and the rows after it count as they would after any other
+// cut row.
+TEST(LineLogTest, ARowCutInsideItsQuoteLeavesTheRowsAfterIt) {
+  const std::string cutReason = "t,L1,ann,J1,11111111,1.1.0.0,H,0x20,FAIL,\"channel test: channel 2 is Open, exp";
+  const std::string passed = "t,L1,ann,J1,22222222,1.1.0.0,H,0x21,PASS,,0.2,r.cfg,0.1.0";
+  struct Case {
+    const char* name;
+    std::string log;
+    std::set<std::string> serials;
+    std::set<int> addresses;
+    std::vector<std::size_t> cutRows;
+    std::size_t rows = 2;
+  };
+  const std::string header = std::string(files::kLineLogHeader);
+  const std::vector<Case> cases = {
+      {"in its reason", header + "\n" + cutReason + "\n" + passed + "\n", {"11111111", "22222222"}, {0x20, 0x21}, {2}},
+      {"with CR LF", header + "\r\n" + cutReason + "\r\n" + passed + "\r\n", {"11111111", "22222222"}, {0x20, 0x21},
+       {2}},
+      {"at its opening quote", header + "\n" + cutReason.substr(0, cutReason.find('"') + 1) + "\n" + passed + "\n",
+       {"11111111", "22222222"}, {0x20, 0x21}, {2}},
+      {"in its first cell, at a doubled quote", header + "\n\"\"\n" + passed + "\n", {"22222222"}, {0x21}, {2}},
+      {"in a serial after it", header + "\n" + cutReason + "\n" + passed + "\nt,L1,ann,J1,3333",
+       {"11111111", "22222222"}, {0x20, 0x21}, {2, 4}, 3},
+      {"in its recipe file, read by its verdict",
+       header + "\nt,L1,ann,J1,11111111,1.1.0.0,H,0x20,FAIL,\"channel test: x, y\",0.2,\"r,s\n" + passed + "\n",
+       {"11111111", "22222222"}, {0x21}, {2}},
+      {"in an eleven-column log",
+       std::string(files::kElevenColumnLineLogHeader) + "\n" + cutReason +
+           "\nt,L1,ann,J1,22222222,1.1.0.0,H,0x21,PASS,,0.2\n",
+       {"11111111", "22222222"}, {0x20, 0x21}, {2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    files::LineLogHistory history;
+    std::string error;
+    ASSERT_TRUE(files::ParseLineLog(c.log, "log.csv", history, error)) << error;
+    EXPECT_EQ(history.serials, c.serials);
+    EXPECT_EQ(history.givenAddresses, c.addresses);
+    EXPECT_EQ(history.cutRows, c.cutRows);
+    EXPECT_EQ(history.rows, c.rows);
+    EXPECT_TRUE(history.tries["22222222"].closed);
+  }
+}
+
 // A claim row is no verdict: the driver's verdict row settles it. One left without its
 // verdict (the run ended between them) keeps the driver seen, closed to re-tests, and
 // every address it was claimed for given; a row cut in the columns after its reason is

@@ -52,14 +52,27 @@ std::string Field(const std::string& raw) {
   return quoted + "\"";
 }
 
-// One CSV record from at on: its fields, and at moved past its line end. complete is false
-// when the text ends before the record's line end.
-std::vector<std::string> Record(const std::string& text, std::size_t& at, bool& complete) {
-  std::vector<std::string> fields(1);
+// One row of the log: its fields, as far as its line goes.
+struct Record {
+  std::vector<std::string> fields{1};
+  bool ended = false;      // its line end was read; false when the text ends first
+  bool openQuote = false;  // a quoted field was still open at its line end: the row was cut
+};
+
+// The record from at on, at moved past its line end. A row is one line: no field holds a
+// line break, so a line end ends the record even inside a quoted field. Such a quote was
+// cut off with its row (a power cut, a full disk), and the rows after it are rows again.
+Record ReadRecord(const std::string& text, std::size_t& at) {
+  Record record;
+  std::vector<std::string>& fields = record.fields;
   bool quoted = false;
-  complete = false;
   while (at < text.size()) {
     const char c = text[at++];
+    if (c == '\n' || c == '\r') {
+      if (c == '\r' && at < text.size() && text[at] == '\n') ++at;
+      record.ended = true;
+      break;
+    }
     if (quoted) {
       if (c != '"') fields.back() += c;
       else if (at < text.size() && text[at] == '"') fields.back() += text[at++];
@@ -68,15 +81,12 @@ std::vector<std::string> Record(const std::string& text, std::size_t& at, bool& 
       quoted = true;
     } else if (c == ',') {
       fields.emplace_back();
-    } else if (c == '\n' || c == '\r') {
-      if (c == '\r' && at < text.size() && text[at] == '\n') ++at;
-      complete = true;
-      return fields;
     } else {
       fields.back() += c;
     }
   }
-  return fields;
+  record.openQuote = quoted;
+  return record;
 }
 
 // The field as it was before Field wrote it: the ' before a would-be formula taken away.
@@ -150,24 +160,28 @@ bool ParseLineLog(const std::string& text, const std::string& name, LineLogHisto
     out = history;
     return true;
   }
-  bool complete = false;
   std::size_t line = 1;
-  const std::vector<std::string> header = Record(text, at, complete);
+  const Record header = ReadRecord(text, at);
   std::string headerText;
-  for (const auto& field : header) headerText += (headerText.empty() ? "" : ",") + field;
+  for (const auto& field : header.fields) headerText += (headerText.empty() ? "" : ",") + field;
   if (headerText != kLineLogHeader && headerText != kElevenColumnLineLogHeader) {
     error = name + ": not a line log: its first line is not \"" + std::string(kLineLogHeader) + "\"";
     return false;
   }
   history.form.elevenColumns = headerText == kElevenColumnLineLogHeader;
-  if (complete) history.form.lineEnd = text[at - 1] == '\r' ? "\r" : text[at - 2] == '\r' ? "\r\n" : "\n";
+  if (header.ended) history.form.lineEnd = text[at - 1] == '\r' ? "\r" : text[at - 2] == '\r' ? "\r\n" : "\n";
   const std::size_t fieldCount = history.form.elevenColumns ? kElevenFields : kFields;
   // the claims still waiting for their driver's verdict, by serial and jig
   std::map<std::pair<std::string, std::string>, UnfinishedDriver> claimed;
   while (at < text.size()) {
     ++line;
-    std::vector<std::string> fields = Record(text, at, complete);
-    if (complete && fields.size() == 1 && fields[0].empty()) continue;  // a blank line
+    // a blank line; one holding "" alone is a row cut inside its first field
+    if (text[at] == '\n' || text[at] == '\r') {
+      at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+      continue;
+    }
+    Record record = ReadRecord(text, at);
+    std::vector<std::string>& fields = record.fields;
     if (fields.size() > fieldCount) {
       error = name + ": line " + std::to_string(line) + " holds " + std::to_string(fields.size()) +
               " fields; a line log row holds " + std::to_string(fieldCount);
@@ -175,13 +189,15 @@ bool ParseLineLog(const std::string& text, const std::string& name, LineLogHisto
     }
     for (auto& field : fields) TakeQuoteMark(field);
     ++history.rows;
-    // a row of fewer fields was cut off while it was written (a power cut, a full disk):
-    // whatever it gives whole still counts, so that driver is not programmed again unseen
-    // and its address not given twice. One that lost only what follows its reason is read
-    // by its verdict.
-    if (fields.size() < fieldCount) history.cutRows.push_back(line);
-    const bool cut = fields.size() <= kReasonField + 1;
-    const auto whole = [&](std::size_t field) { return fields.size() > field + (cut ? 1 : 0); };
+    // a row of fewer fields, or one whose quote is still open at its line end, was cut off
+    // while it was written (a power cut, a full disk): whatever it gives whole still counts,
+    // so that driver is not programmed again unseen and its address not given twice; its
+    // last field may be only partly there. One that lost only what follows its reason is
+    // read by its verdict.
+    const bool cutRow = fields.size() < fieldCount || record.openQuote;
+    if (cutRow) history.cutRows.push_back(line);
+    const bool cut = cutRow && fields.size() <= kReasonField + 1;
+    const auto whole = [&](std::size_t field) { return fields.size() > field + (cutRow ? 1 : 0); };
     int address7 = 0;
     if (!cut && fields[kVerdictField] == kClaimVerdict) {
       UnfinishedDriver& driver = claimed[{fields[kSerialField], fields[kJigField]}];

@@ -19,7 +19,10 @@
 // the log. A log of the eleven columns earlier versions wrote is read, and appended to in
 // its own form; a new log gets the thirteen.
 //
-// Fields holding a comma, a double quote or a line break are quoted, with quotes doubled.
+// Fields holding a comma or a double quote are quoted, with quotes doubled. A row is one
+// line: no cell holds a line break (LineLogTextRefusal keeps them out of what people give),
+// so a line end ends a row even inside a quote, and a row cut inside its quote (a power
+// cut, a full disk) never takes the rows after it.
 // The log is read in spreadsheets too: a field that begins with =, +, - or @ is written
 // with a ' before it so that it is not taken for a formula (and one that begins with '
 // followed by one of these or another ', so that reading takes exactly one ' away again);
@@ -105,8 +108,9 @@ struct LineLogHistory {
   // per serial, its tries: how often a driver that failed may come back is counted from them
   std::map<std::string, DriverTries> tries;
   std::size_t rows = 0;
-  // rows that hold fewer than eleven fields, cut off while they were written (a power cut, a
-  // full disk): what they give whole counts as above; their line numbers
+  // rows that hold fewer fields than the header, or end inside a quote, cut off while they
+  // were written (a power cut, a full disk): what they give whole counts as above; their
+  // line numbers
   std::vector<std::size_t> cutRows;
   // the serial fields such rows end in, perhaps not whole: nothing can be concluded from them
   std::vector<std::string> partialSerials;
