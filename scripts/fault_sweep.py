@@ -11,8 +11,9 @@ SUCCESS: the tool said it worked and it did not do what the clean run did. Runs 
 non-zero are failures (said so, fine); runs past the per-run time-out are hangs.
 
 Fault kinds: unplug (unplug_after N), mute (mute_after N), late1500 / late3000
-(late_reply_to N, late_reply_ms 1500 / 3000), interrupt (interrupt_at [N]); also
-driver-unplug (the first driver's unplug_after N), not in the default set.
+(late_reply_to N, late_reply_ms 1500 / 3000), interrupt (interrupt_at [N]); also, not in
+the default set: double (double_reply_to N, the reply sent twice), refuse (refuse_report N,
+a write the module does not take) and driver-unplug (the first driver's unplug_after N).
 
     python3 scripts/fault_sweep.py build/quadrelctl /tmp/sweep
     python3 scripts/fault_sweep.py build/quadrelctl /tmp/sweep --cases scan,store \\
@@ -38,7 +39,7 @@ import time
 
 BENCH = "bench.json"
 TRACE_LINE = re.compile(r"^\s*(?:\S+\s+)?[<>] p\d")
-FAULT_KINDS = ["unplug", "mute", "late1500", "late3000", "interrupt", "driver-unplug"]
+FAULT_KINDS = ["unplug", "mute", "late1500", "late3000", "interrupt", "double", "refuse", "driver-unplug"]
 DEFAULT_FAULTS = ["unplug", "mute", "late1500", "late3000", "interrupt"]
 DEVICE_FAULT_KEYS = {"unplug_after"}  # the fault keys of a device, left out when comparing
 
@@ -238,6 +239,10 @@ def with_fault(doc, kind, position):
         module["late_reply_ms"] = 1500 if kind == "late1500" else 3000
     elif kind == "interrupt":
         module["interrupt_at"] = [position]
+    elif kind == "double":
+        module["double_reply_to"] = position
+    elif kind == "refuse":
+        module["refuse_report"] = position
     elif kind == "driver-unplug":
         module["devices"][0]["unplug_after"] = position
     else:

@@ -428,34 +428,59 @@ TEST_F(Cli, AFailedReadIsNotTakenForZero) {
 }
 
 // Currents that did not get through: the control byte goes back without bit 7, and the
-// error says when even that did not.
+// error says when even that did not: bit 7 left set when no write after it reached the
+// driver, perhaps left set when a write whose reply was lost may have cleared it.
 TEST_F(Cli, CurrentsThatFailPutTheControlByteBack) {
   const std::string unreachable =
       "quadrelctl: the Quadrel at 20 (8bit: 40) could not be reached: no reply came through the interface module";
+  const std::string notTaken =
+      "quadrelctl: the Quadrel at 20 (8bit: 40) could not be reached: the interface module took no request";
+  const std::string unlock = "> p1 02 C3 40 0B 8F 00 00 00";
+  const std::string currents = "> p1 02 C6 40 02 10 64 C8 28";
+  const std::string putBack = "> p1 02 C3 40 0B 0F 00 00 00";
+  const std::string readBack = "> p1 02 C2 40 0B 00 00 00 00";
   struct Case {
     unsigned muteAfter;    // switch, probe, read of 0x0B, control write (8, 9), then the currents (10)
+    unsigned unplugAfter;
     unsigned lateReplyTo;  // the currents' reply comes after the time-out
+    Text lastWritten;
     std::string error;
+    std::uint16_t control;  // register 0x0B afterwards
   };
-  for (const Case& c : {Case{10, 0, unreachable + "; its control register 0x0B was left with bit 7 set: send the "
-                                                  "currents again, or reset it\n"},
-                        Case{0, 10, unreachable + "\n"}}) {
+  const std::vector<Case> cases = {
+      {10, 0, 0, {unlock, currents, putBack, readBack, kOff},
+       unreachable + "; its control register 0x0B may have been left with bit 7 set: send the currents again, or "
+                     "reset it\n",
+       0x8F},
+      // the mute module took the currents, then brought no reply: the driver cleared bit 7
+      {11, 0, 0, {unlock, currents, putBack, readBack, kOff},
+       unreachable + "; its control register 0x0B may have been left with bit 7 set: send the currents again, or "
+                     "reset it\n",
+       0x0F},
+      {0, 10, 0, {unlock, currents + " failed", putBack + " failed", readBack + " failed", kOff + " failed"},
+       notTaken + "; its control register 0x0B was left with bit 7 set: send the currents again, or reset it\n", 0x8F},
+      {0, 0, 10, {unlock, currents, putBack, kOff}, unreachable + "\n", 0x0F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
     sim::BenchConfig config = sim::DefaultBench();
     config.instantTimeouts = true;
     config.modules[0].muteAfter = c.muteAfter;
+    config.modules[0].unplugAfter = c.unplugAfter;
     config.modules[0].lateReplyTo = c.lateReplyTo;
     config.modules[0].lateReplyMs = 1500;
     UseBench(config);
     const CliResult result = Run({"--yes", "--device", "20", "current", "80", "500", "1000", "200"});
     EXPECT_EQ(result.status, 1);
     const Text written = result.Written();
-    ASSERT_GE(written.size(), 4u);
-    EXPECT_EQ(Text(written.end() - 4, written.end()),
-              (Text{"> p1 02 C3 40 0B 8F 00 00 00", "> p1 02 C6 40 02 10 64 C8 28", "> p1 02 C3 40 0B 0F 00 00 00", kOff}));
+    ASSERT_GE(written.size(), c.lastWritten.size());
+    EXPECT_EQ(Text(written.end() - static_cast<std::ptrdiff_t>(c.lastWritten.size()), written.end()), c.lastWritten);
     std::string errors;
     for (const std::string& line : SplitLines(result.err))
       if (line.rfind("quadrelctl: ", 0) == 0) errors += line + "\n";
     EXPECT_EQ(errors, c.error);
+    sim::BenchConfig after = Bench();
+    EXPECT_EQ(DriverIn(after).registers[0x0B], c.control);
   }
 }
 

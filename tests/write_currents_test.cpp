@@ -28,7 +28,7 @@ struct FaultCase {
   unsigned driverGoneAfter;  // the module's report from which the driver is off the bus; 0 never
   Text written;
   TransferStatus status;
-  bool leftWithBit7;
+  ControlBit7 bit7;
   std::uint16_t control;  // register 0x0B afterwards
 };
 
@@ -36,17 +36,23 @@ void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
 // Reports after the switch report (1): the control write 2 and its reply 3, the currents 4
 // and 5, then the probe or the put-back.
+const std::string kReadPointer = "> p1 02 C2 40 0B 00 00 00 00";
 const FaultCase kCases[] = {
-    {"NothingFails", 0, 0, 0, 0, {kUnlock, kCurrents, kProbe}, TransferDone, false, 0x0F},
-    {"ModuleMuteAtTheCurrents", 4, 0, 0, 0, {kUnlock, kCurrents, kPutBack}, TransferReplyFailed, true, 0x8F},
-    {"ModuleUnpluggedAtTheCurrents", 0, 4, 0, 0, {kUnlock, kCurrents + " failed", kPutBack + " failed"},
-     TransferRequestFailed, true, 0x8F},
-    {"CurrentsReplyLate", 0, 0, 4, 0, {kUnlock, kCurrents, kPutBack}, TransferReplyFailed, false, 0x0F},
-    // the control write did not get through: nothing to put back
-    {"ModuleMuteAtTheControl", 2, 0, 0, 0, {kUnlock, kCurrents}, TransferReplyFailed, false, 0x00},
-    // the writes went through the module; the probe finds the driver gone
-    {"DriverGoneAfterTheControl", 0, 0, 0, 4, {kUnlock, kCurrents, kProbe, kProbe, kProbe}, TransferNoAnswer, false,
-     0x8F},
+    {"NothingFails", 0, 0, 0, 0, {kUnlock, kCurrents, kProbe}, TransferDone, ControlBit7::Clear, 0x0F},
+    // the currents may have reached the driver (which clears bit 7) or not: nothing tells
+    {"ModuleMuteAtTheCurrents", 4, 0, 0, 0, {kUnlock, kCurrents, kPutBack, kReadPointer}, TransferReplyFailed,
+     ControlBit7::Unknown, 0x8F},
+    {"ModuleUnpluggedAtTheCurrents", 0, 4, 0, 0,
+     {kUnlock, kCurrents + " failed", kPutBack + " failed", kReadPointer + " failed"}, TransferRequestFailed,
+     ControlBit7::Set, 0x8F},
+    {"CurrentsReplyLate", 0, 0, 4, 0, {kUnlock, kCurrents, kPutBack}, TransferReplyFailed, ControlBit7::Clear, 0x0F},
+    // the control write may have arrived: it is put back, and nothing tells whether it was needed
+    {"ModuleMuteAtTheControl", 2, 0, 0, 0, {kUnlock, kCurrents, kPutBack, kReadPointer}, TransferReplyFailed,
+     ControlBit7::Unknown, 0x00},
+    // the writes went through the module, but the driver left after the control: the
+    // currents were not taken, and it keeps bit 7
+    {"DriverGoneAfterTheControl", 0, 0, 0, 4, {kUnlock, kCurrents, kPutBack, kReadPointer}, TransferNoAnswer,
+     ControlBit7::Set, 0x8F},
 };
 
 class WriteCurrentsTest : public BenchTest, public ::testing::WithParamInterface<FaultCase> {};
@@ -64,9 +70,9 @@ TEST_P(WriteCurrentsTest, PutsTheControlByteBackWhenTheCurrentsFail) {
   SetI2cMode(handle, 1);
   ClearLog();
 
-  bool leftWithBit7 = !c.leftWithBit7;
-  EXPECT_EQ(WriteCurrents(handle, 0x40, 0x0F, {16, 100, 200, 40}, &leftWithBit7), c.status);
-  EXPECT_EQ(leftWithBit7, c.leftWithBit7);
+  ControlBit7 bit7 = ControlBit7::Unknown;
+  EXPECT_EQ(WriteCurrents(handle, 0x40, 0x0F, {16, 100, 200, 40}, &bit7), c.status);
+  EXPECT_EQ(bit7, c.bit7);
   EXPECT_EQ(Written(), c.written);
   EXPECT_EQ(Driver(0x20).State().registers[0x0B], c.control);
 }

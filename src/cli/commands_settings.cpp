@@ -111,18 +111,19 @@ int Current(Session& session) {
   if (const int status = StartOnDevice(session, address7); status != kOk) return status;
   InterruptGuard guard;
   std::uint8_t control = 0;
-  bool leftWithBit7 = false;
+  ControlBit7 bit7 = ControlBit7::Clear;
   TransferStatus status = TransferDone;
   {
     const DriverUnit unit(guard, DriverText(address7), 1 + kWriteCurrentsExchanges);
     if (const int read = ReadControl(session, address7, control); read != kOk) return AfterUnit(session, address7, read);
-    status = WriteCurrents(session.Handle(), Address8(address7), control, codes, &leftWithBit7);
+    status = WriteCurrents(session.Handle(), Address8(address7), control, codes, &bit7);
   }
   if (InterruptGuard::Abandoned()) return kFailed;
-  if (!leftWithBit7) return AfterUnit(session, address7, session.Check(status, address7));
+  if (bit7 == ControlBit7::Clear) return AfterUnit(session, address7, session.Check(status, address7));
   // the driver would take the next write to its currents, whatever sends it
-  session.Out().Error(FailureText(status, address7) +
-                      "; its control register 0x0B was left with bit 7 set: send the currents again, or reset it");
+  session.Out().Error(FailureText(status, address7) + "; its control register 0x0B " +
+                      (bit7 == ControlBit7::Set ? "was left with bit 7 set" : "may have been left with bit 7 set") +
+                      ": send the currents again, or reset it");
   return AfterUnit(session, address7, kFailed);
 }
 

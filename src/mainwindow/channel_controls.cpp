@@ -77,10 +77,10 @@ void CqdrconfiguratorDlg::OnWriteCurrent() {
                   tr("Change Current (volatile)"), Buttons::YesNoSafeNo, Icon::Information) != Answer::Yes)
     return;
   TransferStatus status = TransferDone;
-  bool controlLeftWithBit7 = false;
+  ControlBit7 bit7 = ControlBit7::Clear;
   {
     const WaitCursor cursor;
-    status = WriteCurrents(activeInterface, deviceAddress, modeValue, channelCurrents, &controlLeftWithBit7);
+    status = WriteCurrents(activeInterface, deviceAddress, modeValue, channelCurrents, &bit7);
   }
   const QString driver = SelectedDriverText();
   if (status == TransferDone) {
@@ -90,10 +90,14 @@ void CqdrconfiguratorDlg::OnWriteCurrent() {
   // a write that did not arrive is said, and what it may have left in the driver
   SayOnMessageLine(tr("Currents not written to %1").arg(driver));
   QString text = tr("The currents were not written: %1.").arg(Translated(FailurePhrase(status, deviceAddress >> 1)));
-  if (controlLeftWithBit7)
+  if (bit7 == ControlBit7::Set)
     text += QStringLiteral("\r\n") + tr("Its control register could not be put back and still lets the next "
                                         "current write through (bit 7 of register 0x0B). Use Soft reset or Read "
                                         "configuration.");
+  if (bit7 == ControlBit7::Unknown)
+    text += QStringLiteral("\r\n") + tr("Its control register may still let the next current write through "
+                                        "(bit 7 of register 0x0B): it could not be put back or read. Use Soft "
+                                        "reset or Read configuration.");
   ShowMessage(this, text, tr("Error during operation"), Buttons::Ok, Icon::Error);
   if (ModuleFailed(status)) LoseModule(status, false);
 }

@@ -1166,6 +1166,10 @@ Dort können Treiber in der Liste fehlen. Bitte suchen Sie erneut; wählen Sie e
         <source>%1, so another driver may be on the bus. Please search for devices again and try again.</source>
         <translation>%1, daher kann ein weiterer Treiber am Bus sein. Bitte suchen Sie erneut nach Geräten und versuchen Sie es noch einmal.</translation>
     </message>
+    <message>
+        <source>Its control register may still let the next current write through (bit 7 of register 0x0B): it could not be put back or read. Use Soft reset or Read configuration.</source>
+        <translation>Sein Steuerregister lässt den nächsten Stromwert möglicherweise noch durch (Bit 7 von Register 0x0B): Es konnte weder zurückgesetzt noch gelesen werden. Verwenden Sie „Soft-Reset“ oder „Konfiguration lesen“.</translation>
+    </message>
 </context>
 <context>
     <name>Dialog</name>
