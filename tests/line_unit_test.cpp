@@ -134,6 +134,62 @@ TEST_F(LineUnitTest, EachFaultFailsAtItsStepWithItsReason) {
   }
 }
 
+// A late reply anywhere from the address change on: the address goes back to the next
+// driver only when this one was seen still at the factory address; otherwise it stays
+// taken, and the result names where the driver was found or that it is not known.
+TEST_F(LineUnitTest, AnAddressIsGivenBackOnlyWhenTheDriverWasSeenNotToHaveMoved) {
+  sim::LineDriver driver = OnLine(0x77777777);
+  driver.leaveAfterProbes = 0;  // the operator waits: the probes after the change do not take it off
+  driver.arriveAfter = 0;
+  sim::ModuleConfig jig = Jig("00001234", {driver});
+  {
+    const ViakitHandle handle = Start({jig});
+    SetI2cMode(handle, 1);
+    ClearLog();
+    MemoryLineLedger ledger({std::nullopt, 0x21}, {}, {});
+    ASSERT_TRUE(ProgramUnit(handle, Plan(), ledger).Passed());
+  }
+  const std::vector<std::string> lines = Lines();
+  const auto change = std::find(lines.begin(), lines.end(), "> p1 02 C3 00 04 21 00 00 00");
+  ASSERT_NE(change, lines.end());
+  const unsigned first = 2 + static_cast<unsigned>(change - lines.begin());  // after the switch report
+  const unsigned last = 1 + static_cast<unsigned>(lines.size());
+  unsigned givenBack = 0, keptTaken = 0;
+  for (const unsigned ms : {1500u, 3000u})
+    for (unsigned n = first; n <= last; ++n) {
+      SCOPED_TRACE("reply to report " + std::to_string(n) + " late by " + std::to_string(ms) + " ms");
+      sim::ModuleConfig late = jig;
+      late.lateReplyTo = n;
+      late.lateReplyMs = ms;
+      const ViakitHandle handle = Start({late});
+      SetI2cMode(handle, 1);
+      MemoryLineLedger ledger({std::nullopt, 0x21}, {}, {});
+      const UnitResult result = ProgramUnit(handle, Plan(), ledger);
+      const int at = bench_->Modules()[0]->Jig()->State().address;
+      if (result.Passed()) {
+        EXPECT_EQ(at, 0x21);
+        EXPECT_EQ(result.address7, 0x21);
+        continue;
+      }
+      ASSERT_TRUE(result.failedStep);
+      EXPECT_EQ(*result.failedStep, UnitStep::Address) << result.reason;
+      const std::optional<int> next = ledger.TakeAddress();
+      if (next == 0x21) {
+        ++givenBack;
+        EXPECT_EQ(at, 0x20) << result.reason;
+        EXPECT_EQ(result.address7, 0x20);
+      } else {
+        ++keptTaken;
+        EXPECT_NE(result.reason.find("so 21 (8bit: 42) stays taken: check driver 77777777"), std::string::npos)
+            << result.reason;
+        EXPECT_EQ(result.address7, 0x21);  // the row keeps it given
+        EXPECT_EQ(result.whereAbouts, (std::vector<int>{0x20, 0x21}));
+      }
+      kit::UseBackend(nullptr);
+    }
+  EXPECT_GT(keptTaken, 0u) << "the change's own reply lost, and the driver moved";
+}
+
 TEST_F(LineUnitTest, ASerialSeenBeforeGetsNothingWritten) {
   const ViakitHandle handle = OneDriver(OnLine(0x55555555));
   MemoryLineLedger ledger({std::nullopt, 0x21}, {"55555555"}, {});
@@ -302,14 +358,19 @@ TEST(LineLogTest, WhatALogGivesToTheNextRun) {
       "t,L1,ann,00001234,22222222,1.1.0.0,H,0x20,FAIL,\"identity: the Quadrel at 20 (8bit: 40) did not answer\",0.1\n"
       "t,L1,ann,00001234,33333333,1.1.0.0,H,0x20,FAIL,recipe: x,0.1\n"
       "t,L1,ann,00001234,44444444,1.1.0.0,H,0x20,FAIL,store: x,0.1\n"
+      // an address change that could not be told: its address stays given
+      "t,L1,ann,00001234,45454545,1.1.0.0,H,0x24,FAIL,\"address: x; the driver may be at 20 (8bit: 40) or at 24 "
+      "(8bit: 48), so 24 (8bit: 48) stays taken: check driver 45454545\",0.1\n"
+      // one seen still at the factory address gave its address back
+      "t,L1,ann,00001234,46464646,1.1.0.0,H,0x20,FAIL,address: it did not take 25 (8bit: 4A),0.1\n"
       "t,L1,ann,00001234,55555555,1.1.0.0,H,0x23,PA\n"  // cut, then a line end from the next run
       "t,L1,ann,00001234,666";
   files::LineLogHistory history;
   std::string error;
   ASSERT_TRUE(files::ParseLineLog(header + rows, "log.csv", history, error)) << error;
-  EXPECT_EQ(history.serials, (std::set<std::string>{"11111111", "44444444", "55555555"}));
-  EXPECT_EQ(history.givenAddresses, (std::set<int>{0x21, 0x23}));
-  EXPECT_EQ(history.cutRows, (std::vector<std::size_t>{6, 7}));
+  EXPECT_EQ(history.serials, (std::set<std::string>{"11111111", "44444444", "45454545", "46464646", "55555555"}));
+  EXPECT_EQ(history.givenAddresses, (std::set<int>{0x21, 0x23, 0x24}));
+  EXPECT_EQ(history.cutRows, (std::vector<std::size_t>{8, 9}));
   EXPECT_EQ(history.partialSerials, std::vector<std::string>{"666"});
   EXPECT_TRUE(history.cutShort);
   // each driver's tries, for re-tests: a pass or a cut row (its verdict unknown) closes it
@@ -318,6 +379,9 @@ TEST(LineLogTest, WhatALogGivesToTheNextRun) {
                                {"22222222", {1, "identity: the Quadrel at 20 (8bit: 40) did not answer", false}},
                                {"33333333", {1, "recipe: x", false}},
                                {"44444444", {1, "store: x", false}},
+                               {"45454545", {1, "address: x; the driver may be at 20 (8bit: 40) or at 24 (8bit: 48), so "
+                                                "24 (8bit: 48) stays taken: check driver 45454545", false}},
+                               {"46464646", {1, "address: it did not take 25 (8bit: 4A)", false}},
                                {"55555555", {0, "", true}},
                            }));
   // a row written whole reads back as written, quotes and all, in either form

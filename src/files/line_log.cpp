@@ -102,6 +102,13 @@ bool KeptNothing(const std::vector<std::string>& fields) {
   return reason.rfind("identity: ", 0) == 0 || reason.rfind("recipe: ", 0) == 0;
 }
 
+// A driver that failed at its address change whose outcome could not be told: it may sit
+// at the row's address, which stays given.
+bool MayHoldItsAddress(const std::vector<std::string>& fields) {
+  return fields[kVerdictField] == "FAIL" && fields[kReasonField].rfind("address: ", 0) == 0 &&
+         fields[kReasonField].find(kAddressStaysTaken) != std::string::npos;
+}
+
 // A row's try of its driver: a cut row's verdict is not known, so that driver never comes
 // again; a duplicate refused had nothing written to it and is no try.
 void CountTry(const std::vector<std::string>& fields, bool cut, DriverTries& tries) {
@@ -214,7 +221,7 @@ bool ParseLineLog(const std::string& text, const std::string& name, LineLogHisto
     } else if (fields.size() == kSerialField + 1) {
       history.partialSerials.push_back(fields[kSerialField]);
     }
-    if (whole(kAddressField) && (cut || fields[kVerdictField] == "PASS") &&
+    if (whole(kAddressField) && (cut || fields[kVerdictField] == "PASS" || MayHoldItsAddress(fields)) &&
         ParseHexAddress(fields[kAddressField], address7))
       history.givenAddresses.insert(address7);
   }

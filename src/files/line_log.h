@@ -72,6 +72,10 @@ struct LineLogRow {
   bool claim = false;
 };
 
+// The words in the reason of a driver that failed at an address change whose outcome could
+// not be told: the row's address stays given to it.
+inline constexpr const char* kAddressStaysTaken = " stays taken: check driver ";
+
 // Text of the claim rows: the driver is about to be told to store the recipe, or to move.
 inline constexpr const char* kClaimBeforeStore = "before the store";
 inline constexpr const char* kClaimBeforeMove = "before the address change";
@@ -102,7 +106,8 @@ struct LineLogHistory {
   // every driver serial, whatever its verdict, but for drivers that failed before they were
   // told to store (at "identity" or "recipe"): they keep nothing and may come again
   std::set<std::string> serials;
-  // where passed drivers were left, any address a cut row gives, and every address of an
+  // where passed drivers were left, any address a cut row gives, the address of a driver
+  // whose address change could not be told (kAddressStaysTaken), and every address of an
   // unfinished driver's claims
   std::set<int> givenAddresses;
   // per serial, its tries: how often a driver that failed may come back is counted from them

@@ -146,8 +146,10 @@ void CqdrconfiguratorDlg::Broadcast(std::uint8_t modeBits) {
   }
   // the tab stays: what the selected driver runs with is not known
   if (ModuleFailed(result.status)) {
-    SayOnMessageLine((result.sent ? tr("%1 went out on the bus; then the interface module stopped answering")
-                                  : tr("%1 did not go out on the bus"))
+    SayOnMessageLine((result.sent          ? tr("%1 went out on the bus; then the interface module stopped answering")
+                      : result.mayHaveGone ? tr("%1 may have gone out on the bus: the interface module gave no "
+                                                "reply, so the drivers may have switched. Search again to see.")
+                                           : tr("%1 did not go out on the bus"))
                          .arg(command));
     LoseModule(result.status);
     return;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "files/line_log.h"
 #include "kit/kit_backend.h"
 #include "operations/address_change.h"
 #include "operations/apply_settings.h"
@@ -103,10 +104,10 @@ UnitResult& MoveToAddress(ViakitHandle handle, LineLedger& ledger, int factory7,
   // factory address with its serial, and nobody at the new one. In every other case it
   // may sit there, and the address stays taken.
   const auto unsure = [&](const std::string& why) -> UnitResult& {
-    result.address7 = 0;  // the row names no address: where it is, is not known
+    result.address7 = *target;  // the row keeps the address it may hold given, in later runs too
     return Fail(result, UnitStep::Address,
                 why + "; the driver may be at " + DeviceListText(factory7) + " or at " + DeviceListText(*target) +
-                    ", so " + DeviceListText(*target) + " stays taken: check driver " + result.serial);
+                    ", so " + DeviceListText(*target) + files::kAddressStaysTaken + result.serial);
   };
   InfoBlock block{};
   std::string reason;

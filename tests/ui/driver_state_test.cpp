@@ -202,6 +202,41 @@ class DriverStateTest : public QObject {
     QVERIFY(DriverControlsDisabled(dialog));
   }
 
+  // A search with an address it could not tell says so, lists what answered and selects
+  // none, even when one driver answered; the address change then refuses, since its
+  // general call would reach a driver that may sit there.
+  void anIncompleteSearchSelectsNoDriverAndTheAddressChangeRefuses() {
+    ModuleConfig module = MakeModule(0x1501, {WindowDriver(0x05), WindowDriver(0x06)});
+    module.lateReplyTo = 14;  // the probe of 06 (after the two switch reports): both of its probes time out
+    module.lateReplyMs = 3000;
+    bench_ = qdr::test::UseWindowBench({module});
+    qdr::test::ScriptedPrompter prompter;
+    CqdrconfiguratorDlg dialog;
+    ShowAndConnect(dialog);
+    QCOMPARE(prompter.shown.size(), 1);
+    QCOMPARE(prompter.shown[0].text,
+             QStringLiteral("The bus scan is incomplete: 06 (8bit: 0C) did not answer clearly.\r\nThe list may lack "
+                            "drivers there. Please search again; choose a driver from the list to work on it."));
+    QCOMPARE(prompter.shown[0].caption, QStringLiteral("Search for Quadrel"));
+    QCOMPARE(prompter.shown[0].icon, qdr::ui::Icon::Warning);
+    QCOMPARE(dialog.deviceCombo->count(), 1);
+    QCOMPARE(dialog.deviceCombo->itemText(0), QStringLiteral("05 (8bit: 0A)"));
+    QCOMPARE(dialog.deviceCombo->currentIndex(), -1);
+    QCOMPARE(dialog.deviceAddress, 0);
+    QVERIFY(DriverControlsDisabled(dialog));
+    // the user chooses the one listed: it is read out, and the address change is offered
+    dialog.deviceCombo->setCurrentIndex(0);
+    emit dialog.deviceCombo->activated(0);
+    QCOMPARE(dialog.deviceAddress, 0x0A);
+    bench_->Log().Clear();
+    dialog.MenuAction(id::kSetNewAddress)->trigger();
+    QCOMPARE(prompter.shown.size(), 2);
+    QCOMPARE(prompter.shown[1].text,
+             QStringLiteral("The bus scan is incomplete: 06 (8bit: 0C) did not answer clearly, so another driver may "
+                            "be on the bus. Please search for devices again and try again."));
+    QVERIFY(Written(bench_).isEmpty());
+  }
+
   // A close while a probe waits for its reply from a mute module: the window closes once
   // that one time-out has passed, with no further probe.
   void aCloseDuringAScanReturnsWithinOneTimeOut() {

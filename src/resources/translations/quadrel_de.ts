@@ -1170,6 +1170,10 @@ Dort können Treiber in der Liste fehlen. Bitte suchen Sie erneut; wählen Sie e
         <source>Its control register may still let the next current write through (bit 7 of register 0x0B): it could not be put back or read. Use Soft reset or Read configuration.</source>
         <translation>Sein Steuerregister lässt den nächsten Stromwert möglicherweise noch durch (Bit 7 von Register 0x0B): Es konnte weder zurückgesetzt noch gelesen werden. Verwenden Sie „Soft-Reset“ oder „Konfiguration lesen“.</translation>
     </message>
+    <message>
+        <source>%1 may have gone out on the bus: the interface module gave no reply, so the drivers may have switched. Search again to see.</source>
+        <translation>%1 wurde möglicherweise auf den Bus gesendet: Das Schnittstellenmodul gab keine Antwort, die Treiber haben also vielleicht umgeschaltet. Suchen Sie erneut, um es zu sehen.</translation>
+    </message>
 </context>
 <context>
     <name>Dialog</name>
