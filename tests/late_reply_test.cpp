@@ -212,14 +212,88 @@ TEST_F(LateScan, AnAddressChangeSaysWhereTheDriverIsOrThatItCannotTell) {
       } else if (result.err.find("An error ocured") != std::string::npos) {
         EXPECT_EQ(address, 0x20) << result.err;
       } else if (result.err.find("may now be at 20 (8bit: 40) or 30 (8bit: 60)") != std::string::npos) {
-        ++unknown;
+        ++unknown;  // either is possible
       } else {
         EXPECT_EQ(result.err.find("> p1 02 C3 00 04"), std::string::npos) << "only a refusal before the change: "
                                                                           << result.err;
         EXPECT_EQ(address, 0x20);
       }
     }
-  (void)unknown;
+  EXPECT_GT(unknown, 0u) << "the change's own reply lost: the probes find the driver, or say they cannot";
+}
+
+// A replacement whose reply comes late anywhere from its address change on: it says that
+// the change did not go through only when the driver was seen not to have moved, and that
+// it finished only when the driver holds the place and the settings.
+TEST_F(LateScan, AReplacementNeverSaysTheAddressChangeDidNotGoThroughWhenTheDriverMoved) {
+  sim::BenchConfig config = Bench();
+  auto saved = MakeDriver(0x30, 0x1234567A);
+  for (int reg = 0x02; reg <= 0x05; ++reg) saved.registers[reg] = saved.stored[reg] = 100;
+  config.modules.at(0).drivers = {saved};
+  UseBench(config);
+  ASSERT_EQ(Run({"snapshot", folder_ + "/snapshot.json"}).status, 0);
+  auto replacement = MakeDriver(0x10, 0x87654321);
+  for (int reg = 0x02; reg <= 0x05; ++reg) replacement.registers[reg] = replacement.stored[reg] = 70;
+  config.modules.at(0).drivers = {replacement};
+  UseBench(config);
+  const std::vector<std::string> replace = {"--yes", "restore", folder_ + "/snapshot.json", "--replace", "1234567A"};
+  const CliResult clean = Run(replace);
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  unsigned change = 0, reports = 0;
+  for (const std::string& line : SplitLines(clean.err)) {
+    if (line.rfind("> p", 0) != 0 && line.rfind("< p", 0) != 0) continue;
+    ++reports;
+    if (change == 0 && line.rfind("> p1 02 C3 00 04 30", 0) == 0) change = reports;
+  }
+  ASSERT_GT(change, 0u);
+  for (const unsigned ms : {1500u, 3000u})
+    for (unsigned n = change; n <= reports; ++n) {
+      SCOPED_TRACE("reply to report " + std::to_string(n) + " late by " + std::to_string(ms) + " ms");
+      LateAt(config, n, ms);
+      const CliResult result = Run(replace);
+      sim::BenchConfig after = Bench();
+      const sim::DriverState& driver = DriverIn(after);
+      if (result.status == 0) {
+        EXPECT_EQ(driver.address, 0x30);
+        EXPECT_EQ(driver.stored[0x02], 100);
+      } else if (result.err.find("the address change did not go through") != std::string::npos) {
+        EXPECT_EQ(driver.address, 0x10) << result.err;
+      }
+    }
+}
+
+// A broadcast whose reply comes late may have gone out: the reads afterwards find out which
+// drivers took the mode, and the command never says it did not go through when they did.
+TEST_F(LateScan, ABroadcastCountsTheDriversThatTookTheModeWhateverReplyComesLate) {
+  const sim::BenchConfig clean = TwoDrivers();
+  UseBench(clean);
+  const std::vector<std::string> args = {"--yes", "broadcast", "dmx"};
+  const CliResult reference = Run(args);
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  ASSERT_EQ(reference.out, "All to DMX 512 sent. 2 drivers answer.\n");
+  unsigned sent = 0, reports = 0;
+  for (const std::string& line : SplitLines(reference.err)) {
+    if (line.rfind("> p", 0) != 0 && line.rfind("< p", 0) != 0) continue;
+    ++reports;
+    if (sent == 0 && line.rfind("> p1 02 C3 00 0B 1F", 0) == 0) sent = reports;
+  }
+  ASSERT_GT(sent, 0u);
+  for (const unsigned ms : {1500u, 3000u})
+    for (unsigned n = sent; n <= reports; ++n) {
+      SCOPED_TRACE("reply to report " + std::to_string(n) + " late by " + std::to_string(ms) + " ms");
+      LateAt(clean, n, ms);
+      const CliResult result = Run(args);
+      sim::BenchConfig after = Bench();
+      const bool switched = DriverIn(after, 0).registers[0x0B] == 0x1F && DriverIn(after, 1).registers[0x0B] == 0x1F;
+      EXPECT_TRUE(switched);  // the broadcast went out in every one of these runs
+      EXPECT_EQ(result.err.find("did not go through"), std::string::npos) << result.err;
+      if (result.status == 0) {
+        EXPECT_NE(result.out.find(". 2 drivers answer.\n"), std::string::npos) << result.out;
+        if (n == sent) {
+          EXPECT_NE(result.out.find("(the interface module gave no clear reply to it)"), std::string::npos);
+        }
+      }
+    }
 }
 
 }  // namespace
