@@ -296,5 +296,25 @@ TEST_F(LateScan, ABroadcastCountsTheDriversThatTookTheModeWhateverReplyComesLate
     }
 }
 
+// A module that does not take the switch report has its I2C function off: its bus reads
+// as empty, which no command may take for a bus without drivers.
+TEST_F(LateScan, AModuleThatRefusedTheSwitchReportIsNotReadAsAnEmptyBus) {
+  sim::BenchConfig config = TwoDrivers();
+  config.modules.at(0).refuseReport = 1;
+  UseBench(config);
+  const std::string file = folder_ + "/snapshot.json";
+  const CliResult snapshot = Run({"snapshot", file});
+  EXPECT_EQ(snapshot.status, 1);
+  EXPECT_NE(snapshot.err.find("quadrelctl: module 1 took no I2C switch report, so its bus could not be read"),
+            std::string::npos)
+      << snapshot.err;
+  EXPECT_FALSE(std::filesystem::exists(file));
+  const CliResult scan = Run({"scan"});
+  EXPECT_EQ(scan.status, 1);
+  EXPECT_NE(scan.err.find("quadrelctl: the interface module took no I2C switch report, so its bus cannot be read"),
+            std::string::npos)
+      << scan.err;
+}
+
 }  // namespace
 }  // namespace qdr::test

@@ -137,7 +137,13 @@ int Upload(Session& session) {
     const DriverUnit unit(guard, DriverText(address7), 1 + kStopOutputExchanges + kUploadExchanges);
     std::uint8_t control = 0;
     if (const int read = ReadControl(session, address7, control); read != kOk) return AfterUnit(session, address7, read);
-    (void)StopOutput(handle, address8, control);  // the closing probe shows whether it arrived
+    // a driver whose output did not stop as told is not uploaded to: it would be left
+    // otherwise than the upload says
+    if (const TransferStatus stopped = StopOutput(handle, address8, control); stopped != TransferDone) {
+      session.Out().Error("the output could not be stopped before the upload: " + FailureText(stopped, address7) +
+                          "; no sequence was sent, and the driver may be left in I2C mode");
+      return AfterUnit(session, address7, kFailed);
+    }
     result = UploadAndResume(handle, address8, sequence, control, [&](int pieces) {
       session.Out().Progress("Uploading the sequence", pieces, 64);
     });

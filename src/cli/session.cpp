@@ -101,13 +101,14 @@ int Session::Start() {
     console_.Error("several modules found, choose one with --interface N (" + list + ")");
     return kUsage;
   }
-  UseModule(modules[0]);
-  return kOk;
+  return UseModule(modules[0]) ? kOk : kFailed;
 }
 
-void Session::UseModule(ViakitHandle handle) {
+bool Session::UseModule(ViakitHandle handle) {
   handle_ = handle;
-  SetUpModule(handle_);
+  if (SetUpModule(handle_)) return true;
+  console_.Error("the interface module took no I2C switch report, so its bus cannot be read");
+  return false;
 }
 
 int Session::StartOnSerial(int& address7) {
@@ -142,7 +143,7 @@ int Session::StartOnSerial(int& address7) {
                    "to the general-call address answer together; choose one with --interface N and --device ADDR");
     return kUsage;
   }
-  UseModule(modules[found.places[0].module]);
+  if (!UseModule(modules[found.places[0].module])) return kFailed;
   address7 = found.places[0].address7;
   return kOk;
 }
@@ -213,7 +214,9 @@ int Session::ModuleNumber(ViakitHandle handle) const {
 int Session::CheckBusRead(const BusReadResult& read, const std::vector<ViakitHandle>& modules, const std::string& after) {
   if (read.Ok()) return kOk;
   const std::string where = "module " + std::to_string(ModuleNumber(modules.at(read.failedModule)));
-  if (read.moduleStopped) {
+  if (read.switchRefused) {
+    console_.Error(where + " took no I2C switch report, so its bus could not be read" + after);
+  } else if (read.moduleStopped) {
     console_.Error(where + " stopped answering during the scan" + after);
   } else if (read.status != TransferDone) {
     console_.Error(where + ": " + FailureText(read.status, read.failedAddress7) + after);

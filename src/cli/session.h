@@ -40,7 +40,8 @@ class Session {
   // read time-out 1000 ms, I2C function on.
   int Start();
   // Makes handle the session's module and sets it up: read time-out 1000 ms, I2C function on.
-  void UseModule(ViakitHandle handle);
+  // False, after saying so, when the module took no switch report.
+  bool UseModule(ViakitHandle handle);
 
   // The driver of --device sn:SERIAL: the modules of --interface (or all) are searched, one
   // scan each, and the one place whose driver gives the serial becomes the session's module

@@ -210,7 +210,8 @@ void CInstallationDlg::OnReplace() {
   const std::size_t module = lone[0];
   if (!Begin(true)) return;
   const ViakitHandle handle = modules_[module];
-  SetUpModule(handle);
+  // a module that took no switch report finds nobody: the search below says so
+  (void)SetUpModule(handle);
   progress_->setRange(0, report::kLastAddress7);
   Say(tr("Scanning the bus of module %1…").arg(ModuleText(module)));
   const ReplacementCandidate candidate = FindReplacement(handle, [&](int address7) {

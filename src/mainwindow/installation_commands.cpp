@@ -48,7 +48,8 @@ QString CqdrconfiguratorDlg::BeginInstallationWork(bool writes) {
 void CqdrconfiguratorDlg::EndInstallationWork(bool wrote, bool replaced) {
   // every module's I2C function was switched off after its read or write: the one in use
   // is set up again, without touching what the window shows
-  if (activeInterface != nullptr && !closePending_) SetUpModule(activeInterface);
+  // (a module that takes no switch report now shows at the next write or read)
+  if (activeInterface != nullptr && !closePending_) (void)SetUpModule(activeInterface);
   installationWork_.reset();  // a close asked for meanwhile is carried out here
   if (!wrote || activeInterface == nullptr || kitHandle == nullptr) return;
   // the screen shows what the drivers hold now

@@ -55,7 +55,9 @@ bool ModuleGone(ViakitHandle handle, int address7) {
 void ServeJig(ViakitHandle handle, std::size_t jig, LineShared& shared, JigOutcome& outcome) {
   constexpr const char* kModuleFailed = "the interface module stopped answering";
   const int factory7 = shared.plan.factoryAddress7;
-  SetUpModule(handle);
+  // a module that took no switch report answers every probe with nobody: the stray check
+  // and the wait for a driver below say what they find
+  (void)SetUpModule(handle);
   bool moduleFailed = false;
   std::size_t failuresInARow = 0;
   // a driver elsewhere on the bus would take every address change the jig sends

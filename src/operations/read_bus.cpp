@@ -4,9 +4,9 @@
 #include "protocol/transfer.h"
 
 namespace qdr {
-void SetUpModule(ViakitHandle handle) {
+bool SetUpModule(ViakitHandle handle) {
   ViakitSetTimeout(handle, kReadTimeoutMs);
-  SetI2cMode(handle, 1);
+  return SetI2cMode(handle, 1);
 }
 
 BusReadResult VisitBus(const std::vector<ViakitHandle>& modules, const BusScanStep& step, const DriverVisit& visit,
@@ -18,7 +18,11 @@ BusReadResult VisitBus(const std::vector<ViakitHandle>& modules, const BusScanSt
   };
   for (std::size_t index = 0; index < modules.size() && result.Whole() && goingOn(); ++index) {
     const ViakitHandle handle = modules[index];
-    SetUpModule(handle);
+    if (!SetUpModule(handle)) {
+      result.failedModule = index;
+      result.switchRefused = true;
+      break;
+    }
     const ScanResult scan = ScanBus(handle, [&](int address7, bool) {
       if (step) step(index, address7);
       return goingOn();

@@ -18,12 +18,13 @@ struct BusReadResult {
   bool stopped = false;                  // goOn said to stop
   std::size_t failedModule = 0;          // 0-based, where it ended
   int failedAddress7 = 0;                // the driver whose read failed; 0 for a scan
+  bool switchRefused = false;            // the module took no switch report: its bus was not read
   // Per module (0-based, as given), the addresses its scan could not tell: the drivers
   // found were still visited, but the read does not hold every driver of the bus.
   std::vector<std::pair<std::size_t, std::vector<int>>> unclear;
 
   // Nothing ended the read early.
-  [[nodiscard]] bool Whole() const { return status == TransferDone && !moduleStopped && !stopped; }
+  [[nodiscard]] bool Whole() const { return status == TransferDone && !moduleStopped && !stopped && !switchRefused; }
   // Every module's bus was read whole, every driver on it included.
   [[nodiscard]] bool Ok() const { return Whole() && unclear.empty(); }
 };
@@ -55,7 +56,8 @@ BusReadResult ReadBus(const std::vector<ViakitHandle>& modules, const BusScanSte
 // How long a command waits for each reply.
 inline constexpr unsigned kReadTimeoutMs = 1000;
 
-// Sets a module up for a command as the window does: read time-out 1000 ms, I2C on.
-void SetUpModule(ViakitHandle handle);
+// Sets a module up for a command as the window does: read time-out 1000 ms, I2C on. False
+// when the module did not take the switch report: its bus cannot be read.
+[[nodiscard]] bool SetUpModule(ViakitHandle handle);
 
 }  // namespace qdr

@@ -107,7 +107,12 @@ std::vector<RestoreResult> RestoreDrivers(const std::vector<ViakitHandle>& modul
   for (std::size_t i = 0; i < targets.size(); ++i) {
     if (step && !step(i)) break;
     const ViakitHandle handle = modules[targets[i].module];
-    SetUpModule(handle);
+    if (!SetUpModule(handle)) {  // nothing reaches a bus whose I2C function is not on
+      RestoreResult refused;
+      refused.status = TransferRequestFailed;
+      results.push_back(refused);
+      continue;
+    }
     results.push_back(WriteAndVerify(handle, targets[i].live.address7, targets[i].saved.serial, targets[i].written,
                                      targets[i].live.hasChannelConfig, checkKept));
     SetI2cMode(handle, 0);

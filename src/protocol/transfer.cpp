@@ -129,15 +129,15 @@ TransferStatus Exchange(ViakitHandle handle, Report& report) {
   return TransferDone;
 }
 
-void SetI2cMode(ViakitHandle handle, int on) {
+bool SetI2cMode(ViakitHandle handle, int on) {
   // a handle may come back for another module after a close
   ForgetWriteReplies(handle);
   const auto product = ProductOf(handle);
-  if (!product || !product->sendsSwitchReport) return;
+  if (!product || !product->sendsSwitchReport) return true;
   Report report(handle);
   report.bytes[0] = report::kSwitchId;
   report.bytes[report::kSwitchState] = static_cast<std::uint8_t>(on);
-  (void)WriteReport(handle, report);
+  return WriteReport(handle, report);
 }
 
 ProbeOutcome Probe(ViakitHandle handle, std::uint8_t addressByte) {

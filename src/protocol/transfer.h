@@ -21,8 +21,9 @@ int GetReportPipe(ViakitHandle handle);
 
 // Sends the I2C switch report (on = 1 switches the I2C function on, 0 off) where the
 // product takes one; sends nothing for product 0x158A, an unknown product or no interface.
-// Reads no reply and reports nothing.
-void SetI2cMode(ViakitHandle handle, int on);
+// Reads no reply. False only when the module did not take the report: its I2C function is
+// then as it was, and a bus read through it would find nobody.
+bool SetI2cMode(ViakitHandle handle, int on);
 
 // What one probe of a bus address found.
 enum class [[nodiscard]] ProbeOutcome {
