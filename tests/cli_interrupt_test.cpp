@@ -234,6 +234,22 @@ INSTANTIATE_TEST_SUITE_P(Commands, Interrupt, ::testing::ValuesIn(kCases),
 
 // A replacement alone on its bus: driver 87654321 at 10 takes the place of 1234567A at 30,
 // whose snapshot holds 500 mA on every channel.
+// A signal at the closing switch-off still ends the command as a signal does, but only
+// once the bench was written back: it keeps the change, as a real driver would.
+TEST_F(Cli, ASignalAtTheClosingSwitchOffLosesNothingOnTheBench) {
+  const std::vector<std::string> args = {"--yes", "--device", "20", "current", "500", "500", "500", "500"};
+  sim::BenchConfig config = Bench();
+  const CliResult clean = Run(args);
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  const unsigned last = ReportOf(clean.err + "\n> end", "> end") - 1;
+  config.modules[0].interruptAt = {last};
+  UseBench(config);
+  const CliResult run = Run(args);
+  EXPECT_EQ(run.status, -1) << run.err;
+  const sim::BenchConfig after = Bench();
+  EXPECT_EQ(after.modules[0].drivers[0].registers[0x02], 100);
+}
+
 class ReplacementInterrupt : public Cli {
  protected:
   sim::BenchConfig Start() {

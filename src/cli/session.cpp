@@ -1,5 +1,8 @@
 #include "cli/session.h"
 
+#include <pthread.h>
+
+#include <csignal>
 #include <cstdio>
 
 #include "common/debug_output.h"
@@ -36,9 +39,17 @@ Session::~Session() {
 int Session::Finish() {
   if (finished_) return kOk;
   finished_ = true;
-  if (handle_ != nullptr) SetI2cMode(handle_, 0);
+  // A signal now would end the process between the switch-off and the close, and the
+  // simulated bench would lose what a real driver keeps: it waits until both are done, and
+  // then ends the process as it would have.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
+  pthread_sigmask(SIG_BLOCK, &ending, &before);
+  if (handle_ != nullptr) (void)SetI2cMode(handle_, 0);
   if (kit_ != nullptr) ViakitClose(kit_);
   handle_ = kit_ = nullptr;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (bench_ == nullptr || bench_->SaveError().empty()) return kOk;
   console_.Error("the simulated bench was not saved, so what this run changed on it is lost: " +
                  bench_->SaveError());
