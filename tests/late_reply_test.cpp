@@ -316,5 +316,40 @@ TEST_F(LateScan, AModuleThatRefusedTheSwitchReportIsNotReadAsAnEmptyBus) {
       << scan.err;
 }
 
+// apply --all --verify with a reply late anywhere: a driver's identity comes only from its
+// whole block, so a stale reply never passes for another driver's firmware: register 0x11
+// keeps each driver's own value, and exit 0 means both drivers hold what a clean run leaves.
+TEST_F(LateScan, ApplyToAllNeverTakesALateReplyForADriversIdentity) {
+  sim::BenchConfig clean = TwoDrivers();
+  for (auto& driver : clean.modules.at(0).drivers) driver.registers[0x11] = driver.stored[0x11] = 0xC1;
+  UseBench(clean);
+  const std::string file = folder_ + "/settings.cfg";
+  ASSERT_EQ(Run({"--device", "20", "save", file}).status, 0);
+  std::string text = FileText(file);
+  const std::size_t current = text.find("current_ch1=");
+  ASSERT_NE(current, std::string::npos) << text;
+  text.replace(current, text.find_first_of("\r\n", current) - current, "current_ch1=99");
+  ASSERT_EQ(WriteFileAtomically(file, text), "");
+  const std::vector<std::string> args = {"--yes", "apply", file, "--all", "--verify"};
+  const CliResult reference = Run(args);
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  const auto done = Bench().modules.at(0).drivers;
+  const unsigned reports = Reports(reference);
+  for (const unsigned ms : {1500u, 3000u})
+    for (unsigned n = 1; n <= reports; ++n) {
+      SCOPED_TRACE("reply to report " + std::to_string(n) + " late by " + std::to_string(ms) + " ms");
+      LateAt(clean, n, ms);
+      const CliResult result = Run(args);
+      const auto drivers = Bench().modules.at(0).drivers;
+      for (const auto& driver : drivers) EXPECT_EQ(driver.registers[0x11], 0xC1) << result.out << result.err;
+      if (result.status == 0) {
+        EXPECT_EQ(drivers[0].registers, done[0].registers) << result.out;
+        EXPECT_EQ(drivers[1].registers, done[1].registers) << result.out;
+        EXPECT_EQ(drivers[0].stored, done[0].stored);
+        EXPECT_EQ(drivers[1].stored, done[1].stored);
+      }
+    }
+}
+
 }  // namespace
 }  // namespace qdr::test
