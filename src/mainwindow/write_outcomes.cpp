@@ -28,7 +28,10 @@ bool CqdrconfiguratorDlg::ReportWrite(TransferStatus status, const QString& what
   }
   // a write after the module was lost (a slider still held) adds nothing to what was said
   if (activeInterface == nullptr) return false;
-  SayOnMessageLine(tr("%1 did not go through: %2").arg(what, Translated(FailurePhrase(status, deviceAddress >> 1))));
+  // a request whose reply was lost may have acted: that is said, not that it did not
+  const QString failure = Translated(FailurePhrase(status, deviceAddress >> 1));
+  SayOnMessageLine(OutcomeUnknown(status) ? tr("It is not known whether %1 went through: %2").arg(what, failure)
+                                          : tr("%1 did not go through: %2").arg(what, failure));
   if (ModuleFailed(status)) LoseModule(status);
   return false;
 }

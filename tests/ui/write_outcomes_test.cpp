@@ -82,7 +82,7 @@ const std::vector<ImmediateWrite>& Writes() {
   return writes;
 }
 
-enum class Fault { None, DriverGone, ModuleGone };
+enum class Fault { None, DriverGone, ModuleGone, ReplyLost };
 
 }  // namespace
 
@@ -100,6 +100,7 @@ class WriteOutcomesTest : public QObject {
       QTest::newRow(name + ", went through") << static_cast<int>(i) << Fault::None;
       QTest::newRow(name + ", driver gone") << static_cast<int>(i) << Fault::DriverGone;
       QTest::newRow(name + ", module gone") << static_cast<int>(i) << Fault::ModuleGone;
+      QTest::newRow(name + ", reply lost") << static_cast<int>(i) << Fault::ReplyLost;
     }
   }
   void eachWriteSaysHowItWentAndShowsWhatTheDriverHolds() {
@@ -112,10 +113,23 @@ class WriteOutcomesTest : public QObject {
     const unsigned next = window.Module().Reports() + 1;
     if (fault == Fault::DriverGone) window.Driver().unplugAfter = next;
     if (fault == Fault::ModuleGone) window.Module().SetFaults(0, next);
+    if (fault == Fault::ReplyLost) window.Module().SetFaults(next + 1, 0);  // the write goes out, its reply never comes
 
     control.act(dialog);
 
     const QString what = QString::fromUtf8(control.what);
+    if (fault == Fault::ReplyLost) {
+      // the write may have acted: that is said, and the window lets go of the silent module
+      QCOMPARE(Pane(dialog, StatusPanes::kMessagePane),
+               QStringLiteral("It is not known whether ") + what +
+                   QStringLiteral(" went through: the Quadrel at 20 (8bit: 40) could not be reached: no reply came "
+                                  "through the interface module"));
+      QCOMPARE(window.prompter.shown.size(), 1);
+      QCOMPARE(window.prompter.shown[0].caption, QStringLiteral("Interface lost"));
+      QVERIFY(dialog.activeInterface == nullptr);
+      QVERIFY(!dialog.channelChecks[0]->isEnabled());
+      return;
+    }
     if (fault == Fault::ModuleGone) {
       // the write, and the switch-off of the I2C function as the window lets go of the module:
       // tried, and taken by nobody

@@ -1174,6 +1174,10 @@ Dort können Treiber in der Liste fehlen. Bitte suchen Sie erneut; wählen Sie e
         <source>%1 may have gone out on the bus: the interface module gave no reply, so the drivers may have switched. Search again to see.</source>
         <translation>%1 wurde möglicherweise auf den Bus gesendet: Das Schnittstellenmodul gab keine Antwort, die Treiber haben also vielleicht umgeschaltet. Suchen Sie erneut, um es zu sehen.</translation>
     </message>
+    <message>
+        <source>It is not known whether %1 went through: %2</source>
+        <translation>Es ist nicht bekannt, ob %1 angekommen ist: %2</translation>
+    </message>
 </context>
 <context>
     <name>Dialog</name>
