@@ -46,6 +46,11 @@ int Session::Finish() {
   sigemptyset(&ending);
   for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
   pthread_sigmask(SIG_BLOCK, &ending, &before);
+  // the reports that came when none was awaited, each dropped (and told) as it came
+  for (const ViakitHandle module : Modules())
+    if (const unsigned dropped = kit::StrayReports(module); dropped != 0)
+      DebugOutput("module " + std::to_string(ModuleNumber(module)) + ": " + std::to_string(dropped) +
+                  " report(s) came when none was awaited and were dropped\n");
   if (handle_ != nullptr) (void)SetI2cMode(handle_, 0);
   if (kit_ != nullptr) ViakitClose(kit_);
   handle_ = kit_ = nullptr;

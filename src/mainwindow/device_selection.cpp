@@ -86,8 +86,10 @@ bool CqdrconfiguratorDlg::ReadDeviceInfo(bool resetFirst) {
     return true;
   }
 
-  // the values that came stay on view with the message; the driver is not selected
+  // the values that came stay on view with the message; the driver is not selected. Values
+  // one of which may be another request's reply are not shown at all.
   const int address7 = deviceAddress >> 1;
+  if (result.status == TransferReplyStray) ClearDriverValues();
   ForgetDriverAddress();
   DisableDriverControls(true);
   if (result.stopped) return false;

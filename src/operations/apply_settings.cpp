@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "operations/operation_status.h"
 #include "operations/store.h"
 #include "protocol/register_commands.h"
 #include "protocol/register_map.h"
@@ -37,6 +38,7 @@ std::uint8_t ChannelConfigOfDriver(int firmware, std::optional<std::uint8_t> cha
 
 ApplyResult ApplySettings(ViakitHandle handle, std::uint8_t address8, const DeviceSettings& settings) {
   ApplyResult result;
+  const StrayWatch watch(handle);
   InfoBlock block{};
   std::size_t length = 0;
   result.status = ReadInfoBlock(handle, address8, block, &length);
@@ -55,6 +57,12 @@ ApplyResult ApplySettings(ViakitHandle handle, std::uint8_t address8, const Devi
     result.status = ReadChannelConfig(handle, address8, config);
     if (result.status != TransferDone) return result;
     channelConfig = config;
+  }
+  // what decides register 0x11 must be the driver's own answer, not a late or doubled reply
+  if (!watch.Clean()) {
+    result.block.reset();
+    result.status = TransferReplyStray;
+    return result;
   }
   result.written = settings;
   result.written.channelConfig = ChannelConfigOfDriver(firmware, channelConfig);

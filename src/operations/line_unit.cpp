@@ -178,6 +178,7 @@ UnitResult ProgramUnit(ViakitHandle handle, const LinePlan& plan, LineLedger& le
 
   InfoBlock block{};
   std::string reason;
+  const StrayWatch watch(handle);
   if (ReadIdentity(handle, factory7, block, reason) != TransferDone) return Fail(result, UnitStep::Identity, reason);
   result.serial = SerialText(block);
   result.firmware = RevisionText(block);
@@ -205,6 +206,11 @@ UnitResult ProgramUnit(ViakitHandle handle, const LinePlan& plan, LineLedger& le
     channelConfig = config;
   }
   settings.channelConfig = ChannelConfigOfDriver(firmware, channelConfig);
+  // what was read may be a late or doubled reply's: nothing is written on it
+  if (!watch.Clean()) {
+    ledger.ReleaseSerial(result.serial);
+    return Fail(result, UnitStep::Identity, FailureText(TransferReplyStray, factory7));
+  }
 
   // the log keeps the claim before anything goes to the driver: a run that ends from here on
   // leaves its serial seen

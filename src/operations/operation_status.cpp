@@ -25,6 +25,15 @@ TransferStatus ConfirmDriver(ViakitHandle handle, std::uint8_t address8) {
   }
 }
 
+StrayWatch::StrayWatch(ViakitHandle handle) : handle_(handle), start_(kit::StrayReports(handle)) {}
+
+bool StrayWatch::Clean() const {
+  constexpr unsigned kSettleMs = 10;
+  kit::Pause(kSettleMs);
+  (void)kit::DropStrayReports(handle_, GetReportPipe(handle_));
+  return kit::StrayReports(handle_) == start_;
+}
+
 Phrase FailurePhrase(TransferStatus status, int address7) {
   const char* text = QDR_TRANSLATE_NOOP("core", "the Quadrel at %1 could not be reached");
   switch (status) {

@@ -38,6 +38,21 @@ inline void ConfirmUnlessFailed(ViakitHandle handle, std::uint8_t address8, Firs
   if (failure.Status() == TransferDone) failure.Note(ConfirmDriver(handle, address8));
 }
 
+// Watches for reports that come when none is awaited while an operation reads: one that
+// came means that a reply taken may have been another request's (a late one, or a copy),
+// and what was read is not to be trusted.
+class StrayWatch {
+ public:
+  explicit StrayWatch(ViakitHandle handle);
+  // After a 10 ms pause, in which any reply of the last exchange arrives, the reports
+  // waiting are dropped: true when no report was dropped since the watch began.
+  [[nodiscard]] bool Clean() const;
+
+ private:
+  ViakitHandle handle_;
+  unsigned start_;
+};
+
 // The failure in words for the user, naming the driver at address7:
 // "the Quadrel at 20 (8bit: 40) did not answer", "... could not be reached: no reply came
 // through the interface module", "... could not be reached: the interface module took no

@@ -1,6 +1,7 @@
 #include "operations/read_out.h"
 
 #include "common/debug_output.h"
+#include "operations/operation_status.h"
 #include "protocol/register_map.h"
 #include "protocol/transfer.h"
 
@@ -20,8 +21,11 @@ std::optional<DeviceSettings> DeviceReadOut::Settings() const {
   return settings;
 }
 
-ReadOutResult ReadOut(ViakitHandle handle, std::uint8_t address8, DeviceReadOut& out,
-                      bool writeModeBack, const ReadOutProgress& progress) {
+namespace {
+
+// The read-out's exchanges, in their order.
+ReadOutResult ReadValues(ViakitHandle handle, std::uint8_t address8, DeviceReadOut& out,
+                         bool writeModeBack, const ReadOutProgress& progress) {
   ReadOutResult result;
   // each step: its status, then the front end's word on going on
   auto next = [&](TransferStatus status, ReadOutStep step) {
@@ -80,6 +84,20 @@ ReadOutResult ReadOut(ViakitHandle handle, std::uint8_t address8, DeviceReadOut&
     const TransferStatus configStatus = ReadChannelConfig(handle, address8, config);
     if (configStatus == TransferDone) out.channelConfig = config;
     if (!next(configStatus, ReadOutStep::ChannelConfig)) return result;
+  }
+  return result;
+}
+
+}  // namespace
+
+ReadOutResult ReadOut(ViakitHandle handle, std::uint8_t address8, DeviceReadOut& out,
+                      bool writeModeBack, const ReadOutProgress& progress) {
+  const StrayWatch watch(handle);
+  ReadOutResult result = ReadValues(handle, address8, out, writeModeBack, progress);
+  // a report that came unawaited may have been taken for one of the values: none stands
+  if (result.Ok() && !watch.Clean()) {
+    out = DeviceReadOut{};
+    result.status = TransferReplyStray;
   }
   return result;
 }

@@ -65,7 +65,10 @@ inline constexpr unsigned kReadOutExchanges = 24;
 // with bits 6 and 7 cleared (that write's status is not looked at; the reads after it
 // show whether the driver is still there).
 // The read-out stops at the first read that fails or brings no answer: its status is the
-// result, and nothing is written after it. Values read before it stay in out.
+// result, and nothing is written after it. Values read before it stay in out. A read-out
+// whose reads all went through is checked once more after a 10 ms pause: when a report
+// came meanwhile that none of them awaited (a late reply, or one sent twice), one of the
+// values may be another request's: out is emptied and the result is TransferReplyStray.
 ReadOutResult ReadOut(ViakitHandle handle, std::uint8_t address8, DeviceReadOut& out,
                       bool writeModeBack, const ReadOutProgress& progress = {});
 

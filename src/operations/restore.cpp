@@ -76,9 +76,11 @@ RestoreResult WriteAndVerify(ViakitHandle handle, int address7, const std::strin
   const auto address8 = static_cast<std::uint8_t>(address7 * 2);
   InfoBlock block{};
   std::size_t length = 0;
+  const StrayWatch watch(handle);
   result.status = ReadInfoBlock(handle, address8, block, &length);
   if (result.status != TransferDone) return result;
-  if (length < kIdentityBlockLength) {  // no serial to go by: nothing is written
+  // no serial to go by, or one that may be another request's reply: nothing is written
+  if (length < kIdentityBlockLength || !watch.Clean()) {
     result.status = TransferReplyStray;
     return result;
   }
