@@ -45,16 +45,25 @@ int Store(Session& session) {
   const bool verifyStore = session.Opts().verifyStore;
   InterruptGuard guard;
   CheckedStore checked;
+  bool storeWentOut = false;
   {
     const DriverUnit unit(guard, DriverText(address7), verifyStore ? kCheckedStoreExchanges : kStoreExchanges);
-    if (verifyStore)
+    if (verifyStore) {
       checked = StoreAndCheckKept(session.Handle(), Address8(address7));
-    else
-      checked.status = StoreSettings(session.Handle(), Address8(address7), std::nullopt).status;
+    } else {
+      const StoreOutcome outcome = StoreSettings(session.Handle(), Address8(address7), std::nullopt);
+      checked.status = outcome.status;
+      storeWentOut = outcome.storeTaken;
+    }
   }
   if (InterruptGuard::Abandoned()) return kFailed;
-  if (const int result = session.Check(checked.status, address7); result != kOk)
+  if (const int result = session.Check(checked.status, address7); result != kOk) {
+    // a store command that reached the driver, or whose reply was lost, may have been carried out
+    if (storeWentOut)
+      session.Out().Error("the store command went out: the driver may have stored its settings or kept its old "
+                          "ones; store again (--verify-store checks it after a reset)");
     return AfterUnit(session, address7, result);
+  }
   if (!verifyStore) {
     session.Out().Out("Write to Quadrel successfully");
     session.Out().Out("The Quadrel at " + DeviceListText(address7) +

@@ -44,7 +44,8 @@ StoreOutcome StoreSettings(ViakitHandle handle, std::uint8_t address8, const std
     outcome.written = std::move(written.values);
   }
   const TransferStatus store = TakenByDriver(handle, WriteCommand(handle, address8, reg::kStoreCommand));
-  outcome.storeTaken = store == TransferDone;
+  // a store command whose reply was lost may have been carried out
+  outcome.storeTaken = store == TransferDone || OutcomeUnknown(store);
   failure.Note(store);
   ConfirmUnlessFailed(handle, address8, failure);
   outcome.status = failure.Status();

@@ -31,7 +31,8 @@ SettingsWritten WriteLoadedSettings(ViakitHandle handle, std::uint8_t address8, 
 struct StoreOutcome {
   TransferStatus status = TransferDone;  // the first failure
   std::vector<std::string> written;      // the loaded values now in the driver's registers
-  // The driver took the store command: after a later failure it may have stored or not.
+  // The driver took the store command, or it went out and its reply was lost: it may have
+  // stored or not.
   bool storeTaken = false;
   [[nodiscard]] bool Ok() const { return status == TransferDone; }
 };

@@ -431,13 +431,15 @@ class ConfigurationCommandsTest : public QObject {
     QTest::newRow("silent at the store") << 0 << false << 1
                                          << QStringLiteral("The settings were not stored: the Quadrel at 20 (8bit: 40) "
                                                            "did not answer.\r\n") + keeps;
-    // the switch-off of the I2C function follows when the window lets go of the module
+    // the switch-off of the I2C function follows when the window lets go of the module; the
+    // store command went out to the silent module, and its reply never came: it may have
+    // been carried out
     QTest::newRow("module mute at the fourth write")
         << 1 << true << 12
-        << QStringLiteral("The settings were not stored: the Quadrel at 20 (8bit: 40) could not be reached: no reply "
-                          "came through the interface module.\r\nIts registers may already hold these loaded values: the "
-                          "mode and channel switches, the currents and the level of channel 1. It runs with them until "
-                          "it is reset or loses power.\r\n") + keeps;
+        << QStringLiteral("The settings may not have been stored: the Quadrel at 20 (8bit: 40) could not be reached: "
+                          "no reply came through the interface module after the store command.\r\nThe Quadrel at 20 "
+                          "(8bit: 40) may keep its new settings or its old ones. Use Read configuration once it answers "
+                          "again, and store again.");
     QTest::newRow("driver gone at the third write")
         << 2 << true << 11
         << QStringLiteral("The settings were not stored: the Quadrel at 20 (8bit: 40) did not answer.\r\nIts registers "
