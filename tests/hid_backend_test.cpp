@@ -463,7 +463,7 @@ TEST_F(HidBackendTest, AModuleHasOneOwner) {
   auto backend = MakeBackend();
   EXPECT_EQ(backend->Open(), 0u) << "with one module in other hands the list would shift";
   const std::string inUse =
-      "Viaport module 1501 SN 00001234 is in use by process " + std::to_string(other) + " (hid_backend_tes); waited 2 s for it";
+      "Viaport module 1501 SN 00001234 is in use by process " + std::to_string(other) + " (hid_backend_test); waited 2 s for it";
   EXPECT_EQ(backend->InUse().English(), inUse);
   EXPECT_EQ(backend->LastError(), inUse);
   EXPECT_EQ(script->opened, std::vector<std::string>{"1-2:1.0"}) << "the free one opened, then closed again";
