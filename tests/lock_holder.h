@@ -39,7 +39,7 @@ inline pid_t LockedBy(const std::string& path) {
   if (pid == 0) {
     pid_t holder = 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    flock lock{};
+    struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     if (fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK) holder = lock.l_pid;
