@@ -66,13 +66,18 @@ int Interfaces(Session& session) {
   for (std::size_t i = 0; i < modules.size(); ++i) {
     const std::string& text = texts[i];
     if (session.Opts().json) {
-      // where it is attached tells a module apart from another of the same serial, or
-      // from another without one
-      list.push_back({{"index", i + 1},
-                      {"product_id", ViakitGetProductId(modules[i])},
-                      {"serial", InterfaceSerial(modules[i])},
-                      {"location", kit::ModuleLocation(modules[i])},
-                      {"text", text}});
+      const std::string serial = InterfaceSerial(modules[i]);
+      nlohmann::json entry = {{"index", i + 1},
+                              {"product_id", ViakitGetProductId(modules[i])},
+                              {"serial", serial},
+                              {"text", text}};
+      // where it is attached tells apart a module without a serial number, or one whose
+      // serial another listed module reports too
+      const bool shared = std::count_if(modules.begin(), modules.end(), [&](ViakitHandle other) {
+                            return InterfaceSerial(other) == serial;
+                          }) > 1;
+      if (serial.empty() || shared) entry["location"] = kit::ModuleLocation(modules[i]);
+      list.push_back(std::move(entry));
     } else {
       session.Out().Out(std::to_string(i + 1) + ": " + text);
     }
