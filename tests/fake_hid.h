@@ -31,6 +31,9 @@ struct Script {
   // reports that arrived unasked (late replies): read first, and the only ones a read that
   // does not wait gets
   std::deque<std::vector<std::uint8_t>> waiting;
+  // path -> how often its device was unplugged and plugged in again: a handle opened
+  // before fails every write and read, as a handle on a device that left does
+  std::map<std::string, int> replugged;
 
   int initCalls = 0;
   int exitCalls = 0;
@@ -54,15 +57,17 @@ class FakeHid final : public HidLibrary {
   DeviceRef OpenPath(const std::string& path) override {
     if (s_->failOpen.count(path)) return nullptr;
     s_->opened.push_back(path);
-    devices_.push_back(std::make_unique<std::string>(path));
+    devices_.push_back(std::make_unique<Device>(Device{path, s_->replugged[path]}));
     return devices_.back().get();
   }
   int Write(DeviceRef device, const std::uint8_t* data, std::size_t length) override {
+    if (Gone(device)) return -1;
     s_->written[Path(device)].assign(data, data + length);
     return s_->writeResult.value_or(static_cast<int>(length));
   }
   int ReadTimeout(DeviceRef device, std::uint8_t* data, std::size_t length,
                   int milliseconds) override {
+    if (Gone(device)) return -1;
     if (!s_->waiting.empty()) {
       const std::size_t n = std::min(length, s_->waiting.front().size());
       std::copy_n(s_->waiting.front().begin(), n, data);
@@ -102,9 +107,17 @@ class FakeHid final : public HidLibrary {
   }
 
  private:
-  static const std::string& Path(DeviceRef device) { return *static_cast<std::string*>(device); }
+  struct Device {
+    std::string path;
+    int plug = 0;  // the device's replug count when it was opened
+  };
+  static const std::string& Path(DeviceRef device) { return static_cast<Device*>(device)->path; }
+  bool Gone(DeviceRef device) const {
+    const auto* opened = static_cast<Device*>(device);
+    return s_->replugged[opened->path] != opened->plug;
+  }
   std::shared_ptr<Script> s_;
-  std::vector<std::unique_ptr<std::string>> devices_;
+  std::vector<std::unique_ptr<Device>> devices_;
 };
 
 inline DeviceEntry Entry(std::string path, std::uint16_t product, std::wstring serial, int iface,

@@ -23,6 +23,7 @@
 #include "kit/kit_backend.h"
 #include "lock_holder.h"
 #include "kit/viakit.h"
+#include "protocol/interface_identity.h"
 
 namespace qdr::hid {
 namespace {
@@ -391,8 +392,9 @@ TEST_F(HidBackendTest, OpeningAgainKeepsAttachedModulesAndDropsUnpluggedOnes) {
   script->entries.pop_back();
   ASSERT_EQ(backend->Open(), 1u);
   EXPECT_EQ(backend->Handle(1), a);
-  EXPECT_EQ(script->opened.size(), 2u);  // nothing opened twice
-  EXPECT_EQ(script->closed, std::vector<std::string>{"0001:0004:01"});
+  // the kept module's interface is opened anew: it may have left and come back since
+  EXPECT_EQ(script->opened, (std::vector<std::string>{"0001:0003:01", "0001:0004:01", "0001:0003:01"}));
+  EXPECT_EQ(script->closed, (std::vector<std::string>{"0001:0003:01", "0001:0004:01"}));
   EXPECT_EQ(script->initCalls, 1);
   script->readResult = 0;
   std::uint8_t in[8];
@@ -457,13 +459,13 @@ TEST_F(HidBackendTest, AModuleHasOneOwner) {
   script->entries = {Entry("1-1:1.0", 0x1501, L"00001234", 0), Entry("1-2:1.0", 0x1501, L"../x", 0)};
   const std::string folder = runtime + "/quadrel-configurator";
   ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-  const pid_t other = test::HoldElsewhere(folder + "/viaport-1501-00001234.lock");
+  const pid_t other = test::HoldElsewhere(folder + "/viaport-1501-00001234-1_2D1.lock");
   ASSERT_GT(other, 0);
 
   auto backend = MakeBackend();
   EXPECT_EQ(backend->Open(), 0u) << "with one module in other hands the list would shift";
   const std::string inUse =
-      "Viaport module 1501 SN 00001234 is in use by process " + std::to_string(other) + " (hid_backend_tes); waited 2 s for it";
+      "Viaport module 1501 SN 00001234 is in use by process " + std::to_string(other) + " (hid_backend_test); waited 2 s for it";
   EXPECT_EQ(backend->InUse().English(), inUse);
   EXPECT_EQ(backend->LastError(), inUse);
   EXPECT_EQ(script->opened, std::vector<std::string>{"1-2:1.0"}) << "the free one opened, then closed again";
@@ -473,7 +475,85 @@ TEST_F(HidBackendTest, AModuleHasOneOwner) {
   EXPECT_EQ(backend->Open(), 2u);
   EXPECT_TRUE(backend->InUse().Empty());
   // a serial never leads the lock file out of its folder
-  EXPECT_TRUE(std::filesystem::exists(folder + "/viaport-1501-_2E_2E_2Fx.lock"));
+  EXPECT_TRUE(std::filesystem::exists(folder + "/viaport-1501-_2E_2E_2Fx-1_2D2.lock"));
+}
+
+// Unplugged and plugged in again while nothing was sent, a module comes back at the same
+// port with the same serial; the handles opened before it left are dead though no transfer
+// failed on them. The next open uses the module that is there.
+TEST_F(HidBackendTest, AModulePluggedInAgainWorksAtTheNextOpen) {
+  script->entries = {Entry("1-1:1.0", 0x1501, L"00001234", 0)};
+  script->reply = std::vector<std::uint8_t>(8, 0x5A);
+  auto backend = MakeBackend();
+  ASSERT_EQ(backend->Open(), 1u);
+  ViakitHandle h = backend->Handle(1);
+  ASSERT_TRUE(backend->SetTimeout(h, 40));
+  script->replugged["1-1:1.0"] = 1;
+
+  ASSERT_EQ(backend->Open(), 1u);
+  EXPECT_EQ(backend->Handle(1), h);
+  const std::uint8_t request[8] = {0x01, 0x02};
+  std::uint8_t reply[8] = {};
+  EXPECT_EQ(backend->Write(h, 1, request, 8), 8);
+  EXPECT_EQ(backend->Read(h, 1, reply, 8), 8);
+  EXPECT_EQ(reply[7], 0x5A);
+  EXPECT_EQ(script->readTimeout, 40);
+  EXPECT_EQ(test::LockedBy(runtime + "/quadrel-configurator/viaport-1501-00001234-1_2D1.lock"), ::getpid());
+}
+
+// Which process owns which module's lock file after each open, as another process sees it.
+TEST_F(HidBackendTest, EachModuleOwnsTheLockOfItsSerialAndPort) {
+  const std::string folder = runtime + "/quadrel-configurator/";
+  const std::string a11 = folder + "viaport-1501-0000000A-1_2D1.lock";
+  const std::string a12 = folder + "viaport-1501-0000000A-1_2D2.lock";
+  const std::string b11 = folder + "viaport-1501-0000000B-1_2D1.lock";
+  const pid_t self = ::getpid();
+  struct Step {
+    const char* what;
+    std::vector<DeviceEntry> entries;
+    std::vector<std::string> texts;
+    std::map<std::string, pid_t> owners;
+  };
+  const std::vector<Step> steps = {
+      {"two modules of one serial",
+       {Entry("1-1:1.0", 0x1501, L"0000000A", 0), Entry("1-2:1.0", 0x1501, L"0000000A", 0)},
+       {"Viaport-A SN: 0000000A at USB 1-1", "Viaport-A SN: 0000000A at USB 1-2"},
+       {{a11, self}, {a12, self}}},
+      {"one of them unplugged: the other stays owned",
+       {Entry("1-1:1.0", 0x1501, L"0000000A", 0)},
+       {"Viaport-A SN: 0000000A"},
+       {{a11, self}, {a12, 0}}},
+      {"another module put into its port",
+       {Entry("1-1:1.0", 0x1501, L"0000000B", 0)},
+       {"Viaport-A SN: 0000000B"},
+       {{a11, 0}, {a12, 0}, {b11, self}}},
+  };
+  kit::UseBackend(MakeBackend());
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    script->entries = step.entries;
+    ASSERT_NE(ViakitOpen(), nullptr);
+    std::vector<ViakitHandle> modules;
+    for (unsigned i = 1; i <= ViakitGetDeviceCount(); ++i) modules.push_back(ViakitGetDeviceHandle(i));
+    EXPECT_EQ(InterfaceTexts(modules), step.texts);
+    for (const auto& [file, owner] : step.owners) EXPECT_EQ(test::LockedBy(file), owner) << file;
+  }
+}
+
+// A module put into the port of one in use is not used while another process owns it.
+TEST_F(HidBackendTest, AnotherModuleInTheSamePortWaitsForItsOwner) {
+  script->entries = {Entry("1-1:1.0", 0x1501, L"0000000A", 0)};
+  const std::string folder = runtime + "/quadrel-configurator/";
+  auto backend = MakeBackend();
+  ASSERT_EQ(backend->Open(), 1u);
+  const pid_t other = test::HoldElsewhere(folder + "viaport-1501-0000000B-1_2D1.lock");
+  ASSERT_GT(other, 0);
+  script->entries = {Entry("1-1:1.0", 0x1501, L"0000000B", 0)};
+  EXPECT_EQ(backend->Open(), 0u);
+  EXPECT_EQ(backend->InUse().English(), "Viaport module 1501 SN 0000000B is in use by process " +
+                                            std::to_string(other) + " (hid_backend_test); waited 2 s for it");
+  EXPECT_EQ(test::LockedBy(folder + "viaport-1501-0000000A-1_2D1.lock"), 0);
+  test::EndHolder(other);
 }
 
 }  // namespace

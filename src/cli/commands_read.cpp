@@ -61,16 +61,22 @@ int Interfaces(Session& session) {
   if (!ArgCount(session, 0, "interfaces")) return kUsage;
   if (const int status = session.OpenKit(); status != kOk) return status;
   const auto modules = session.Modules();
+  const std::vector<std::string> texts = InterfaceTexts(modules);
   nlohmann::json list = nlohmann::json::array();
   for (std::size_t i = 0; i < modules.size(); ++i) {
-    const std::string text = InterfaceText(modules[i]);
+    const std::string& text = texts[i];
     if (session.Opts().json) {
+      const std::string serial = InterfaceSerial(modules[i]);
       nlohmann::json entry = {{"index", i + 1},
                               {"product_id", ViakitGetProductId(modules[i])},
-                              {"serial", InterfaceSerial(modules[i])},
+                              {"serial", serial},
                               {"text", text}};
-      // a module without a serial number is told apart by where it is attached
-      if (entry["serial"].get_ref<const std::string&>().empty()) entry["location"] = kit::ModuleLocation(modules[i]);
+      // where it is attached tells apart a module without a serial number, or one whose
+      // serial another listed module reports too
+      const bool shared = std::count_if(modules.begin(), modules.end(), [&](ViakitHandle other) {
+                            return InterfaceSerial(other) == serial;
+                          }) > 1;
+      if (serial.empty() || shared) entry["location"] = kit::ModuleLocation(modules[i]);
       list.push_back(std::move(entry));
     } else {
       session.Out().Out(std::to_string(i + 1) + ": " + text);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -37,21 +38,47 @@ pid_t Holder(int fd, short type) {
   return lock.l_pid;
 }
 
+// The first line, up to its first NUL, of a small file under /proc; empty when it cannot be read.
+std::string ProcText(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  char text[512];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return {};
+  std::string line(text, static_cast<std::size_t>(n));
+  line = line.substr(0, line.find_first_of(std::string("\n\0", 2)));
+  return line;
+}
+
+std::string BaseName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The name the user knows the process by: its program file's name. comm would do, but the
+// kernel cuts it at 15 characters ("quadrel-configu"); exe can only be read for a process of
+// one's own user, argv[0] for any.
+std::string ProcessName(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  char target[4096];
+  const ssize_t n = ::readlink((proc + "/exe").c_str(), target, sizeof target - 1);
+  if (n > 0) {
+    std::string exe(target, static_cast<std::size_t>(n));
+    constexpr std::string_view kDeleted = " (deleted)";  // the program file was replaced since it started
+    if (exe.ends_with(kDeleted)) exe.resize(exe.size() - kDeleted.size());
+    if (std::string name = BaseName(exe); !name.empty()) return name;
+  }
+  if (std::string name = BaseName(ProcText(proc + "/cmdline")); !name.empty()) return name;
+  return ProcText(proc + "/comm");
+}
+
 // "process 4711 (quadrelctl)"
 Phrase ProcessPhrase(pid_t pid) {
   if (pid <= 0) return {QDR_TRANSLATE_NOOP("core", "another process"), {}};
-  const Phrase number{QDR_TRANSLATE_NOOP("core", "process %1"), {std::to_string(pid)}};
-  const std::string commPath = "/proc/" + std::to_string(pid) + "/comm";
-  const int fd = ::open(commPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return number;
-  char name[64];
-  const ssize_t n = ::read(fd, name, sizeof name - 1);
-  ::close(fd);
-  if (n <= 0) return number;
-  std::string comm(name, static_cast<std::size_t>(n));
-  while (!comm.empty() && (comm.back() == '\n' || comm.back() == '\0')) comm.pop_back();
-  if (comm.empty()) return number;
-  return {QDR_TRANSLATE_NOOP("core", "process %1 (%2)"), {std::to_string(pid), comm}};
+  const std::string name = ProcessName(pid);
+  if (name.empty()) return {QDR_TRANSLATE_NOOP("core", "process %1"), {std::to_string(pid)}};
+  return {QDR_TRANSLATE_NOOP("core", "process %1 (%2)"), {std::to_string(pid), name}};
 }
 
 // Whether fd is still the file at path: the previous owner may have renamed a new file

@@ -1,5 +1,7 @@
 #include "protocol/interface_identity.h"
 
+#include <algorithm>
+
 #include "kit/kit_backend.h"
 #include "kit/products.h"
 
@@ -16,6 +18,20 @@ std::string InterfaceSerial(ViakitHandle handle) {
 
 std::string InterfaceText(ViakitHandle handle) {
   return InterfaceListText(ViakitGetProductId(handle), InterfaceSerial(handle), kit::ModuleLocation(handle));
+}
+
+std::vector<std::string> InterfaceTexts(const std::vector<ViakitHandle>& modules) {
+  std::vector<std::string> serials;
+  for (ViakitHandle handle : modules) serials.push_back(InterfaceSerial(handle));
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < modules.size(); ++i) {
+    std::string text = InterfaceText(modules[i]);
+    const std::string location = kit::ModuleLocation(modules[i]);
+    const bool shared = !serials[i].empty() && std::count(serials.begin(), serials.end(), serials[i]) > 1;
+    if (shared && !text.empty() && !location.empty()) text += " at " + location;
+    texts.push_back(std::move(text));
+  }
+  return texts;
 }
 
 std::string InterfaceKey(ViakitHandle handle) {

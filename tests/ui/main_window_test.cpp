@@ -249,12 +249,12 @@ class MainWindowTest : public QObject {
     ShowAndConnect(dialog);
     qdr::test::EndHolder(other);
     QCOMPARE(prompter.shown.size(), 1);
-    const QString expected = QStringLiteral("The simulated bench %1 is in use by process %2 (")
-                                 .arg(QString::fromStdString(path))
-                                 .arg(other);
-    QVERIFY2(prompter.shown[0].text.startsWith(expected), qPrintable(prompter.shown[0].text));
-    QVERIFY(prompter.shown[0].text.endsWith(
-        QStringLiteral("); waited 2 s for it.\r\nClose the other program or let it finish, then choose Connect again.")));
+    // the other program by its whole name, not the kernel's 15 characters ("main_window_tes")
+    QCOMPARE(prompter.shown[0].text,
+             QStringLiteral("The simulated bench %1 is in use by process %2 (main_window_test); waited 2 s for it.\r\n"
+                            "Close the other program or let it finish, then choose Connect again.")
+                 .arg(QString::fromStdString(path))
+                 .arg(other));
     QCOMPARE(prompter.shown[0].caption, QStringLiteral("Interface in use"));
     QVERIFY(!dialog.interfaceCombo->isEnabled());
     QCOMPARE(dialog.Status()->IconId(1), 138);

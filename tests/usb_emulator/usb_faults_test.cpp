@@ -166,6 +166,22 @@ TEST_F(UsbFaults, TwoModulesAtOnce) {
   EXPECT_TRUE(Contains(doctor.result.out, "2 modules usable")) << doctor.result.out;
 }
 
+// Two modules of one serial are told apart by their ports, in the list and in their locks.
+TEST_F(UsbFaults, TwoModulesOfOneSerial) {
+  const std::string bench = R"({ "timeouts": "instant", "interfaces": [
+      { "product": "0x1501", "serial": "00001234", "devices": [ { "address": "0x20" } ] },
+      { "product": "0x1501", "serial": "00001234", "devices": [ { "address": "0x31" } ] } ] })";
+  const Timed list = Run(bench, {"interfaces"});
+  EXPECT_EQ(list.result.status, 0) << list.result.err;
+  EXPECT_EQ(list.result.out, "1: Viaport-A SN: 00001234 at USB 1-1\n2: Viaport-A SN: 00001234 at USB 1-2\n");
+  const std::string locks = folder_ + "/quadrel-configurator/";
+  EXPECT_TRUE(std::filesystem::exists(locks + "viaport-1501-00001234-1_2D1.lock"));
+  EXPECT_TRUE(std::filesystem::exists(locks + "viaport-1501-00001234-1_2D2.lock"));
+  const Timed json = Run(bench, {"--json", "interfaces"});
+  EXPECT_TRUE(Contains(json.result.out, R"("location":"USB 1-2","product_id":5377,"serial":"00001234")"))
+      << json.result.out;
+}
+
 // An 8-byte product: one interface, its I2C reports on pipe 1.
 TEST_F(UsbFaults, EightByteProduct) {
   const Timed doctor = Run(OneModule("0x1500"), {"doctor"});

@@ -59,12 +59,13 @@ unsigned HidBackend::Open() {
   std::vector<std::string> problems;
   std::vector<Phrase> inUse;
   for (const auto& group : GroupInterfaces(library_->Enumerate(vendorId), vendorId)) {
-    auto module = TakeModule(group.devicePath, group.productId);
+    auto module = TakeModule(group.devicePath, group.productId, group.serial);
     if (!module) {
       module = std::make_unique<Module>();
       module->devicePath = group.devicePath;
       module->productId = group.productId;
       module->reportSize = FindProduct(group.productId)->reportSize;
+      module->serial = group.serial;
       // nothing is opened of a module another process owns
       if (std::string refusal = TakeOwnership(module->lock, group.productId, group.serial, group.devicePath);
           !refusal.empty()) {
@@ -73,7 +74,6 @@ unsigned HidBackend::Open() {
         continue;
       }
     }
-    module->serial = group.serial;
     module->pipes = AssignPipes(InterfaceNumbers(group), settings_.Pipes(group.productId)).pipes;
     OpenInterfaces(*module, group.entries, problems);
     if (!module->interfaces.empty()) listed.push_back(std::move(module));
@@ -220,10 +220,12 @@ HidBackend::Interface* HidBackend::PipeInterface(Module& module, int pipe) {
   return it == module.pipes.end() ? nullptr : FindInterface(module, it->second);
 }
 
+// A module at the port of a listed one is the same module only with the same serial: another
+// one put into that port must not be used under the lock taken for the one before.
 std::unique_ptr<HidBackend::Module> HidBackend::TakeModule(const std::string& devicePath,
-                                                           std::uint16_t productId) {
+                                                           std::uint16_t productId, const std::wstring& serial) {
   const auto it = std::find_if(modules_.begin(), modules_.end(), [&](const auto& module) {
-    return module->devicePath == devicePath && module->productId == productId;
+    return module->devicePath == devicePath && module->productId == productId && module->serial == serial;
   });
   if (it == modules_.end()) return nullptr;
   auto module = std::move(*it);
@@ -231,28 +233,20 @@ std::unique_ptr<HidBackend::Module> HidBackend::TakeModule(const std::string& de
   return module;
 }
 
-// Brings the module's open interfaces in line with entries: closes the ones no longer
-// listed or failed since, opens the rest. Why an interface did not open goes to problems,
-// each text once (all interfaces of a device share a permission problem).
+// Opens the interfaces of entries, closing the module's open ones first: a module unplugged
+// and plugged in again while nothing was sent shows up at the same path with the same serial,
+// and the interfaces opened before it left are dead without any transfer having failed on
+// them. Why an interface did not open goes to problems, each text once (all interfaces of a
+// device share a permission problem).
 void HidBackend::OpenInterfaces(Module& module, const std::vector<DeviceEntry>& entries,
                                 std::vector<std::string>& problems) {
-  std::vector<Interface> kept;
-  for (auto& interface : module.interfaces) {
-    const bool listed = std::any_of(entries.begin(), entries.end(), [&](const DeviceEntry& e) {
-      return e.interfaceNumber == interface.number && e.path == interface.path;
-    });
-    if (listed && !interface.failed)
-      kept.push_back(interface);
-    else
-      library_->Close(interface.device);
-  }
-  module.interfaces = std::move(kept);
+  for (auto& interface : module.interfaces) library_->Close(interface.device);
+  module.interfaces.clear();
 
   for (const auto& entry : entries) {
-    if (FindInterface(module, entry.interfaceNumber) != nullptr) continue;
     const DeviceRef device = library_->OpenPath(entry.path);
     if (device != nullptr) {
-      module.interfaces.push_back(Interface{entry.interfaceNumber, entry.path, device, false});
+      module.interfaces.push_back(Interface{entry.interfaceNumber, entry.path, device});
       continue;
     }
     std::string problem = OpenProblem(module, entry);
@@ -290,9 +284,8 @@ void HidBackend::Report(std::string reason) {
   lastError_ = std::move(reason);
 }
 
-// A failed transfer usually means the module was unplugged; the next Open reopens it.
-void HidBackend::ReportTransferError(const Module& module, Interface& interface, int pipe, const char* what) {
-  interface.failed = true;
+// A failed transfer usually means the module was unplugged; the next Open opens it anew.
+void HidBackend::ReportTransferError(const Module& module, const Interface& interface, int pipe, const char* what) {
   const std::string reason = ToUtf8(library_->Error(interface.device));
   DebugOutput(ModuleName(module.productId, module.serial, module.devicePath).English() + ": " + what + " on pipe " +
               std::to_string(pipe) +

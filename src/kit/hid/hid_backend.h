@@ -61,8 +61,11 @@ class HidBackend final : public kit::Backend {
   // LastError then says why. Interfaces that
   // could not be opened (for lack of permission above all) are named in LastError even
   // when other modules were listed. Every LastError text also goes to the debug channel.
-  // Opening again while open keeps the modules still attached, with their handles,
-  // time-outs and open interfaces; an interface that failed since is opened anew.
+  // Opening again while open keeps the modules still attached at the same USB path with the
+  // same product id and serial, with their handles, time-outs and ownership, and opens
+  // their interfaces anew (the module may have been unplugged and plugged in again since).
+  // A module of another serial in a listed one's port is another module: the one before
+  // is closed and its ownership given up, the new one is owned anew.
   // When another process owns a module (still after waiting for it), nothing is listed:
   // 0, InUse and LastError naming the module and the process.
   unsigned Open() override;
@@ -120,7 +123,6 @@ class HidBackend final : public kit::Backend {
     int number = -1;
     std::string path;
     DeviceRef device = nullptr;
-    bool failed = false;  // a write or read failed: reopen at the next Open
   };
   struct Module {
     std::string devicePath;  // the interfaces' path without their interface part
@@ -137,14 +139,15 @@ class HidBackend final : public kit::Backend {
   Module* Find(ViakitHandle handle) const;
   static Interface* FindInterface(Module& module, int number);
   static Interface* PipeInterface(Module& module, int pipe);
-  std::unique_ptr<Module> TakeModule(const std::string& devicePath, std::uint16_t productId);
+  std::unique_ptr<Module> TakeModule(const std::string& devicePath, std::uint16_t productId,
+                                     const std::wstring& serial);
   void OpenInterfaces(Module& module, const std::vector<DeviceEntry>& entries,
                       std::vector<std::string>& problems);
   std::string OpenProblem(const Module& module, const DeviceEntry& entry);
   void CloseModule(Module& module);
   unsigned DropWaitingReports(Module& module, Interface& interface, int pipe);
   void Report(std::string reason);
-  void ReportTransferError(const Module& module, Interface& interface, int pipe, const char* what);
+  void ReportTransferError(const Module& module, const Interface& interface, int pipe, const char* what);
 
   std::unique_ptr<HidLibrary> library_;
   SettingsSource settingsSource_;

@@ -1,7 +1,10 @@
 #pragma once
 // Which process owns a real module: a lock file per module in the runtime folder
-// (RuntimeFolder(), "viaport-1501-00001234.lock", the serial or else the USB path in the
-// name), held from the kit's open to its close (see kit/module_lock.h).
+// (RuntimeFolder(), "viaport-1501-00001234-1_2D1_2E2.lock": product, serial and USB port
+// path), held from the kit's open to its close (see kit/module_lock.h). Two modules with
+// one serial sit at two ports and so never share a lock file; a process record lock ends
+// when the process closes any descriptor of its file, and a shared file would let the
+// close of one module end the other's ownership.
 #include <cstdint>
 #include <string>
 
@@ -9,9 +12,10 @@
 
 namespace qdr::hid {
 
-// The lock file's name for the module: its product id and its serial (else its USB
-// device path), every character but letters and digits written as "_XX", so no name
-// leaves the folder.
+// The lock file's name for the module: its product id, its serial (when it reports one)
+// and its USB device path, each separated by "-", every character of the serial and the
+// path but letters and digits written as "_XX", so no name leaves the folder and no two
+// modules share one.
 std::string LockFileName(std::uint16_t productId, const std::wstring& serial, const std::string& devicePath);
 
 // Makes the process the module's owner through lock, creating the runtime folder when
