@@ -351,5 +351,31 @@ TEST_F(LateScan, ApplyToAllNeverTakesALateReplyForADriversIdentity) {
     }
 }
 
+// An upload with a write the module refuses, at every write of it: exit 0 only when the
+// driver stored the file's sequence.
+TEST_F(LateScan, AnUploadWithARefusedWriteNeverSaysTheSequenceWasOverwrittenWhenItWasNot) {
+  const sim::BenchConfig clean = Bench();
+  const std::string file = folder_ + "/glow.xseq";
+  std::string lines;
+  for (int i = 0; i < 255; ++i) lines += (i % 2 ? "7F\n" : "0A\n");
+  ASSERT_EQ(WriteFileAtomically(file, lines), "");
+  const std::vector<std::string> args = {"--yes", "--device", "20", "upload", file};
+  const CliResult reference = Run(args);
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  const auto stored = DriverIn(*std::make_unique<sim::BenchConfig>(Bench())).sequence;
+  const unsigned reports = Reports(reference);
+  for (unsigned n = 2; n <= reports; n += 2) {  // the writes
+    SCOPED_TRACE("report " + std::to_string(n) + " refused");
+    sim::BenchConfig config = clean;
+    config.modules.at(0).refuseReport = n;
+    UseBench(config);
+    const CliResult result = Run(args);
+    if (result.status == 0) {
+      sim::BenchConfig after = Bench();
+      EXPECT_EQ(DriverIn(after).sequence, stored) << result.err;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qdr::test

@@ -54,7 +54,10 @@ TransferStatus UploadSequence(ViakitHandle handle, std::uint8_t address8,
 
   const std::uint8_t open[] = {reg::kUploadOpen};
   BuildWriteRequest(report, address8, reg::kOptions, open);
-  (void)WriteAndDrain(handle, report);  // a lost open shows in the status replies
+  // an open the module did not take reached no driver: the pieces after it would be
+  // dropped by a driver that stores nothing; a lost reply to it shows in the status replies
+  if (!WriteReport(handle, report)) return TransferRequestFailed;
+  (void)ReadReport(handle, report);
 
   TransferStatus result = TransferDone;
   for (std::size_t k = 0; k < kPieces; ++k) {
