@@ -23,6 +23,16 @@ class LateReply : public Cli {
     config.modules.at(0).lateReplyMs = kLateMs;
     UseBench(config);
   }
+  // The report number of the first trace line that begins with prefix; 0 when none does.
+  static unsigned ReportWith(const CliResult& result, const std::string& prefix) {
+    unsigned report = 0;
+    for (const std::string& line : SplitLines(result.err)) {
+      if (line.rfind("> p", 0) != 0 && line.rfind("< p", 0) != 0) continue;
+      ++report;
+      if (line.rfind(prefix, 0) == 0) return report;
+    }
+    return 0;
+  }
   // Reports a clean run moves: every line the trace shows.
   static unsigned Reports(const CliResult& result) {
     unsigned count = 0;
@@ -239,12 +249,8 @@ TEST_F(LateScan, AReplacementNeverSaysTheAddressChangeDidNotGoThroughWhenTheDriv
   const std::vector<std::string> replace = {"--yes", "restore", folder_ + "/snapshot.json", "--replace", "1234567A"};
   const CliResult clean = Run(replace);
   ASSERT_EQ(clean.status, 0) << clean.err;
-  unsigned change = 0, reports = 0;
-  for (const std::string& line : SplitLines(clean.err)) {
-    if (line.rfind("> p", 0) != 0 && line.rfind("< p", 0) != 0) continue;
-    ++reports;
-    if (change == 0 && line.rfind("> p1 02 C3 00 04 30", 0) == 0) change = reports;
-  }
+  const unsigned change = ReportWith(clean, "> p1 02 C3 00 04 30");  // to the general call
+  const unsigned reports = Reports(clean);
   ASSERT_GT(change, 0u);
   for (const unsigned ms : {1500u, 3000u})
     for (unsigned n = change; n <= reports; ++n) {
@@ -271,12 +277,8 @@ TEST_F(LateScan, ABroadcastCountsTheDriversThatTookTheModeWhateverReplyComesLate
   const CliResult reference = Run(args);
   ASSERT_EQ(reference.status, 0) << reference.err;
   ASSERT_EQ(reference.out, "All to DMX 512 sent. 2 drivers answer.\n");
-  unsigned sent = 0, reports = 0;
-  for (const std::string& line : SplitLines(reference.err)) {
-    if (line.rfind("> p", 0) != 0 && line.rfind("< p", 0) != 0) continue;
-    ++reports;
-    if (sent == 0 && line.rfind("> p1 02 C3 00 0B 1F", 0) == 0) sent = reports;
-  }
+  const unsigned sent = ReportWith(reference, "> p1 02 C3 00 0B 1F");
+  const unsigned reports = Reports(reference);
   ASSERT_GT(sent, 0u);
   for (const unsigned ms : {1500u, 3000u})
     for (unsigned n = sent; n <= reports; ++n) {
