@@ -53,6 +53,7 @@ void CqdrconfiguratorDlg::OnSearch() {
                 tr("Search for Quadrel"), Buttons::Ok, Icon::Error);
   } else if (!result.unclear.empty()) {
     // a driver may sit where no clear answer came: none is chosen as if it were alone
+    SayOnMessageLine(TranslatedSentence(IncompletePhrase(result.unclear)));
     ShowMessage(this,
                 tr("%1.\r\nThe list may lack drivers there. Please search again; choose a driver from the list "
                    "to work on it.")
