@@ -337,8 +337,11 @@ TEST_F(LateScan, ApplyToAllNeverTakesALateReplyForADriversIdentity) {
   ASSERT_EQ(reference.status, 0) << reference.err;
   const auto done = Bench().modules.at(0).drivers;
   const unsigned reports = Reports(reference);
+  // from the first driver's information block on (the scan before it has a test of its own)
+  const unsigned first = ReportWith(reference, "> p1 02 C2 40 01");
+  ASSERT_GT(first, 0u);
   for (const unsigned ms : {1500u, 3000u})
-    for (unsigned n = 1; n <= reports; ++n) {
+    for (unsigned n = first; n <= reports; ++n) {
       SCOPED_TRACE("reply to report " + std::to_string(n) + " late by " + std::to_string(ms) + " ms");
       LateAt(clean, n, ms);
       const CliResult result = Run(args);
