@@ -22,6 +22,18 @@ const Fault kFaults[] = {
     {"refuse_report", &sim::ModuleConfig::refuseReport},
 };
 
+// The driver's information block as the bench plays it by default (14 bytes: pieces of 6,
+// 6 and 2 on an 8-byte module), and one of 12 bytes that ends on a piece's end, where a
+// copy of the first piece fits as the second.
+struct Block {
+  const char* name;
+  std::vector<std::uint8_t> bytes;  // empty: the default
+};
+const Block kBlocks[] = {
+    {"default block", {}},
+    {"12-byte block", {0x0C, 0x78, 0x56, 0x34, 0x12, 0x00, 0x11, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE}},
+};
+
 class DoubledOrRefused : public Cli {
  protected:
   void FaultAt(sim::BenchConfig config, const Fault& fault, unsigned n) {
@@ -39,10 +51,27 @@ class DoubledOrRefused : public Cli {
     EXPECT_TRUE(ReadWholeFile(path, kAnyFile, text, error)) << error;
     return text;
   }
+  // the default bench, as the fixture starts with it
+  static sim::BenchConfig Fresh() {
+    sim::BenchConfig config = sim::DefaultBench();
+    config.instantTimeouts = true;
+    return config;
+  }
+  void SaveThroughFaults(const Block& block);
+  void ApplyThroughFaults(const Block& block);
 };
 
 TEST_F(DoubledOrRefused, ASaveEitherWritesTheDriversValuesOrLeavesTheFileAsItWas) {
-  const sim::BenchConfig clean = Bench();
+  for (const Block& block : kBlocks) {
+    SCOPED_TRACE(block.name);
+    SaveThroughFaults(block);
+  }
+}
+
+void DoubledOrRefused::SaveThroughFaults(const Block& block) {
+  sim::BenchConfig clean = Fresh();
+  DriverIn(clean).infoBlock = block.bytes;
+  UseBench(clean);
   const std::string file = folder_ + "/saved.cfg";
   // with --device the save is the read-out alone; the scan has its own sweeps
   const CliResult reference = Run({"--device", "20", "save", file});
@@ -77,8 +106,16 @@ TEST_F(DoubledOrRefused, ASaveEitherWritesTheDriversValuesOrLeavesTheFileAsItWas
 // reply comes twice or write is refused, it never takes another value, and an apply that
 // says it is done left the driver as the clean apply does.
 TEST_F(DoubledOrRefused, AnApplyThatSucceedsLeavesWhatACleanOneLeaves) {
+  for (const Block& block : kBlocks) {
+    SCOPED_TRACE(block.name);
+    ApplyThroughFaults(block);
+  }
+}
+
+void DoubledOrRefused::ApplyThroughFaults(const Block& block) {
   constexpr std::uint16_t kOwnChannelConfig = 0x23;  // three channels and a DALI option
-  sim::BenchConfig clean = Bench();
+  sim::BenchConfig clean = Fresh();
+  DriverIn(clean).infoBlock = block.bytes;
   DriverIn(clean).registers[0x11] = kOwnChannelConfig;
   DriverIn(clean).stored[0x11] = kOwnChannelConfig;
   UseBench(clean);

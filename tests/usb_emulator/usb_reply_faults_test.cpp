@@ -20,6 +20,12 @@ constexpr const char* kOneDriverWithOwnChannelConfig = R"([ { "address": "0x20",
     "0x02": "0x46", "0x03": "0x46", "0x04": "0x46", "0x05": "0x46",
     "0x06": "0x800", "0x07": "0x800", "0x08": "0x800", "0x09": "0x800",
     "0x0B": "0x0F", "0x0C": "0x40", "0x0D": "0x001", "0x11": "0x23" } } ])";
+// the same with a 12-byte information block, which ends on a piece's end: a copy of its
+// first piece fits where the second should be
+constexpr const char* kOneDriverWithTwelveByteBlock = R"([ { "address": "0x20", "info_block": "0C785634120011AABBCCDDEE",
+    "registers": { "0x02": "0x46", "0x03": "0x46", "0x04": "0x46", "0x05": "0x46",
+    "0x06": "0x800", "0x07": "0x800", "0x08": "0x800", "0x09": "0x800",
+    "0x0B": "0x0F", "0x0C": "0x40", "0x0D": "0x001", "0x11": "0x23" } } ])";
 constexpr const char* kTwoDrivers = R"([ { "address": "0x20" }, { "address": "0x21" } ])";
 
 std::string Bench(const std::string& devices, const std::string& fault = "", const std::string& timeouts = "instant") {
@@ -83,29 +89,37 @@ TEST_F(UsbReplyFaults, ADoubledReplyInASaveGivesTheDriversFileOrLeavesTheUsersFi
   EXPECT_GT(failed, 0u) << "an information block piece sent twice fails the read";
 }
 
-// Every report of the apply (41 reports) with each fault: 84 runs, about 13 s.
+// Every report of the apply (41 reports) with each fault, and with the reply sent twice on
+// a driver whose block ends on a piece's end: 126 runs, about 17 s.
 TEST_F(UsbReplyFaults, AnApplyThroughADoubledReplyOrARefusedWriteSucceedsOnlyWhenItIsDone) {
-  const std::string bench = Bench(kOneDriverWithOwnChannelConfig);
-  const Timed saved = Run(bench, {"--device", "20", "save", "driver.cfg"});
-  ASSERT_EQ(saved.result.status, 0) << saved.result.err;
-  std::string config = ReadOrEmpty(folder_ + "/driver.cfg");
-  const std::size_t current = config.find("current_ch1=70");
-  ASSERT_NE(current, std::string::npos) << config;
-  WriteText(folder_ + "/driver.cfg", config.replace(current, 14, "current_ch1=90"));
+  struct Case {
+    const char* devices;
+    const char* key;
+  };
+  for (const Case& c : {Case{kOneDriverWithOwnChannelConfig, "double_reply_to"},
+                        Case{kOneDriverWithOwnChannelConfig, "refuse_report"},
+                        Case{kOneDriverWithTwelveByteBlock, "double_reply_to"}}) {
+    SCOPED_TRACE(c.devices);
+    const std::string bench = Bench(c.devices);
+    const Timed saved = Run(bench, {"--device", "20", "save", "driver.cfg"});
+    ASSERT_EQ(saved.result.status, 0) << saved.result.err;
+    std::string config = ReadOrEmpty(folder_ + "/driver.cfg");
+    const std::size_t current = config.find("current_ch1=70");
+    ASSERT_NE(current, std::string::npos) << config;
+    WriteText(folder_ + "/driver.cfg", config.replace(current, 14, "current_ch1=90"));
 
-  const std::vector<std::string> args = {"--yes", "--device", "20", "apply", "driver.cfg"};
-  std::vector<std::string> traced = args;
-  traced.insert(traced.begin(), "--trace");
-  const Timed clean = Run(bench, traced);
-  ASSERT_EQ(clean.result.status, 0) << clean.result.err;
-  const sim::DriverState expected = DriverAfter();
-  ASSERT_EQ(expected.registers[0x02], 90u);
-  const std::size_t total = Reports(clean.result.err).size();
-  for (const char* key : {"double_reply_to", "refuse_report"}) {
+    const std::vector<std::string> args = {"--yes", "--device", "20", "apply", "driver.cfg"};
+    std::vector<std::string> traced = args;
+    traced.insert(traced.begin(), "--trace");
+    const Timed clean = Run(bench, traced);
+    ASSERT_EQ(clean.result.status, 0) << clean.result.err;
+    const sim::DriverState expected = DriverAfter();
+    ASSERT_EQ(expected.registers[0x02], 90u);
+    const std::size_t total = Reports(clean.result.err).size();
     unsigned failed = 0;
     for (std::size_t at = 1; at <= total + 1; ++at) {
-      SCOPED_TRACE(std::string(key) + " " + std::to_string(at) + " of " + std::to_string(total) + " reports");
-      const Timed run = Run(Bench(kOneDriverWithOwnChannelConfig, FaultKey(key, at)), args);
+      SCOPED_TRACE(std::string(c.key) + " " + std::to_string(at) + " of " + std::to_string(total) + " reports");
+      const Timed run = Run(Bench(c.devices, FaultKey(c.key, at)), args);
       const sim::DriverState driver = DriverAfter();
       EXPECT_EQ(driver.registers[0x11], 0x23u) << run.result.err;
       EXPECT_EQ(driver.stored[0x11], 0x23u) << run.result.err;
@@ -117,16 +131,16 @@ TEST_F(UsbReplyFaults, AnApplyThroughADoubledReplyOrARefusedWriteSucceedsOnlyWhe
         EXPECT_NE(run.result.err, "") << "a failure says why";
       }
     }
-    EXPECT_GT(failed, 0u) << key;
+    EXPECT_GT(failed, 0u) << c.key;
   }
 }
 
 // The scan (256 reports, a run about 1.5 s, 3 s with a late reply, as every probe pauses
 // 10 ms) is sampled to keep these tests near a minute: the first exchanges, the probe
-// before 0x20 and the probes of 0x20 and 0x21 (reports 64 to 67), and a stride of 64.
+// before 0x20 and the probes of 0x20 and 0x21 (reports 64 to 67), and a stride of 128.
 // The in-process tests take the scan through every position.
 std::vector<std::size_t> ScanPositions(std::size_t total, std::set<std::size_t> positions) {
-  for (std::size_t at = 64; at <= total; at += 64) positions.insert(at);
+  for (std::size_t at = 128; at <= total; at += 128) positions.insert(at);
   return std::vector<std::size_t>(positions.begin(), positions.end());
 }
 
@@ -152,7 +166,7 @@ TEST_F(UsbReplyFaults, ALateReplyInAScanListsBothOrSaysTheScanIsIncomplete) {
   const Timed clean = Run(Bench(kTwoDrivers, "", "real"), {"--trace", "scan"});
   ASSERT_EQ(clean.result.status, 0) << clean.result.err;
   const std::size_t total = Reports(clean.result.err).size();
-  for (const std::size_t at : ScanPositions(total, {2, 66})) {
+  for (const std::size_t at : ScanPositions(total, {2, 64, 66})) {
     SCOPED_TRACE("late_reply_to " + std::to_string(at) + " of " + std::to_string(total) + " reports");
     const Timed run =
         Run(Bench(kTwoDrivers, FaultKey("late_reply_to", at) + R"(, "late_reply_ms": 1500)", "real"), {"scan"});
