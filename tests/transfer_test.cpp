@@ -249,6 +249,7 @@ TEST_F(InfoBlockScript, ReplyCountsBeyondTheReportAreNoPieceOfTheBlock) {
   EXPECT_EQ(out_, (std::array<std::uint8_t, 64>{}));
 }
 
+// Its pieces repeat themselves, so the block is read twice, and stands as both reads agree.
 TEST_F(InfoBlockScript, BlocksBeyondSixtyFourStayInBounds) {
   Use(0x1503, 64);
   Preamble(255);
@@ -256,16 +257,37 @@ TEST_F(InfoBlockScript, BlocksBeyondSixtyFourStayInBounds) {
   first[0] = 0x03;
   first[1] = 62;
   first[2] = 255;  // the block's own length byte
-  script_->AddReply(first);
   std::vector<std::uint8_t> piece(64, 0x5A);
   piece[0] = 0x03;
   piece[1] = 62;
-  for (int i = 0; i < 3; ++i) script_->AddReply(piece);
-  piece[1] = 255 - 4 * 62;  // the last 7 bytes
-  script_->AddReply(piece);
+  std::vector<std::uint8_t> last = piece;
+  last[1] = 255 - 4 * 62;  // the last 7 bytes
+  for (int read = 0; read < 2; ++read) {
+    if (read == 1) script_->AddReply({0x02, 0x03});  // the second read's pointer write
+    script_->AddReply(first);
+    for (int i = 0; i < 3; ++i) script_->AddReply(piece);
+    script_->AddReply(last);
+  }
   EXPECT_EQ(ReadInfoBlock(handle_, 0x40, out_), TransferDone);
+  EXPECT_EQ(script_->RepliesLeft(), 0u);
   EXPECT_EQ(out_[0], 0x5A);
   EXPECT_EQ(out_[63], 0x5A);
+}
+
+// A block that ends on a piece's end has room for a copy of its first piece where the
+// second should be: the copy fits, and only a second read shows the block otherwise.
+TEST_F(InfoBlockScript, APieceSentTwiceWhereAWholePieceIsLeftFailsTheBlock) {
+  Use(0x1501, 8);
+  Preamble(12);
+  const std::vector<std::uint8_t> first = {0x03, 6, 12, 0x78, 0x56, 0x34, 0x12, 0x00};
+  const std::vector<std::uint8_t> second = {0x03, 6, 0x11, 1, 2, 3, 4, 5};
+  script_->AddReply(first);
+  script_->AddReply(first);             // the copy, taken for the second piece
+  script_->AddReply({0x02, 0x03});      // the second read: its pointer write, then the block
+  script_->AddReply(first);
+  script_->AddReply(second);
+  EXPECT_EQ(ReadInfoBlock(handle_, 0x40, out_), TransferReplyStray);
+  EXPECT_EQ(script_->RepliesLeft(), 0u);
 }
 
 // A piece that does not fit the block fails it: a copy of a piece, more than the block has

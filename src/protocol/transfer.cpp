@@ -164,33 +164,27 @@ TransferStatus SetRegisterPointer(ViakitHandle handle, std::uint8_t address8, st
   return Exchange(handle, report);
 }
 
-TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
-                             std::array<std::uint8_t, 64>& out, std::size_t* blockLength) {
-  constexpr std::uint8_t kInfoRegister = 0x01;
-  const std::uint8_t readAddress = address8 | report::kReadBit;
+namespace {
 
-  // a read whose pointer write did not go through reads from wherever the pointer stands
+constexpr std::uint8_t kInfoRegister = 0x01;
+
+// Reads the information block of length bytes, its length byte first: the pointer write,
+// the request, the pieces, stored in out from the byte after the length byte. repeated
+// tells whether two pieces in a row came alike.
+TransferStatus ReadBlockPieces(ViakitHandle handle, std::uint8_t address8, std::size_t length,
+                               std::array<std::uint8_t, 64>& out, bool& repeated) {
+  const std::size_t chunks = (length + 5) / 6;
   if (const TransferStatus pointed = TakenByDriver(handle, SetRegisterPointer(handle, address8, kInfoRegister));
       pointed != TransferDone)
     return pointed;
   Report report(handle);
-  BuildReadRequest(report, 1, readAddress);
-  const TransferStatus lengthStatus = Exchange(handle, report);
-  if (lengthStatus != TransferDone) return lengthStatus;
-  if (report.bytes[report::kReplyCount] == 0) return TransferNoAnswer;
-  const std::size_t length = report.bytes[report::kReplyData];
-  if (blockLength != nullptr) *blockLength = length;
-  const std::size_t chunks = (length + 5) / 6;
-
-  if (const TransferStatus pointed = TakenByDriver(handle, SetRegisterPointer(handle, address8, kInfoRegister));
-      pointed != TransferDone)
-    return pointed;
-  BuildReadRequest(report, static_cast<std::uint8_t>(length), readAddress);
+  BuildReadRequest(report, static_cast<std::uint8_t>(length), address8 | report::kReadBit);
   if (!WriteReport(handle, report)) return TransferRequestFailed;
 
   const std::size_t room = report::ReplyDataRoom(static_cast<std::size_t>(report.size));
   std::size_t carried = 0;  // block bytes the replies brought, the length byte included
   std::size_t taken = 0;    // bytes stored in out
+  std::array<std::uint8_t, report::kMaxSize> previous{};
   for (std::size_t k = 0; k < chunks && carried < length; ++k) {
     // a piece that did not come may still come, late, as the next one: none after a gap
     // can be placed, and a block with bytes missing or shifted would show another serial
@@ -206,6 +200,8 @@ TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
       NoteStrayReply(report);
       return TransferReplyStray;
     }
+    repeated = repeated || (k != 0 && count != 0 && report.bytes == previous);
+    previous = report.bytes;
     carried += count;
     const std::size_t skip = k == 0 ? 2 : 1;  // the first reply starts with the length byte
     if (count < skip) continue;
@@ -217,6 +213,37 @@ TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
   }
   if (carried < length) return TransferNoAnswer;
   return TransferDone;
+}
+
+}  // namespace
+
+TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,
+                             std::array<std::uint8_t, 64>& out, std::size_t* blockLength) {
+  // a read whose pointer write did not go through reads from wherever the pointer stands
+  if (const TransferStatus pointed = TakenByDriver(handle, SetRegisterPointer(handle, address8, kInfoRegister));
+      pointed != TransferDone)
+    return pointed;
+  Report report(handle);
+  BuildReadRequest(report, 1, address8 | report::kReadBit);
+  const TransferStatus lengthStatus = Exchange(handle, report);
+  if (lengthStatus != TransferDone) return lengthStatus;
+  if (report.bytes[report::kReplyCount] == 0) return TransferNoAnswer;
+  const std::size_t length = report.bytes[report::kReplyData];
+  if (blockLength != nullptr) *blockLength = length;
+
+  bool repeated = false;
+  if (const TransferStatus read = ReadBlockPieces(handle, address8, length, out, repeated);
+      read != TransferDone || !repeated)
+    return read;
+  // Two pieces alike: the block repeats itself (bytes past a driver's block read as FF),
+  // or a piece came twice and its copy was taken for the next, which fits wherever the
+  // block has a whole piece left and shifts the rest. A second read tells: the block
+  // stands when both reads agree.
+  std::array<std::uint8_t, 64> again = out;
+  bool ignored = false;
+  if (const TransferStatus read = ReadBlockPieces(handle, address8, length, again, ignored); read != TransferDone)
+    return read;
+  return again == out ? TransferDone : TransferReplyStray;
 }
 
 }  // namespace qdr

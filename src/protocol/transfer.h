@@ -107,7 +107,9 @@ TransferStatus SetRegisterPointer(ViakitHandle handle, std::uint8_t address8, st
 //   - TransferNoAnswer when the replies carried less than the block (the driver stopped
 //     answering). out then holds what came.
 // Stops reading replies once they have carried the whole block, so a module that sends it
-// in one report costs no time-outs. blockLength, when given, receives N once it was read.
+// in one report costs no time-outs. A block with two pieces alike in a row (a copy of a
+// piece taken for the next fits wherever a whole piece is left) is read a second time:
+// TransferReplyStray when the two reads differ, or the second read's failure. blockLength, when given, receives N once it was read.
 // A block too short for serial and firmware (N < 7, down to 0) still reads as TransferDone:
 // whoever takes an identity from it checks its length.
 TransferStatus ReadInfoBlock(ViakitHandle handle, std::uint8_t address8,

@@ -227,6 +227,8 @@ void EmulatedModule::SubmitUrb(UMockdevIoctlClient* client, UMockdevIoctlData* a
     Unplug();
     return;
   }
+  // a report the module does not take (refuse_report, or not of its size) stalls this one
+  // transfer, so hidapi's write fails at once; the endpoint is not left halted
   Finish(std::move(entry), taken < 0 ? -EPIPE : 0, taken < 0 ? 0 : length);
   Pump();
 }
