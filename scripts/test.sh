@@ -4,7 +4,10 @@
 # each fuzz target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=2
+jobs=2  # tests at a time: the suite is timed for two cores
+# the builds take every core there is, up to 8 (2 on a machine of two)
+cores=$(nproc 2>/dev/null || echo 2)
+build_jobs=$((cores < 2 ? 2 : cores > 8 ? 8 : cores))
 fuzz_seconds=${FUZZ_SECONDS:-20}
 
 bash scripts/install-deps.sh
@@ -32,7 +35,7 @@ run_ctest() {  # build folder, then extra ctest arguments
 
 echo "== build (warnings are errors)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADREL_WERROR=ON >/dev/null
-cmake --build build -j "$jobs"
+cmake --build build -j "$build_jobs"
 echo "== tests"
 run_ctest build
 
@@ -41,7 +44,7 @@ run_ctest build
 echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
 CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADREL_WERROR=ON \
   -DQUADREL_FUZZ=ON -DQUADREL_CORE_ONLY=ON -DQUADREL_BUILD_BENCH=OFF -DQUADREL_USB_EMULATOR=OFF >/dev/null
-cmake --build build-sanitize -j "$jobs"
+cmake --build build-sanitize -j "$build_jobs"
 run_ctest build-sanitize -L core
 
 # Fuzzes one target from a copy of its seed corpus (fuzz/corpus/<name>); its log goes to
