@@ -311,10 +311,10 @@ def summarize_positions(positions):
     return ",".join(str(a) if a == b else "%d-%d" % (a, b) for a, b in ranges)
 
 
-def parse_positions(spec):
+def parse_positions(text):
     chosen = set()
-    for part in spec.split(","):
-        a, _, b = part.partition("-")
+    for item in text.split(","):
+        a, _, b = item.partition("-")
         chosen.update(range(int(a), int(b or a) + 1))
     return chosen
 

@@ -9,6 +9,7 @@
 
 #include "cli_runner.h"
 #include "common/atomic_file.h"
+#include "common/file_read.h"
 #include "bench/bench_file.h"
 
 namespace qdr::test {
@@ -42,9 +43,34 @@ class Cli : public ::testing::Test {
     args.insert(args.begin(), {"--sim=" + bench_, "--trace"});
     return RunCli(args, folder_);
   }
+  // The reports a run moved: every line its trace shows.
+  static unsigned ReportCount(const CliResult& result) {
+    unsigned count = 0;
+    for (const std::string& line : SplitLines(result.err))
+      if (IsReportLine(line)) ++count;
+    return count;
+  }
+  // The report number of the first trace line that begins with prefix; 0 when none does.
+  static unsigned ReportWith(const CliResult& result, const std::string& prefix) {
+    unsigned report = 0;
+    for (const std::string& line : SplitLines(result.err)) {
+      if (!IsReportLine(line)) continue;
+      ++report;
+      if (line.rfind(prefix, 0) == 0) return report;
+    }
+    return 0;
+  }
+  std::string FileText(const std::string& path) {
+    std::string text, error;
+    EXPECT_TRUE(ReadWholeFile(path, kAnyFile, text, error)) << error;
+    return text;
+  }
 
   std::string folder_;
   std::string bench_;
+
+ private:
+  static bool IsReportLine(const std::string& line) { return line.rfind("> p", 0) == 0 || line.rfind("< p", 0) == 0; }
 };
 
 }  // namespace qdr::test

@@ -40,17 +40,6 @@ class DoubledOrRefused : public Cli {
     config.modules.at(0).*fault.key = n;
     UseBench(config);
   }
-  static unsigned Reports(const CliResult& result) {
-    unsigned count = 0;
-    for (const std::string& line : SplitLines(result.err))
-      if (line.rfind("> p", 0) == 0 || line.rfind("< p", 0) == 0) ++count;
-    return count;
-  }
-  std::string FileText(const std::string& path) {
-    std::string text, error;
-    EXPECT_TRUE(ReadWholeFile(path, kAnyFile, text, error)) << error;
-    return text;
-  }
   // the default bench, as the fixture starts with it
   static sim::BenchConfig Fresh() {
     sim::BenchConfig config = sim::DefaultBench();
@@ -77,7 +66,7 @@ void DoubledOrRefused::SaveThroughFaults(const Block& block) {
   const CliResult reference = Run({"--device", "20", "save", file});
   ASSERT_EQ(reference.status, 0) << reference.err;
   const std::string expected = FileText(file);
-  const unsigned reports = Reports(reference);
+  const unsigned reports = ReportCount(reference);
   ASSERT_GT(reports, 40u);
   std::string earlier = expected;  // a file the user saved before, with another current
   earlier.replace(earlier.find("current_ch1=70"), 14, "current_ch1=99");
@@ -132,7 +121,7 @@ void DoubledOrRefused::ApplyThroughFaults(const Block& block) {
   sim::BenchConfig done = Bench();
   const sim::DriverState expected = DriverIn(done);
   ASSERT_EQ(expected.registers[0x02], 90u);
-  const unsigned reports = Reports(reference);
+  const unsigned reports = ReportCount(reference);
 
   for (const Fault& fault : kFaults) {
     unsigned failed = 0;
@@ -165,7 +154,7 @@ TEST_F(DoubledOrRefused, AScanThroughADoubledReplyListsItsTwoDrivers) {
   const CliResult reference = Run({"scan"});
   ASSERT_EQ(reference.status, 0) << reference.err;
   ASSERT_EQ(reference.out, "20 (8bit: 40)\n21 (8bit: 42)\n");
-  const unsigned reports = Reports(reference);
+  const unsigned reports = ReportCount(reference);
   for (unsigned n = 1; n <= reports; ++n) {
     SCOPED_TRACE("double_reply_to " + std::to_string(n) + " of " + std::to_string(reports));
     FaultAt(clean, kFaults[0], n);

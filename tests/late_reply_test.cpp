@@ -2,6 +2,7 @@
 // to a later request, whichever report of a command it answers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,28 +24,6 @@ class LateReply : public Cli {
     config.modules.at(0).lateReplyMs = kLateMs;
     UseBench(config);
   }
-  // The report number of the first trace line that begins with prefix; 0 when none does.
-  static unsigned ReportWith(const CliResult& result, const std::string& prefix) {
-    unsigned report = 0;
-    for (const std::string& line : SplitLines(result.err)) {
-      if (line.rfind("> p", 0) != 0 && line.rfind("< p", 0) != 0) continue;
-      ++report;
-      if (line.rfind(prefix, 0) == 0) return report;
-    }
-    return 0;
-  }
-  // Reports a clean run moves: every line the trace shows.
-  static unsigned Reports(const CliResult& result) {
-    unsigned count = 0;
-    for (const std::string& line : SplitLines(result.err))
-      if (line.rfind("> p", 0) == 0 || line.rfind("< p", 0) == 0) ++count;
-    return count;
-  }
-  std::string FileText(const std::string& path) {
-    std::string text, error;
-    EXPECT_TRUE(ReadWholeFile(path, kAnyFile, text, error)) << error;
-    return text;
-  }
 };
 
 TEST_F(LateReply, ASaveEitherWritesTheDriversValuesOrLeavesTheFileAsItWas) {
@@ -54,7 +33,7 @@ TEST_F(LateReply, ASaveEitherWritesTheDriversValuesOrLeavesTheFileAsItWas) {
   const CliResult reference = Run({"--device", "20", "save", file});
   ASSERT_EQ(reference.status, 0) << reference.err;
   const std::string expected = FileText(file);
-  const unsigned reports = Reports(reference);
+  const unsigned reports = ReportCount(reference);
   ASSERT_GT(reports, 40u);
   // a file the user saved before, with another current
   std::string earlier = expected;
@@ -86,7 +65,7 @@ TEST_F(LateReply, CurrentsOnADriverInDmxModeNeverSwitchItsChannelsOff) {
   ASSERT_EQ(reference.status, 0) << reference.err;
   sim::BenchConfig done = Bench();
   const auto& expected = DriverIn(done).registers;
-  const unsigned reports = Reports(reference);
+  const unsigned reports = ReportCount(reference);
 
   for (unsigned n = 1; n <= reports; ++n) {
     SCOPED_TRACE("late reply to report " + std::to_string(n));
@@ -113,7 +92,7 @@ TEST_F(LateReply, InfoNeverShowsAnotherIdentityOnAModuleThatSendsTheBlockAtOnce)
   const std::vector<std::string> args = {"--device", "20", "info"};
   const CliResult reference = Run(args);
   ASSERT_EQ(reference.status, 0) << reference.err;
-  const unsigned reports = Reports(reference);
+  const unsigned reports = ReportCount(reference);
   for (unsigned n = 1; n <= reports; ++n) {
     SCOPED_TRACE("late reply to report " + std::to_string(n));
     LateAt(clean, n);
@@ -137,6 +116,17 @@ class LateScan : public LateReply {
     config.modules.at(0).lateReplyMs = ms;
     UseBench(config);
   }
+  // check hears each run of args with the replies to report n (first..last) late by 1.5 s
+  // (a probe taken again gets it) and by 3 s (a request taken again times out too).
+  void EachLateReply(const sim::BenchConfig& config, const std::vector<std::string>& args, unsigned first,
+                     unsigned last, const std::function<void(unsigned n, const CliResult& result)>& check) {
+    for (const unsigned ms : {1500u, 3000u})
+      for (unsigned n = first; n <= last; ++n) {
+        SCOPED_TRACE("reply to report " + std::to_string(n) + " late by " + std::to_string(ms) + " ms");
+        LateAt(config, n, ms);
+        check(n, Run(args));
+      }
+  }
   static std::vector<std::string> Listed(const CliResult& result) {
     std::vector<std::string> listed;
     for (const std::string& line : SplitLines(result.out))
@@ -152,25 +142,21 @@ TEST_F(LateScan, AScanListsEveryDriverOrSaysWhichAddressItCouldNotTell) {
   ASSERT_EQ(reference.status, 0) << reference.err;
   const std::vector<std::string> both = {"20 (8bit: 40)", "21 (8bit: 42)"};
   ASSERT_EQ(Listed(reference), both);
-  const unsigned reports = Reports(reference);
+  const unsigned reports = ReportCount(reference);
   unsigned incomplete = 0;
-  for (const unsigned ms : {1500u, 3000u})
-    for (unsigned n = 1; n <= reports; ++n) {
-      SCOPED_TRACE("reply to report " + std::to_string(n) + " late by " + std::to_string(ms) + " ms");
-      LateAt(clean, n, ms);
-      const CliResult result = Run({"scan"});
-      const std::vector<std::string> listed = Listed(result);
-      if (result.status == 0) {
-        EXPECT_EQ(listed, both) << result.err;
-        continue;
-      }
-      ++incomplete;
-      EXPECT_EQ(result.status, 1);
-      EXPECT_TRUE(listed == both || listed == std::vector<std::string>{both[0]} ||
-                  listed == std::vector<std::string>{both[1]})
-          << result.out;
-      EXPECT_NE(result.err.find("quadrelctl: the bus scan is incomplete: "), std::string::npos) << result.err;
+  EachLateReply(clean, {"scan"}, 1, reports, [&](unsigned /*n*/, const CliResult& result) {
+    const std::vector<std::string> listed = Listed(result);
+    if (result.status == 0) {
+      EXPECT_EQ(listed, both) << result.err;
+      return;
     }
+    ++incomplete;
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(listed == both || listed == std::vector<std::string>{both[0]} ||
+                listed == std::vector<std::string>{both[1]})
+        << result.out;
+    EXPECT_NE(result.err.find("quadrelctl: the bus scan is incomplete: "), std::string::npos) << result.err;
+  });
   EXPECT_GT(incomplete, 0u) << "a reply late by 3 s leaves its address unclear";
   // the probe of 0x21 (reports 66 and 67) answered 3 s late: both of its probes time out
   LateAt(clean, 66, 3000);
@@ -187,18 +173,14 @@ TEST_F(LateScan, AnAddressChangeNeverMovesTwoDriversWhateverReplyComesLate) {
   UseBench(clean);
   const CliResult reference = Run({"--yes", "set-address", "30"});
   ASSERT_EQ(reference.status, 1) << reference.err;
-  const unsigned reports = Reports(reference);
-  for (const unsigned ms : {1500u, 3000u})
-    for (unsigned n = 1; n <= reports; ++n) {
-      SCOPED_TRACE("reply to report " + std::to_string(n) + " late by " + std::to_string(ms) + " ms");
-      LateAt(clean, n, ms);
-      const CliResult result = Run({"--yes", "set-address", "30"});
-      EXPECT_EQ(result.status, 1) << result.out;
-      EXPECT_EQ(result.err.find("> p1 02 C3 00 04"), std::string::npos) << "no address change went out";
-      sim::BenchConfig after = Bench();
-      EXPECT_EQ(DriverIn(after, 0).address, 0x20);
-      EXPECT_EQ(DriverIn(after, 1).address, 0x21);
-    }
+  const unsigned reports = ReportCount(reference);
+  EachLateReply(clean, {"--yes", "set-address", "30"}, 1, reports, [&](unsigned /*n*/, const CliResult& result) {
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_EQ(result.err.find("> p1 02 C3 00 04"), std::string::npos) << "no address change went out";
+    sim::BenchConfig after = Bench();
+    EXPECT_EQ(DriverIn(after, 0).address, 0x20);
+    EXPECT_EQ(DriverIn(after, 1).address, 0x21);
+  });
 }
 
 // One driver: whatever reply comes late, the command says where the driver is, or that it
@@ -207,28 +189,24 @@ TEST_F(LateScan, AnAddressChangeSaysWhereTheDriverIsOrThatItCannotTell) {
   const sim::BenchConfig clean = Bench();
   const CliResult reference = Run({"--yes", "set-address", "30"});
   ASSERT_EQ(reference.status, 0) << reference.err;
-  const unsigned reports = Reports(reference);
+  const unsigned reports = ReportCount(reference);
   unsigned unknown = 0;
-  for (const unsigned ms : {1500u, 3000u})
-    for (unsigned n = 1; n <= reports; ++n) {
-      SCOPED_TRACE("reply to report " + std::to_string(n) + " late by " + std::to_string(ms) + " ms");
-      LateAt(clean, n, ms);
-      const CliResult result = Run({"--yes", "set-address", "30"});
-      sim::BenchConfig after = Bench();
-      const int address = DriverIn(after).address;
-      if (result.status == 0) {
-        EXPECT_EQ(address, 0x30) << result.err;
-        EXPECT_NE(result.out.find("It was assigned a new I2C address."), std::string::npos);
-      } else if (result.err.find("An error ocured") != std::string::npos) {
-        EXPECT_EQ(address, 0x20) << result.err;
-      } else if (result.err.find("may now be at 20 (8bit: 40) or 30 (8bit: 60)") != std::string::npos) {
-        ++unknown;  // either is possible
-      } else {
-        EXPECT_EQ(result.err.find("> p1 02 C3 00 04"), std::string::npos) << "only a refusal before the change: "
-                                                                          << result.err;
-        EXPECT_EQ(address, 0x20);
-      }
+  EachLateReply(clean, {"--yes", "set-address", "30"}, 1, reports, [&](unsigned /*n*/, const CliResult& result) {
+    sim::BenchConfig after = Bench();
+    const int address = DriverIn(after).address;
+    if (result.status == 0) {
+      EXPECT_EQ(address, 0x30) << result.err;
+      EXPECT_NE(result.out.find("It was assigned a new I2C address."), std::string::npos);
+    } else if (result.err.find("An error ocured") != std::string::npos) {
+      EXPECT_EQ(address, 0x20) << result.err;
+    } else if (result.err.find("may now be at 20 (8bit: 40) or 30 (8bit: 60)") != std::string::npos) {
+      ++unknown;  // either is possible
+    } else {
+      EXPECT_EQ(result.err.find("> p1 02 C3 00 04"), std::string::npos) << "only a refusal before the change: "
+                                                                        << result.err;
+      EXPECT_EQ(address, 0x20);
     }
+  });
   EXPECT_GT(unknown, 0u) << "the change's own reply lost: the probes find the driver, or say they cannot";
 }
 
@@ -250,22 +228,18 @@ TEST_F(LateScan, AReplacementNeverSaysTheAddressChangeDidNotGoThroughWhenTheDriv
   const CliResult clean = Run(replace);
   ASSERT_EQ(clean.status, 0) << clean.err;
   const unsigned change = ReportWith(clean, "> p1 02 C3 00 04 30");  // to the general call
-  const unsigned reports = Reports(clean);
+  const unsigned reports = ReportCount(clean);
   ASSERT_GT(change, 0u);
-  for (const unsigned ms : {1500u, 3000u})
-    for (unsigned n = change; n <= reports; ++n) {
-      SCOPED_TRACE("reply to report " + std::to_string(n) + " late by " + std::to_string(ms) + " ms");
-      LateAt(config, n, ms);
-      const CliResult result = Run(replace);
-      sim::BenchConfig after = Bench();
-      const sim::DriverState& driver = DriverIn(after);
-      if (result.status == 0) {
-        EXPECT_EQ(driver.address, 0x30);
-        EXPECT_EQ(driver.stored[0x02], 100);
-      } else if (result.err.find("the address change did not go through") != std::string::npos) {
-        EXPECT_EQ(driver.address, 0x10) << result.err;
-      }
+  EachLateReply(config, replace, change, reports, [&](unsigned /*n*/, const CliResult& result) {
+    sim::BenchConfig after = Bench();
+    const sim::DriverState& driver = DriverIn(after);
+    if (result.status == 0) {
+      EXPECT_EQ(driver.address, 0x30);
+      EXPECT_EQ(driver.stored[0x02], 100);
+    } else if (result.err.find("the address change did not go through") != std::string::npos) {
+      EXPECT_EQ(driver.address, 0x10) << result.err;
     }
+  });
 }
 
 // A broadcast whose reply comes late may have gone out: the reads afterwards find out which
@@ -278,24 +252,20 @@ TEST_F(LateScan, ABroadcastCountsTheDriversThatTookTheModeWhateverReplyComesLate
   ASSERT_EQ(reference.status, 0) << reference.err;
   ASSERT_EQ(reference.out, "All to DMX 512 sent. 2 drivers answer.\n");
   const unsigned sent = ReportWith(reference, "> p1 02 C3 00 0B 1F");
-  const unsigned reports = Reports(reference);
+  const unsigned reports = ReportCount(reference);
   ASSERT_GT(sent, 0u);
-  for (const unsigned ms : {1500u, 3000u})
-    for (unsigned n = sent; n <= reports; ++n) {
-      SCOPED_TRACE("reply to report " + std::to_string(n) + " late by " + std::to_string(ms) + " ms");
-      LateAt(clean, n, ms);
-      const CliResult result = Run(args);
-      sim::BenchConfig after = Bench();
-      const bool switched = DriverIn(after, 0).registers[0x0B] == 0x1F && DriverIn(after, 1).registers[0x0B] == 0x1F;
-      EXPECT_TRUE(switched);  // the broadcast went out in every one of these runs
-      EXPECT_EQ(result.err.find("did not go through"), std::string::npos) << result.err;
-      if (result.status == 0) {
-        EXPECT_NE(result.out.find(". 2 drivers answer.\n"), std::string::npos) << result.out;
-        if (n == sent) {
-          EXPECT_NE(result.out.find("(the interface module gave no clear reply to it)"), std::string::npos);
-        }
+  EachLateReply(clean, args, sent, reports, [&](unsigned n, const CliResult& result) {
+    sim::BenchConfig after = Bench();
+    const bool switched = DriverIn(after, 0).registers[0x0B] == 0x1F && DriverIn(after, 1).registers[0x0B] == 0x1F;
+    EXPECT_TRUE(switched);  // the broadcast went out in every one of these runs
+    EXPECT_EQ(result.err.find("did not go through"), std::string::npos) << result.err;
+    if (result.status == 0) {
+      EXPECT_NE(result.out.find(". 2 drivers answer.\n"), std::string::npos) << result.out;
+      if (n == sent) {
+        EXPECT_NE(result.out.find("(the interface module gave no clear reply to it)"), std::string::npos);
       }
     }
+  });
 }
 
 // A module that does not take the switch report has its I2C function off: its bus reads
@@ -336,24 +306,20 @@ TEST_F(LateScan, ApplyToAllNeverTakesALateReplyForADriversIdentity) {
   const CliResult reference = Run(args);
   ASSERT_EQ(reference.status, 0) << reference.err;
   const auto done = Bench().modules.at(0).drivers;
-  const unsigned reports = Reports(reference);
+  const unsigned reports = ReportCount(reference);
   // from the first driver's information block on (the scan before it has a test of its own)
   const unsigned first = ReportWith(reference, "> p1 02 C2 40 01");
   ASSERT_GT(first, 0u);
-  for (const unsigned ms : {1500u, 3000u})
-    for (unsigned n = first; n <= reports; ++n) {
-      SCOPED_TRACE("reply to report " + std::to_string(n) + " late by " + std::to_string(ms) + " ms");
-      LateAt(clean, n, ms);
-      const CliResult result = Run(args);
-      const auto drivers = Bench().modules.at(0).drivers;
-      for (const auto& driver : drivers) EXPECT_EQ(driver.registers[0x11], 0xC1) << result.out << result.err;
-      if (result.status == 0) {
-        EXPECT_EQ(drivers[0].registers, done[0].registers) << result.out;
-        EXPECT_EQ(drivers[1].registers, done[1].registers) << result.out;
-        EXPECT_EQ(drivers[0].stored, done[0].stored);
-        EXPECT_EQ(drivers[1].stored, done[1].stored);
-      }
+  EachLateReply(clean, args, first, reports, [&](unsigned /*n*/, const CliResult& result) {
+    const auto drivers = Bench().modules.at(0).drivers;
+    for (const auto& driver : drivers) EXPECT_EQ(driver.registers[0x11], 0xC1) << result.out << result.err;
+    if (result.status == 0) {
+      EXPECT_EQ(drivers[0].registers, done[0].registers) << result.out;
+      EXPECT_EQ(drivers[1].registers, done[1].registers) << result.out;
+      EXPECT_EQ(drivers[0].stored, done[0].stored);
+      EXPECT_EQ(drivers[1].stored, done[1].stored);
     }
+  });
 }
 
 // An upload with a write the module refuses, at every write of it: exit 0 only when the
@@ -367,8 +333,9 @@ TEST_F(LateScan, AnUploadWithARefusedWriteNeverSaysTheSequenceWasOverwrittenWhen
   const std::vector<std::string> args = {"--yes", "--device", "20", "upload", file};
   const CliResult reference = Run(args);
   ASSERT_EQ(reference.status, 0) << reference.err;
-  const auto stored = DriverIn(*std::make_unique<sim::BenchConfig>(Bench())).sequence;
-  const unsigned reports = Reports(reference);
+  sim::BenchConfig uploaded = Bench();
+  const auto stored = DriverIn(uploaded).sequence;
+  const unsigned reports = ReportCount(reference);
   for (unsigned n = 2; n <= reports; n += 2) {  // the writes
     SCOPED_TRACE("report " + std::to_string(n) + " refused");
     sim::BenchConfig config = clean;
