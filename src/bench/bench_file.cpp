@@ -1,3 +1,5 @@
+// Bench files: the strict JSON read key by key into a BenchConfig, loading and saving a
+// file, and the default bench. The written form is made in bench_file_write.cpp.
 #include "bench/bench_file.h"
 
 #include <sys/stat.h>
@@ -17,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/bench_hex.h"
 #include "common/atomic_file.h"
 #include "common/strict_json.h"
 #include "common/user_folders.h"
@@ -31,9 +34,8 @@ namespace {
 
 // The document comes with its keys sorted (ReadStrictJson), so of several faults in one
 // object the one under the first key in sorted order is reported. The written file keeps
-// the documented key order.
+// the documented key order (bench_file_write.cpp).
 using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
 
 constexpr std::uint64_t kMaxLatencyUs = 1000000;
 constexpr const char* kSettableList = "0x02..0x09, 0x0B, 0x0C, 0x0D and 0x11";
@@ -75,18 +77,6 @@ int HexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// "0x" and at least `digits` upper-case hex digits.
-std::string Hex(std::uint64_t value, std::size_t digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  do {
-    text.insert(text.begin(), kDigits[value & 0xF]);
-    value >>= 4;
-  } while (value != 0);
-  if (text.size() < digits) text.insert(0, digits - text.size(), '0');
-  return "0x" + text;
 }
 
 // A "0x" string's value; nullopt when it is not "0x"/"0X" and hex digits only, or when
@@ -201,7 +191,7 @@ class BenchReader {
   static std::string DecimalNote(const Json& value) {
     const auto number = NumberValue(value);
     if (!number || value.is_string()) return "";
-    return " (a bare number is decimal: " + ShownValue(value) + " is " + Hex(*number, 2) +
+    return " (a bare number is decimal: " + ShownValue(value) + " is " + BenchHex(*number, 2) +
            "; hex is written in quotes with 0x)";
   }
 
@@ -285,7 +275,7 @@ class BenchReader {
       const int pipe = FindProduct(module.product)->i2cPipe;
       if (!hid::AssignPipes(module.usbInterfaces, nullptr).pipes.count(pipe))
         return Fail(MemberPath(path, "usb_interfaces"),
-                    "product " + Hex(module.product, 4) + " sends its I2C reports on pipe " + std::to_string(pipe) +
+                    "product " + BenchHex(module.product, 4) + " sends its I2C reports on pipe " + std::to_string(pipe) +
                         ", which interfaces " + object["usb_interfaces"].dump() + " do not give");
     }
     if (seen.count("block_reply_bytes")) {
@@ -294,7 +284,7 @@ class BenchReader {
       if (module.blockReplyBytes < kFirstBlockReplyBytes || module.blockReplyBytes > room)
         return Fail(MemberPath(path, "block_reply_bytes"),
                     "expected " + BlockReplyRange(room) + " data bytes per reply for product " +
-                        Hex(module.product, 4) + ", got " + ShownValue(object["block_reply_bytes"]));
+                        BenchHex(module.product, 4) + ", got " + ShownValue(object["block_reply_bytes"]));
     }
     module.omitted = Missing(kOptionalInterfaceKeys, seen);
     return true;
@@ -453,9 +443,9 @@ class BenchReader {
       const auto reg = HexValue(key);
       if (!reg) return Fail(at, "expected a register number such as \"0x0B\" as key");
       if (*reg >= kRegisterCount || !IsSettableRegister(*reg))
-        return Fail(at, "register " + Hex(*reg, 2) + " cannot be set; settable registers are " +
+        return Fail(at, "register " + BenchHex(*reg, 2) + " cannot be set; settable registers are " +
                             kSettableList);
-      if (seen[*reg]) return Fail(at, "register " + Hex(*reg, 2) + " is given twice");
+      if (seen[*reg]) return Fail(at, "register " + BenchHex(*reg, 2) + " is given twice");
       seen[*reg] = true;
       const bool good = IsWordRegister(*reg)
                             ? HexNumber(item.value(), at, 0, reg::kWordMask, "a 12-bit value 0x000..0xFFF",
@@ -498,74 +488,6 @@ class BenchReader {
   }
 };
 
-// ---- writing
-
-OrderedJson RegisterObject(const std::array<std::uint16_t, kRegisterCount>& registers) {
-  OrderedJson object = OrderedJson::object();
-  for (std::size_t reg = 0; reg < kRegisterCount; ++reg) {
-    if (IsSettableRegister(reg))
-      object[Hex(reg, 2)] = Hex(registers[reg], IsWordRegister(reg) ? 3 : 2);
-  }
-  return object;
-}
-
-std::string HexText(std::span<const std::uint8_t> bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(2 * bytes.size());
-  for (const std::uint8_t byte : bytes) {
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0xF];
-  }
-  return text;
-}
-
-// Whether an optional key is written: always when the file had it, else once its value is
-// no longer the default it took.
-bool Written(const OmittedKeys& omitted, const char* key, bool isDefault) {
-  return !omitted.count(key) || !isDefault;
-}
-
-OrderedJson DeviceObject(const DriverState& driver, std::size_t index) {
-  const DriverState fallback = DefaultDriver(index);
-  const OmittedKeys& omitted = driver.omitted;
-  OrderedJson device = OrderedJson::object();
-  device["address"] = Hex(driver.address, 2);
-  if (!driver.infoBlock.empty()) {
-    device["info_block"] = HexText(driver.infoBlock);
-  } else {
-    if (Written(omitted, "serial", driver.serial == fallback.serial)) device["serial"] = Hex(driver.serial, 8);
-    if (Written(omitted, "firmware", driver.firmware == fallback.firmware))
-      device["firmware"] = Hex(driver.firmware, 4);
-  }
-  // a file without "registers" runs the stored copy, or without that too the default
-  const bool storedWritten = Written(omitted, "stored", driver.stored == driver.registers);
-  const auto& registersDefault = storedWritten ? driver.stored : fallback.registers;
-  if (Written(omitted, "registers", driver.registers == registersDefault))
-    device["registers"] = RegisterObject(driver.registers);
-  if (storedWritten) device["stored"] = RegisterObject(driver.stored);
-  if (Written(omitted, "test_result", driver.testResult == 0)) device["test_result"] = Hex(driver.testResult, 2);
-  if (Written(omitted, "transfer_error", driver.transferError == 0)) device["transfer_error"] = driver.transferError;
-  if (driver.unplugAfter != 0) device["unplug_after"] = driver.unplugAfter;
-  if (Written(omitted, "sequence", driver.sequence == decltype(driver.sequence){}))
-    device["sequence"] = HexText(driver.sequence);
-  if (driver.muteOnStore) device["mute_on_store"] = *driver.muteOnStore;
-  if (driver.forgetsStore) device["forgets_store"] = *driver.forgetsStore;
-  return device;
-}
-
-OrderedJson LineObject(const LineDriver& entry, std::size_t index) {
-  OrderedJson object = DeviceObject(entry.state, index);
-  const OmittedKeys& omitted = entry.state.omitted;
-  if (entry.arriveAfterMs)
-    object["arrive_after_ms"] = *entry.arriveAfterMs;
-  else if (Written(omitted, "arrive_after", entry.arriveAfter == LineDriver::kDefaultArriveAfter))
-    object["arrive_after"] = entry.arriveAfter;
-  if (Written(omitted, "leave_after_probes", entry.leaveAfterProbes == LineDriver::kDefaultLeaveAfterProbes))
-    object["leave_after_probes"] = entry.leaveAfterProbes;
-  return object;
-}
-
 // The text read gives the bench; running out of memory is reported like any fault.
 template <typename Read>
 bool ReadAndParse(const std::string& path, BenchConfig& out, std::string& error, Read read) {
@@ -597,43 +519,6 @@ bool ParseBench(std::string_view text, const std::string& fileName, BenchConfig&
     error = fileName + ": " + e.what();
     return false;
   }
-}
-
-std::string SerializeBench(const BenchConfig& config) {
-  OrderedJson root = OrderedJson::object();
-  if (Written(config.omitted, "timeouts", !config.instantTimeouts))
-    root["timeouts"] = config.instantTimeouts ? "instant" : "real";
-  if (Written(config.omitted, "report_latency_us", config.reportLatencyUs == 0))
-    root["report_latency_us"] = config.reportLatencyUs;
-  OrderedJson interfaces = OrderedJson::array();
-  std::size_t driverIndex = 0;
-  for (std::size_t i = 0; i < config.modules.size(); ++i) {
-    const ModuleConfig& module = config.modules[i];
-    OrderedJson object = OrderedJson::object();
-    object["product"] = Hex(module.product, 4);
-    if (Written(module.omitted, "serial", module.serial == DefaultModuleSerial(i))) object["serial"] = module.serial;
-    if (Written(module.omitted, "unplug_after", module.unplugAfter == 0)) object["unplug_after"] = module.unplugAfter;
-    if (Written(module.omitted, "mute_after", module.muteAfter == 0)) object["mute_after"] = module.muteAfter;
-    if (module.lateReplyTo != 0) {
-      object["late_reply_to"] = module.lateReplyTo;
-      object["late_reply_ms"] = module.lateReplyMs;
-    }
-    if (module.doubleReplyTo != 0) object["double_reply_to"] = module.doubleReplyTo;
-    if (module.refuseReport != 0) object["refuse_report"] = module.refuseReport;
-    if (module.blockReplyBytes != 0) object["block_reply_bytes"] = module.blockReplyBytes;
-    if (!module.usbInterfaces.empty()) object["usb_interfaces"] = module.usbInterfaces;
-    if (!module.interruptAt.empty()) object["interrupt_at"] = module.interruptAt;
-    if (module.killAt != 0) object["kill_at"] = module.killAt;
-    OrderedJson devices = OrderedJson::array();
-    for (const DriverState& driver : module.drivers) devices.push_back(DeviceObject(driver, driverIndex++));
-    if (Written(module.omitted, "devices", module.drivers.empty())) object["devices"] = std::move(devices);
-    OrderedJson line = OrderedJson::array();
-    for (const LineDriver& entry : module.line) line.push_back(LineObject(entry, driverIndex++));
-    if (module.lineGiven || !module.line.empty()) object["line"] = std::move(line);
-    interfaces.push_back(std::move(object));
-  }
-  root["interfaces"] = std::move(interfaces);
-  return root.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
 }
 
 bool LoadBenchFile(const std::string& path, BenchConfig& out, std::string& error) {
