@@ -186,14 +186,7 @@ int Session::Scan(std::vector<int>& found, const std::string& after) {
 int Session::ResolveDevice(int& address7) {
   if (options_.device) {
     address7 = *options_.device;
-    const auto probeByte = static_cast<std::uint8_t>(address7 * 2 + 1);
-    ProbeOutcome outcome = Probe(handle_, probeByte);
-    // a probe without a clear answer tells nothing of the driver: it is asked once more
-    if (outcome == ProbeOutcome::ModuleFailed || outcome == ProbeOutcome::Unclear) {
-      kit::Pause(kProbePauseMs);
-      outcome = Probe(handle_, probeByte);
-    }
-    switch (outcome) {
+    switch (ProbeAgainIfUnclear(handle_, address7)) {
       case ProbeOutcome::Answered: return kOk;
       case ProbeOutcome::NobodyThere: console_.Error("no Quadrel answers at " + DeviceListText(address7)); break;
       case ProbeOutcome::Unclear:

@@ -9,6 +9,14 @@ namespace {
 enum class AddressOutcome { Answered, NobodyThere, Unclear, ModuleStopped, Stopped };
 }  // namespace
 
+ProbeOutcome ProbeAgainIfUnclear(ViakitHandle handle, int address7) {
+  const auto addressByte = static_cast<std::uint8_t>(address7 * 2 + 1);
+  const ProbeOutcome outcome = Probe(handle, addressByte);
+  if (outcome != ProbeOutcome::ModuleFailed && outcome != ProbeOutcome::Unclear) return outcome;
+  kit::Pause(kProbePauseMs);  // a late reply arrives meanwhile, and the next write drops it
+  return Probe(handle, addressByte);
+}
+
 Phrase IncompletePhrase(const std::vector<int>& unclear) {
   if (unclear.empty()) return {};
   std::string list;

@@ -15,6 +15,7 @@
 #include "common/phrase.h"
 #include "kit/viakit.h"
 #include "protocol/report_layout.h"
+#include "protocol/transfer.h"
 
 namespace qdr {
 
@@ -38,6 +39,10 @@ struct ScanResult {
   // Every address was probed and answered clearly: found holds every driver on the bus.
   [[nodiscard]] bool Complete() const { return !moduleStopped && !stopped && unclear.empty(); }
 };
+
+// One address probed outside a scan: once more, after the pause, when the first probe got
+// no clear answer (no reply in time, or one that answers another request).
+[[nodiscard]] ProbeOutcome ProbeAgainIfUnclear(ViakitHandle handle, int address7);
 
 // "the bus scan is incomplete: 21 (8bit: 42) did not answer clearly" (the addresses
 // joined by ", "); empty when no address is unclear.

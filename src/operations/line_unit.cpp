@@ -303,15 +303,7 @@ StrayDriver FindStrayDriver(ViakitHandle handle, int skip7) {
   StrayDriver stray;
   for (int address7 = 1; address7 <= report::kLastAddress7; ++address7) {
     if (address7 == skip7) continue;
-    const auto probeByte = static_cast<std::uint8_t>(Address8(address7) | report::kReadBit);
-    ProbeOutcome outcome = Probe(handle, probeByte);
-    // a probe without a clear answer tells nothing: the address is asked once more, after
-    // the pause that lets a late reply come and be dropped
-    if (outcome == ProbeOutcome::ModuleFailed || outcome == ProbeOutcome::Unclear) {
-      kit::Pause(kProbePauseMs);
-      outcome = Probe(handle, probeByte);
-    }
-    switch (outcome) {
+    switch (ProbeAgainIfUnclear(handle, address7)) {
       case ProbeOutcome::NobodyThere: continue;
       case ProbeOutcome::ModuleFailed:
       case ProbeOutcome::Unclear:
